@@ -1,0 +1,37 @@
+#pragma once
+// How the engine speaks to the user: modal messages with one OK button, and a progress gauge.
+// The desktop window shows message boxes and Gauge1; the command line prints lines on standard
+// error; tests record what was said.
+#include <string>
+
+namespace rastrum {
+
+enum class MessageIcon { None, Information, Warning, Stop };
+
+struct Message {
+    std::string text;
+    std::string title;
+    MessageIcon icon = MessageIcon::None;
+
+    bool operator==(const Message&) const = default;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // Returns when the user has acknowledged the message.
+    virtual void Show(const Message& message) = 0;
+};
+
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetProgress(int percent) = 0;  // 0..100
+};
+
+// Titles the program's own messages carry.
+inline constexpr const char* kErrorTitle = "Rastrum: Error";
+inline constexpr const char* kWarningTitle = "Rastrum: Warning";
+
+}  // namespace rastrum

@@ -1,0 +1,101 @@
+#include "common/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/error.h"
+#include "common/text.h"
+
+namespace rastrum {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+std::string Describe(const char* what, const std::string& path, int error) {
+    return std::string(what) + " " + path + ": " + std::strerror(error);
+}
+
+mode_t CreationMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
+    temporaryPath_ = DirectoryPart(path_) + "." + FileNamePart(path_) + ".XXXXXX";
+    descriptor_ = ::mkstemp(temporaryPath_.data());
+    if (descriptor_ < 0) {
+        const int error = errno;
+        temporaryPath_.clear();
+        throw RastrumError(Describe("Unable to create", path_, error));
+    }
+    ::fchmod(descriptor_, CreationMode());
+    buffer_.reserve(kBufferSize);
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Write(std::span<const std::uint8_t> bytes) {
+    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF));
+    while (!bytes.empty()) {
+        const std::size_t room = kBufferSize - buffer_.size();
+        const std::size_t take = std::min(room, bytes.size());
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+        bytes = bytes.subspan(take);
+        if (buffer_.size() == kBufferSize) Flush();
+    }
+}
+
+void OutputFile::Write(std::string_view text) {
+    Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void OutputFile::WriteByte(std::uint8_t byte) { Write(std::span(&byte, 1)); }
+
+void OutputFile::Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t written = ::write(descriptor_, buffer_.data() + done, buffer_.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail("Unable to write to", errno);
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    buffer_.clear();
+}
+
+void OutputFile::Commit() {
+    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF));
+    Flush();
+    if (durability_ == Durability::Synced && ::fsync(descriptor_) != 0) Fail("Unable to write to", errno);
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0) Fail("Unable to write to", errno);
+    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("Unable to write to", errno);
+    temporaryPath_.clear();
+}
+
+void OutputFile::Fail(const char* what, int error) {
+    Discard();
+    throw RastrumError(Describe(what, path_, error));
+}
+
+void OutputFile::Discard() noexcept {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+    buffer_.clear();
+}
+
+}  // namespace rastrum

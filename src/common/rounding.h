@@ -1,0 +1,29 @@
+#pragma once
+// "Rounded": to the nearest integer, ties to the even neighbour, on a value computed in extended
+// precision (long double has a 64-bit significand on x86-64).
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "common/error.h"
+
+namespace rastrum {
+
+using Extended = long double;
+
+inline Extended RoundHalfEven(Extended value) {
+    return std::nearbyintl(value);  // the default rounding mode is to nearest, ties to even
+}
+
+// Rounds and stores in the integer type T; a value outside T is an integer overflow.
+template <typename T>
+T RoundTo(Extended value) {
+    const Extended rounded = RoundHalfEven(value);
+    if (!(rounded >= static_cast<Extended>(std::numeric_limits<T>::min()) &&
+          rounded <= static_cast<Extended>(std::numeric_limits<T>::max())))
+        throw RastrumError(kIntegerOverflow);
+    return static_cast<T>(rounded);
+}
+
+}  // namespace rastrum

@@ -1,0 +1,74 @@
+#pragma once
+// Writes the GF file of one conversion. Byte layout, front to back (numbers 32-bit big-endian):
+//   pre 247, id 131, k, k bytes of comment                      preamble
+//   per converted code: boc 67, c, p=-1, min_m, max_m, min_n, max_n (25 bytes),
+//                       paint commands, eoc 69                  character blocks
+//   xxx1 239, k, "identifier ..."; xxx1, k, "codingscheme ..."; xxx1, 12, "fontfacebyte"
+//   post 248, p (last eoc + 1), ds, cs=0, hppp, vppp, min_m, max_m, min_n, max_n (37 bytes)
+//   per converted code: char_loc0 246, c, dm, w, p (11 bytes)
+//   post_post 249, q (offset of post), id 131, 4 to 7 filler 223 up to a multiple of 4 bytes
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/clock.h"
+#include "common/output_file.h"
+#include "gf/glyph_rows.h"
+
+namespace rastrum {
+
+void PutU32BigEndian(std::uint32_t value, std::uint8_t* destination);
+
+class GfWriter {
+public:
+    explicit GfWriter(const Clock& clock);
+
+    // Resets the writer for a new conversion: the preamble comment, the command templates.
+    void PrepareGfWriter();
+    // Creates the file (through a temporary file) and writes the preamble.
+    void OpenGfFile(const std::string& path);
+
+    // The boc of the character about to be written; p is always -1.
+    void SetCharHeader(std::uint8_t destinationCode, std::int32_t minM, std::int32_t maxM, std::int32_t minN,
+                       std::int32_t maxN);
+    // First pass: the advance byte of the code's locator and the first byte of its w.
+    void SetCharLocAdvance(std::uint8_t sourceCode, std::uint8_t dm);
+    // Second pass: w := the low 24 bits of `width` (a fix_word); its first byte stays 0.
+    void SetCharLocWidth(std::uint8_t sourceCode, std::int32_t width);
+
+    // Filled by EncodeGlyphRows before each WriteGfCharacter.
+    PaintCommands& Paint() { return paint_; }
+
+    void WriteGfCharacter(std::uint8_t sourceCode, std::uint8_t destinationCode);
+    void WriteGfSpecials(const std::string& identifierSpecial, const std::string& codingSchemeSpecial);
+    void WriteGfPostamble(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp);
+    void WriteGfCharLoc(std::uint8_t sourceCode);
+    // Writes post_post, q, the id byte and the filler, and puts the file in place.
+    void CloseGfFile();
+
+    std::int32_t BytePosition() const { return bytePosition_; }
+    const std::string& PreambleComment() const { return preambleComment_; }
+
+private:
+    struct Box {
+        std::int32_t minM, maxM, minN, maxN;
+    };
+    void Emit(const std::uint8_t* bytes, std::size_t count);
+    void EmitText(std::uint8_t opcode, const std::string& text);
+
+    const Clock& clock_;
+    std::unique_ptr<OutputFile> file_;
+    std::int32_t bytePosition_ = 0;
+    std::int32_t lastEocPointer_ = 0;
+    std::int32_t postPointer_ = 0;
+    std::string preambleComment_;
+    std::array<std::uint8_t, 25> charHeader_{};
+    std::array<std::uint8_t, 37> postambleRecord_{};
+    std::array<std::array<std::uint8_t, 11>, 256> charLocTable_{};
+    Box overallBox_{};
+    bool overallBoxSet_ = false;
+    PaintCommands paint_;
+};
+
+}  // namespace rastrum

@@ -1,0 +1,109 @@
+#pragma once
+// The font rasterizer as the conversion sees it: one face at one height on one output device.
+// Codes are bytes 0..255 of the face's own character set. Values and widths mirror the records
+// the conversion relies on (black box, origin, advance; ABC widths; kerning pairs).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "common/error.h"
+
+namespace rastrum {
+
+// Raised by a rasterizer operation that fails; inside the bitmap pass's glyph fetch it is trapped
+// per glyph, anywhere else it ends the conversion like any other RastrumError.
+class RasterError : public RastrumError {
+public:
+    using RastrumError::RastrumError;
+};
+
+struct GlyphMetrics {
+    std::uint16_t gmBlackBoxX = 0;  // box width in pixels
+    std::uint16_t gmBlackBoxY = 0;  // box height in pixels
+    std::int16_t gmptGlyphOriginX = 0;  // box left edge from the pen position
+    std::int16_t gmptGlyphOriginY = 0;  // box top above the baseline, y upward
+    std::int16_t gmCellIncX = 0;  // advance in whole pixels
+    std::int16_t gmCellIncY = 0;
+};
+
+struct OutlineMetrics {
+    std::uint8_t tmCharSet = 0;  // 0 ANSI (code page 1252), 2 SYMBOL
+    std::uint8_t tmBreakChar = 32;
+    std::uint16_t otmsCharSlopeRise = 1;
+    std::uint16_t otmsCharSlopeRun = 0;
+    std::int32_t otmItalicAngle = 0;  // only tested against 0
+    std::uint16_t otmEMSquare = 0;  // font units per em
+    // The face's cell (usWinAscent + usWinDescent, else hhea ascender - descender) in font
+    // units: cell height / em is the ratio by which a positive height sizes the face.
+    std::uint32_t cellUnits = 0;
+};
+
+struct AbcWidths {
+    std::int16_t abcA = 0;
+    std::uint16_t abcB = 0;
+    std::int16_t abcC = 0;
+};
+
+struct KerningPair {
+    std::uint16_t wFirst = 0;
+    std::uint16_t wSecond = 0;
+    std::int16_t iKernAmount = 0;  // pixels at the current height
+
+    bool operator==(const KerningPair&) const = default;
+};
+
+// A glyph bitmap: 1 bit per pixel, 1 = black, top row first, the leftmost pixel in bit 7, every
+// row padded to a multiple of 4 bytes.
+inline constexpr std::size_t kGlyphBitmapCapacity = 8196;
+
+class RenderContext {
+public:
+    virtual ~RenderContext() = default;
+
+    // Negative: an em of -height pixels vertically (horizontally scaled by the device's
+    // resolution ratio). Positive: a cell (ascent plus descent) of height pixels.
+    virtual void SetHeight(int height) = 0;
+
+    virtual OutlineMetrics GetOutlineMetrics() = 0;
+
+    // Size query: the bitmap's byte count (0 for an empty glyph, negative on failure) and the
+    // glyph's metrics, without rasterizing.
+    virtual std::int32_t QueryGlyph(std::uint8_t code, GlyphMetrics& metrics) = 0;
+
+    // Fetch: fills `bitmap` (at least the byte count of the size query) with the glyph's bitmap.
+    virtual void FetchGlyph(std::uint8_t code, std::span<std::uint8_t> bitmap) = 0;
+
+    virtual AbcWidths GetCharAbcWidths(std::uint8_t code) = 0;
+
+    // The face's kerning pairs at the current height, ascending by (first, second).
+    virtual std::size_t CountKerningPairs() = 0;
+    virtual void GetKerningPairs(std::span<KerningPair> pairs) = 0;
+};
+
+// The face the user chose.
+struct SelectedFont {
+    std::string faceName;  // family name; "System" means that none has been chosen
+    std::string style;  // empty: the family's regular style
+    int pointSize = 10;
+    std::string file;  // when set, the face is this file's face `faceIndex`, found without fontconfig
+    int faceIndex = 0;
+};
+
+inline constexpr const char* kNoFontFaceName = "System";
+
+struct DeviceResolution {
+    std::int16_t x = 0;  // dots per inch
+    std::int16_t y = 0;
+};
+
+class FontRasterizer {
+public:
+    virtual ~FontRasterizer() = default;
+    // Opens the face at the device's resolution; raises RastrumError when it cannot be found or
+    // opened.
+    virtual std::unique_ptr<RenderContext> Open(const SelectedFont& font, DeviceResolution resolution) = 0;
+};
+
+}  // namespace rastrum

@@ -1,0 +1,23 @@
+#pragma once
+// The TeX tools as independent readers of what Rastrum writes. Each returns the tool's run; the
+// Expect* helpers add a test failure when the tool complains.
+#include <string>
+
+#include "support/run_tool.h"
+
+namespace rastrum::testing {
+
+ToolRun GfType(const std::string& gfPath);  // gftype -m -i: every command and every row
+ToolRun GfToPk(const std::string& gfPath, const std::string& pkPath);
+ToolRun PkType(const std::string& pkPath);
+ToolRun PlToTf(const std::string& plPath, const std::string& tfmPath);
+ToolRun TfToPl(const std::string& tfmPath);  // the property list on standard output
+
+// gftype reads the file to its end without an error; returns its listing.
+std::string ExpectGfTypeAccepts(const std::string& gfPath);
+// gftopk packs it and pktype reads the PK file back; returns pktype's listing.
+std::string ExpectPacksToPk(const std::string& gfPath, const std::string& pkPath);
+// pltotf compiles it without a message, and tftopl reads the TFM back; returns tftopl's output.
+std::string ExpectCompilesToTfm(const std::string& plPath, const std::string& tfmPath);
+
+}  // namespace rastrum::testing
