@@ -54,8 +54,12 @@ private:
     struct Box {
         std::int32_t minM, maxM, minN, maxN;
     };
+    friend struct GfWriterTestAccess;  // lets tests place BytePosition near its limit
+
     void Emit(const std::uint8_t* bytes, std::size_t count);
     void EmitText(std::uint8_t opcode, const std::string& text);
+    // BytePosition after `count` more bytes; raises "Integer overflow" past 32 bits.
+    std::int32_t PositionAfter(std::size_t count) const;
 
     const Clock& clock_;
     std::unique_ptr<OutputFile> file_;
@@ -66,6 +70,7 @@ private:
     std::array<std::uint8_t, 25> charHeader_{};
     std::array<std::uint8_t, 37> postambleRecord_{};
     std::array<std::array<std::uint8_t, 11>, 256> charLocTable_{};
+    Box charBox_{};  // the box of CharHeader
     Box overallBox_{};
     bool overallBoxSet_ = false;
     PaintCommands paint_;

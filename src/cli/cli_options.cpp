@@ -1,0 +1,78 @@
+#include "cli/cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+
+namespace rastrum::cli {
+
+namespace {
+
+std::optional<int> ParseDpi(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 32767) return std::nullopt;
+    return value;
+}
+
+const CLI::Validator kResolutionText(
+    [](std::string& text) {
+        return ParseResolution(text) ? std::string() : "expected N or XxY with values 1..32767, got '" + text + "'";
+    },
+    "N|XxY");
+
+void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& dpiText) {
+    convert.add_option("FONT", options.font, "font file, or family name as fontconfig knows it")->required();
+    convert.add_option("--style", options.style, "style of the family (default: its regular style)");
+    convert.add_option("--size", options.pointSize, "point size, 4..72")->check(CLI::Range(4, 72));
+    convert.add_option("--dpi", dpiText, "device resolution, N or XxY (default 600)")->check(kResolutionText);
+    convert.add_option("--mag", options.magnification, "magnification in thousandths, 1..32767")
+        ->check(CLI::Range(1, 32767));
+    convert.add_option("--name", options.name, "text of the file-name field (base name: its first 8 characters)");
+    convert.add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingFile);
+    convert.add_flag("--settings", options.useSettings, "use the saved settings; options given here win");
+    auto* gftopk = convert.add_flag("--gftopk", options.gftopk, "run gftopk on the GF file and wait for it");
+    convert.add_option("--pk-dir", options.pkDirectory, "base directory of the PK resolution folders")
+        ->needs(gftopk);
+    auto* pltotf = convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
+    convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file")->needs(pltotf);
+}
+
+}  // namespace
+
+std::optional<DeviceResolution> ParseResolution(const std::string& text) {
+    const auto cross = text.find_first_of("xX");
+    const auto x = ParseDpi(std::string_view(text).substr(0, cross));
+    const auto y = cross == std::string::npos ? x : ParseDpi(std::string_view(text).substr(cross + 1));
+    if (!x || !y) return std::nullopt;
+    return DeviceResolution{static_cast<std::int16_t>(*x), static_cast<std::int16_t>(*y)};
+}
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+    ParsedCommandLine parsed;
+    CLI::App app("Rastrum: TeX bitmap fonts (GF, PL) from TrueType faces", "rastrum-cli");
+    app.set_version_flag("--version", std::string("rastrum-cli ") + RASTRUM_VERSION);
+    app.require_subcommand(1);
+
+    std::string dpiText = "600";
+    auto* convert = app.add_subcommand("convert", "convert a face into BASE.gf and BASE.pl in the current directory");
+    AddConvertOptions(*convert, parsed.convert, dpiText);
+    auto* fonts = app.add_subcommand("fonts", "list the TrueType faces that can be converted");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        parsed.finished = true;
+        parsed.exitCode = app.exit(error);
+        if (parsed.exitCode != 0) parsed.exitCode = 2;
+        return parsed;
+    }
+    if (convert->parsed()) {
+        parsed.command = Command::Convert;
+        parsed.convert.resolution = *ParseResolution(dpiText);
+    } else if (fonts->parsed()) {
+        parsed.command = Command::Fonts;
+    }
+    return parsed;
+}
+
+}  // namespace rastrum::cli

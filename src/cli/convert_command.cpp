@@ -1,0 +1,111 @@
+#include "cli/convert_command.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/console_sinks.h"
+#include "common/clock.h"
+#include "common/error.h"
+#include "common/program_directory.h"
+#include "engine/conversion_job.h"
+#include "engine/job_steps.h"
+#include "raster/font_catalog.h"
+#include "raster/freetype_rasterizer.h"
+#include "settings/settings.h"
+
+namespace rastrum::cli {
+
+namespace {
+
+std::string WithTrailingSlash(std::string directory) {
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory;
+}
+
+bool NamesFile(const std::string& font) {
+    return font.find('/') != std::string::npos || std::filesystem::exists(font);
+}
+
+SelectedFont ChooseFont(const ConvertOptions& options) {
+    SelectedFont font;
+    font.pointSize = options.pointSize;
+    if (NamesFile(options.font)) {
+        const FaceEntry face = DescribeFaceFile(options.font, 0);
+        font.faceName = face.family;
+        font.style = face.style;
+        font.file = options.font;
+    } else {
+        font.faceName = options.font;
+        font.style = options.style;
+    }
+    return font;
+}
+
+Settings ChooseSettings(const ConvertOptions& options) {
+    Settings settings;
+    if (options.useSettings) settings = LoadSettings(SettingsFile(SettingsFile::DefaultPath()));
+    if (options.codeTable) settings.CTfile = *options.codeTable;
+    if (!options.useSettings) {
+        settings.CallGFtoPK = false;
+        settings.CallPLtoTF = false;
+    }
+    if (options.gftopk) settings.CallGFtoPK = true;
+    if (options.pkDirectory) settings.PKpath = WithTrailingSlash(*options.pkDirectory);
+    if (options.pltotf) settings.CallPLtoTF = true;
+    if (options.tfmDirectory) settings.TFMpath = WithTrailingSlash(*options.tfmDirectory);
+    return settings;
+}
+
+// The command line waits for the tools, so that the PK and TFM files exist when it returns.
+bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings) {
+    bool allSucceeded = true;
+    for (const LaunchedTool& tool : outcome.tools) {
+        const int status = WaitForTool(tool.pid);
+        if (status != 0) {
+            std::fprintf(stderr, "Rastrum: %s failed with exit status %d.\n", tool.program.c_str(), status);
+            allSucceeded = false;
+        }
+    }
+    const std::size_t asked = (settings.CallGFtoPK ? 1 : 0) + (settings.CallPLtoTF ? 1 : 0);
+    return allSucceeded && outcome.tools.size() == asked;
+}
+
+}  // namespace
+
+int RunConvert(const ConvertOptions& options) {
+    ConsoleMessages messages;
+    SilentProgress progress;
+    SystemClock clock;
+    PosixProcessStarter starter;
+    FreeTypeRasterizer rasterizer;
+    try {
+        ConversionRequest request;
+        request.font = ChooseFont(options);
+        request.fileNameText = options.name.value_or(ProposedFileNameText(request.font));
+        request.magnificationText = std::to_string(options.magnification);
+        request.resolution = options.resolution;
+        request.settings = ChooseSettings(options);
+
+        ConversionEngine engine(rasterizer, messages, progress, clock, starter, ProgramDirectory());
+        const ConversionOutcome outcome = engine.Convert(request);
+        if (!outcome.finished) return 1;
+        std::printf("wrote %s\nwrote %s\n", outcome.gfPath.c_str(), outcome.plPath.c_str());
+        return AwaitTools(outcome, request.settings) ? 0 : 1;
+    } catch (const RastrumError& error) {
+        std::fprintf(stderr, "Rastrum: %s.\n", error.what());
+        return 1;
+    }
+}
+
+int RunFonts() {
+    try {
+        for (const FaceEntry& face : ListTrueTypeFaces())
+            std::printf("%s\t%s\t%s\n", face.family.c_str(), face.style.c_str(), face.file.c_str());
+        return 0;
+    } catch (const RastrumError& error) {
+        std::fprintf(stderr, "Rastrum: %s.\n", error.what());
+        return 1;
+    }
+}
+
+}  // namespace rastrum::cli

@@ -1,0 +1,122 @@
+#include "engine/conversion_job.h"
+
+#include "codetable/code_table.h"
+#include "common/text.h"
+#include "engine/glyph_loop.h"
+#include "engine/job_steps.h"
+#include "metrics/pl_writer.h"
+
+namespace rastrum {
+
+namespace {
+
+const Message kNoFontSelected{"No font selected.", kErrorTitle, MessageIcon::None};
+const Message kInvalidFileName{"Invalid file name.", kErrorTitle, MessageIcon::None};
+const Message kGlyphsTooLarge{"Some glyphs were too large to be processed. They are omited.", kWarningTitle,
+                              MessageIcon::Warning};
+
+std::string OutputPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// Shows the gauge for the job's lifetime; hides it also when an error ends the job.
+class GaugeShown {
+public:
+    explicit GaugeShown(ProgressSink& progress) : progress_(progress) {
+        progress_.SetProgress(0);
+        progress_.SetVisible(true);
+    }
+    ~GaugeShown() { Hide(); }
+    void Hide() {
+        if (visible_) progress_.SetVisible(false);
+        visible_ = false;
+    }
+
+private:
+    ProgressSink& progress_;
+    bool visible_ = true;
+};
+
+}  // namespace
+
+ConversionEngine::ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress,
+                                   const Clock& clock, ProcessStarter& starter, std::string programDirectory)
+    : rasterizer_(rasterizer),
+      messages_(messages),
+      progress_(progress),
+      starter_(starter),
+      programDirectory_(std::move(programDirectory)),
+      gfWriter_(clock) {}
+
+ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
+    ConversionOutcome outcome;
+    if (request.font.faceName == kNoFontFaceName) {
+        messages_.Show(kNoFontSelected);
+        return outcome;
+    }
+    const std::string baseName = BaseNameFromText(request.fileNameText);
+    if (baseName.empty()) {
+        messages_.Show(kInvalidFileName);
+        return outcome;
+    }
+    LoadCodeTable(codeMap_, request.settings.CTfile, messages_);
+
+    std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution);
+    JobParameters job = ComputeParameters(request, *context, baseName);
+
+    outcome.gfPath = OutputPath(request.outputDirectory, baseName + ".gf");
+    outcome.plPath = OutputPath(request.outputDirectory, baseName + ".pl");
+    {
+        GaugeShown gauge(progress_);
+        WriteGfFile(outcome.gfPath, job, *context);
+        if (job.TooLarge) messages_.Show(kGlyphsTooLarge);
+    }
+    WritePlFile(outcome.plPath, job, request.font, *context, charMetrics_, codeMap_, messages_);
+    context.reset();
+
+    outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, programDirectory_,
+                                   request.outputDirectory, starter_, messages_);
+    outcome.finished = true;
+    outcome.parameters = std::move(job);
+    return outcome;
+}
+
+JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& request, RenderContext& context,
+                                                  const std::string& baseName) {
+    JobParameters job;
+    job.BaseName = baseName;
+    job.Magnification = MagnificationFromText(request.magnificationText);
+    job.PointSize = static_cast<std::int16_t>(request.font.pointSize);
+    job.RenderHeight = ComputeRenderHeight(job.PointSize, request.resolution.y, job.Magnification);
+    context.SetHeight(-job.RenderHeight);
+    job.MagnifiedDpi = ComputeMagnifiedDpi(request.resolution.y, job.Magnification);
+    job.Hppp = ComputePixelsPerPoint(request.resolution.x);
+    job.Vppp = ComputePixelsPerPoint(request.resolution.y);
+    job.outlineMetrics = context.GetOutlineMetrics();
+    job.Slant = ComputeSlant(job.outlineMetrics);
+    job.CodingScheme = CodingSchemeName(job.outlineMetrics.tmCharSet);
+    job.IdentifierSpecial = CutText("identifier " + request.font.faceName);
+    job.CodingSchemeSpecial = CutText("codingscheme " + job.CodingScheme);
+    job.DesignSize = ComputeDesignSize(job.PointSize);
+    return job;
+}
+
+void ConversionEngine::WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context) {
+    gfWriter_.PrepareGfWriter();
+    gfWriter_.OpenGfFile(path);
+    job.TooLarge = false;
+    GlyphLoop loop(context, codeMap_, charMetrics_, gfWriter_, messages_, progress_);
+    loop.BitmapPass(job);
+    loop.SwitchToEmSquare(job);
+    loop.MetricsPass(job);
+
+    gfWriter_.WriteGfSpecials(job.IdentifierSpecial, job.CodingSchemeSpecial);
+    gfWriter_.WriteGfPostamble(job.DesignSize, job.Hppp, job.Vppp);
+    for (int code = 0; code < 256; ++code) {
+        if (charMetrics_.Converted[code]) gfWriter_.WriteGfCharLoc(static_cast<std::uint8_t>(code));
+    }
+    gfWriter_.CloseGfFile();
+}
+
+}  // namespace rastrum

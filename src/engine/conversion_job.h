@@ -1,0 +1,65 @@
+#pragma once
+// The Convert command: checks the user's choices, renders the face into BaseName.gf, writes
+// BaseName.pl and hands both to the TeX tools. One synchronous run; messages go to the sink,
+// errors that end the job are raised as RastrumError.
+#include <string>
+#include <vector>
+
+#include "codetable/code_map.h"
+#include "common/clock.h"
+#include "common/messages.h"
+#include "engine/char_metrics.h"
+#include "engine/job_parameters.h"
+#include "gf/gf_writer.h"
+#include "postprocess/process_starter.h"
+#include "postprocess/tex_tools_launch.h"
+#include "raster/render_context.h"
+#include "settings/settings.h"
+
+namespace rastrum {
+
+struct ConversionRequest {
+    SelectedFont font;
+    std::string fileNameText;  // the file-name field; its first 8 characters make the base name
+    std::string magnificationText = "1000";
+    DeviceResolution resolution;
+    Settings settings;  // the code table and the TeX tools
+    std::string outputDirectory;  // where the GF and PL files go; empty: the current directory
+};
+
+struct ConversionOutcome {
+    bool finished = false;  // false when the job was refused before it began
+    JobParameters parameters;
+    std::string gfPath;
+    std::string plPath;
+    std::vector<LaunchedTool> tools;  // started, not waited for
+};
+
+// Owns what lives from one conversion to the next: the code map, the measured metrics and the
+// GF writer.
+class ConversionEngine {
+public:
+    ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress, const Clock& clock,
+                     ProcessStarter& starter, std::string programDirectory);
+
+    ConversionOutcome Convert(const ConversionRequest& request);
+
+    const CodeMap& Codes() const { return codeMap_; }
+    const CharMetrics& Metrics() const { return charMetrics_; }
+
+private:
+    JobParameters ComputeParameters(const ConversionRequest& request, RenderContext& context,
+                                    const std::string& baseName);
+    void WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context);
+
+    FontRasterizer& rasterizer_;
+    MessageSink& messages_;
+    ProgressSink& progress_;
+    ProcessStarter& starter_;
+    std::string programDirectory_;
+    CodeMap codeMap_;
+    CharMetrics charMetrics_;
+    GfWriter gfWriter_;
+};
+
+}  // namespace rastrum

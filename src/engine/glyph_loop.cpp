@@ -1,0 +1,111 @@
+#include "engine/glyph_loop.h"
+
+#include <algorithm>
+
+#include "common/rounding.h"
+#include "engine/job_steps.h"
+#include "gf/glyph_rows.h"
+
+namespace rastrum {
+
+namespace {
+
+const Message kGlyphFailed{"Symbol is too large", "GDI Error", MessageIcon::Stop};
+
+// A bitmap must hold its rows: at least one byte per 8 pixels of width.
+bool BitmapHoldsBox(std::int32_t byteCount, const GlyphMetrics& metrics) {
+    if (metrics.gmBlackBoxX == 0 || metrics.gmBlackBoxY == 0) return false;
+    const std::int32_t stride = byteCount / metrics.gmBlackBoxY;
+    return stride * 8 >= metrics.gmBlackBoxX;
+}
+
+int ProgressAfter(int code) { return static_cast<int>(RoundHalfEven((code + 1) * 100 / 256.0L)); }
+
+}  // namespace
+
+GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
+                     MessageSink& messages, ProgressSink& progress)
+    : context_(context),
+      codeMap_(codeMap),
+      charMetrics_(charMetrics),
+      gfWriter_(gfWriter),
+      messages_(messages),
+      progress_(progress) {}
+
+void GlyphLoop::BitmapPass(JobParameters& job) {
+    for (int code = 0; code < 256; ++code) {
+        const auto source = static_cast<std::uint8_t>(code);
+        GlyphMetrics metrics;
+        const std::int32_t byteCount = FetchBitmap(source, metrics, job);
+        const bool converted = byteCount > 0 && !codeMap_.IsSkipped(source);
+        charMetrics_.Converted[source] = converted;
+        if (converted) WriteCharacter(source, metrics, byteCount);
+        progress_.SetProgress(ProgressAfter(code));
+    }
+}
+
+std::int32_t GlyphLoop::FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, JobParameters& job) {
+    try {
+        std::int32_t byteCount = context_.QueryGlyph(code, metrics);
+        if (byteCount > static_cast<std::int32_t>(kGlyphBitmapCapacity)) {
+            job.TooLarge = true;
+            return 0;
+        }
+        if (byteCount <= 0) return byteCount;
+        if (!BitmapHoldsBox(byteCount, metrics)) throw RasterError("glyph bitmap smaller than its box");
+        context_.FetchGlyph(code, std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)));
+        return byteCount;
+    } catch (const RasterError&) {
+        messages_.Show(kGlyphFailed);
+        return 0;
+    }
+}
+
+void GlyphLoop::WriteCharacter(std::uint8_t code, const GlyphMetrics& metrics, std::int32_t byteCount) {
+    const std::int32_t x = metrics.gmptGlyphOriginX;
+    const std::int32_t y = metrics.gmptGlyphOriginY;
+    const std::int32_t width = metrics.gmBlackBoxX;
+    const std::int32_t height = metrics.gmBlackBoxY;
+    const std::uint8_t destination = codeMap_.DestinationCode(code);
+    gfWriter_.SetCharHeader(destination, x, x + (width - 1), y - (height - 1), y);
+    // The locator holds the advance in one byte; advances outside it are clamped to its range.
+    gfWriter_.SetCharLocAdvance(code, static_cast<std::uint8_t>(std::clamp<int>(metrics.gmCellIncX, 0, 255)));
+    const GlyphBitmapView bitmap{std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)),
+                                 metrics.gmBlackBoxX, metrics.gmBlackBoxY};
+    EncodeGlyphRows(bitmap, gfWriter_.Paint());
+    gfWriter_.WriteGfCharacter(code, destination);
+}
+
+void GlyphLoop::SwitchToEmSquare(JobParameters& job) {
+    context_.SetHeight(job.outlineMetrics.otmEMSquare);
+    job.outlineMetrics = context_.GetOutlineMetrics();
+}
+
+void GlyphLoop::MetricsPass(const JobParameters& job) {
+    for (int code = 0; code < 256; ++code) {
+        if (charMetrics_.Converted[code]) MeasureCharacter(static_cast<std::uint8_t>(code), job);
+    }
+}
+
+void GlyphLoop::MeasureCharacter(std::uint8_t code, const JobParameters& job) {
+    const Extended emSquare = job.outlineMetrics.otmEMSquare;
+    const Extended cellToEm = CellToEmRatio(job.outlineMetrics);
+
+    const AbcWidths abc = context_.GetCharAbcWidths(code);
+    const std::int32_t advance = std::int32_t{abc.abcA} + std::int32_t{abc.abcB} + std::int32_t{abc.abcC};
+    const float width = static_cast<float>(advance * cellToEm / emSquare);
+    charMetrics_.Width[code] = width;
+    gfWriter_.SetCharLocWidth(code, RoundTo<std::int32_t>(static_cast<Extended>(width) * 1048576));
+
+    GlyphMetrics metrics;
+    context_.QueryGlyph(code, metrics);
+    const std::int32_t top = metrics.gmptGlyphOriginY;
+    const std::int32_t below = std::int32_t{metrics.gmBlackBoxY} - top;
+    const auto nonNegative = [](float value) { return value >= 0.0f ? value : 0.0f; };
+    charMetrics_.Height[code] = nonNegative(static_cast<float>(top * cellToEm / emSquare));
+    charMetrics_.Depth[code] = nonNegative(static_cast<float>(below * cellToEm / emSquare));
+    charMetrics_.ItalicCorrection[code] =
+        nonNegative(static_cast<float>(top * cellToEm * static_cast<Extended>(job.Slant) / emSquare));
+}
+
+}  // namespace rastrum

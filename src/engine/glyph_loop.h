@@ -1,0 +1,44 @@
+#pragma once
+// The per-character work of a conversion: the bitmap pass renders every code at the device size
+// and writes its GF character block; the metrics pass measures the converted codes at a cell
+// height equal to the em square, for the TFM widths and the PL metrics.
+#include <array>
+#include <cstdint>
+
+#include "codetable/code_map.h"
+#include "common/messages.h"
+#include "engine/char_metrics.h"
+#include "engine/job_parameters.h"
+#include "gf/gf_writer.h"
+#include "raster/render_context.h"
+
+namespace rastrum {
+
+class GlyphLoop {
+public:
+    GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
+              MessageSink& messages, ProgressSink& progress);
+
+    // Codes 0..255 at the current (em) height; sets job.TooLarge for glyphs left out for size.
+    void BitmapPass(JobParameters& job);
+    // Sets the context to a cell height of otmEMSquare pixels and fetches the outline metrics again.
+    void SwitchToEmSquare(JobParameters& job);
+    // Widths, heights, depths and italic corrections of the converted codes.
+    void MetricsPass(const JobParameters& job);
+
+private:
+    // The protected fetch: the byte count of the code's bitmap, 0 when it is not to be converted.
+    std::int32_t FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, JobParameters& job);
+    void WriteCharacter(std::uint8_t code, const GlyphMetrics& metrics, std::int32_t byteCount);
+    void MeasureCharacter(std::uint8_t code, const JobParameters& job);
+
+    RenderContext& context_;
+    const CodeMap& codeMap_;
+    CharMetrics& charMetrics_;
+    GfWriter& gfWriter_;
+    MessageSink& messages_;
+    ProgressSink& progress_;
+    std::array<std::uint8_t, kGlyphBitmapCapacity> bitmap_{};
+};
+
+}  // namespace rastrum

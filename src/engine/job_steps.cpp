@@ -1,0 +1,72 @@
+#include "engine/job_steps.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/checked_math.h"
+#include "common/error.h"
+#include "common/rounding.h"
+#include "common/text.h"
+
+namespace rastrum {
+
+namespace {
+constexpr std::size_t kBaseNameLength = 8;
+}  // namespace
+
+std::string BaseNameFromText(std::string_view fileNameText) {
+    return FileNamePart(CutText(fileNameText, kBaseNameLength));
+}
+
+std::string ProposedFileNameText(const SelectedFont& font) {
+    return CutText(font.faceName + std::to_string(font.pointSize));
+}
+
+std::int16_t MagnificationFromText(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        throw RastrumError("'" + std::string(text) + "' is not a valid integer value");
+    return static_cast<std::int16_t>(value);
+}
+
+std::int16_t ComputeRenderHeight(std::int16_t pointSize, std::int16_t resolutionY, std::int16_t magnification) {
+    const std::int16_t product = CheckedMul<std::int16_t>(pointSize, resolutionY);
+    const Extended height = static_cast<Extended>(product) * 1.0L / 72.27L * magnification / 1000.0L;
+    return RoundTo<std::int16_t>(height);
+}
+
+std::int16_t ComputeMagnifiedDpi(std::int16_t resolutionY, std::int16_t magnification) {
+    return RoundTo<std::int16_t>(resolutionY * 1.0L * magnification / 1000.0L);
+}
+
+std::int32_t ComputePixelsPerPoint(std::int16_t resolution) {
+    const std::int32_t scaled = CheckedMul<std::int32_t>(resolution, 65536);
+    return RoundTo<std::int32_t>(static_cast<Extended>(scaled) / 72.27L);
+}
+
+float ComputeSlant(const OutlineMetrics& metrics) {
+    // A caret without rise is no slope: the face is treated as upright.
+    if (metrics.otmItalicAngle == 0 || metrics.otmsCharSlopeRise == 0) return 0.0f;
+    const Extended quotient = static_cast<Extended>(metrics.otmsCharSlopeRun) / metrics.otmsCharSlopeRise;
+    return static_cast<float>(std::atan(quotient));
+}
+
+std::string CodingSchemeName(std::uint8_t charSet) {
+    switch (charSet) {
+        case 0: return "ANSI";
+        case 1: return "DEFAULT";
+        case 2: return "SYMBOL";
+        case 128: return "SHIFTJIS";
+        case 255: return "OEM";
+        default: return "UNSPECIFIED";
+    }
+}
+
+std::int32_t ComputeDesignSize(std::int16_t pointSize) { return CheckedMul<std::int32_t>(pointSize, 1048576); }
+
+long double CellToEmRatio(const OutlineMetrics& metrics) {
+    return static_cast<Extended>(metrics.cellUnits) / static_cast<Extended>(metrics.otmEMSquare);
+}
+
+}  // namespace rastrum

@@ -1,0 +1,44 @@
+#pragma once
+// The arithmetic of a conversion job: pure functions from the user's choices to the values that
+// describe the font, each with the widths and rounding the font files depend on.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/job_parameters.h"
+#include "raster/render_context.h"
+
+namespace rastrum {
+
+// The first 8 characters of the file-name field, less everything up to and including the last
+// "/" among them. Empty means the name is unusable.
+std::string BaseNameFromText(std::string_view fileNameText);
+
+// The proposal the Font command makes for the file-name field: face name and size, no blank.
+std::string ProposedFileNameText(const SelectedFont& font);
+
+// The integer value of the magnification text, in 16 bits; raises RastrumError when the text
+// is not an integer.
+std::int16_t MagnificationFromText(std::string_view text);
+
+// Em height of the bitmaps: PointSize x ResolutionY (16-bit, checked) / 72.27 x mag / 1000.
+std::int16_t ComputeRenderHeight(std::int16_t pointSize, std::int16_t resolutionY, std::int16_t magnification);
+
+// ResolutionY x mag / 1000, rounded; a value beyond 16 bits is an integer overflow.
+std::int16_t ComputeMagnifiedDpi(std::int16_t resolutionY, std::int16_t magnification);
+
+// Resolution in pixels per point, 16.16 fixed point: resolution x 65536 (checked) / 72.27.
+std::int32_t ComputePixelsPerPoint(std::int16_t resolution);
+
+// Arc tangent of the caret slope run / rise for an italic face, else 0.
+float ComputeSlant(const OutlineMetrics& metrics);
+
+std::string CodingSchemeName(std::uint8_t charSet);
+
+// PointSize x 2^20, checked in 32 bits.
+std::int32_t ComputeDesignSize(std::int16_t pointSize);
+
+// The face's cell height in ems, by which a cell-height rendering's pixels become ems.
+long double CellToEmRatio(const OutlineMetrics& metrics);
+
+}  // namespace rastrum

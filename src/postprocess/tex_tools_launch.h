@@ -1,0 +1,36 @@
+#pragma once
+// The last step of a conversion: making the PK directory and starting gftopk and pltotf on the
+// GF and PL files just written, as the settings ask.
+//
+//   gftopk  <BaseName>.gf  <PkDirectory>/<BaseName>.pk    PkDirectory = base + MagnifiedDpi + "dpi"
+//   pltotf  <BaseName>.pl  <base><BaseName>.tfm
+//
+// A base is the PKpath or TFMpath setting, used as a prefix unchanged when its directory part
+// is not empty, and the program's own directory otherwise. The tools run in the working
+// directory, where the GF and PL files are; a relative PK directory is made there too.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "postprocess/process_starter.h"
+#include "settings/settings.h"
+
+namespace rastrum {
+
+struct LaunchedTool {
+    std::string program;
+    pid_t pid = 0;
+};
+
+// Creates the PK directory and starts the tools the settings ask for, without waiting; reports a
+// tool that cannot be started and goes on. Returns the tools started, in order (gftopk first).
+// The caller waits for them (WaitForTool) or leaves them to be reaped; see process_starter.h.
+std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16_t magnifiedDpi,
+                                         const Settings& settings, const std::string& programDirectory,
+                                         const std::string& workingDirectory, ProcessStarter& starter,
+                                         MessageSink& messages);
+
+}  // namespace rastrum
