@@ -1,0 +1,177 @@
+#include "postprocess/tex_tools_launch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "support/recording_sinks.h"
+#include "support/temp_dir.h"
+
+namespace rastrum {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingMessages;
+using testing::TempDir;
+
+class RecordingStarter final : public ProcessStarter {
+public:
+    struct Call {
+        ToolCommand command;
+        std::string workingDirectory;
+        bool operator==(const Call&) const = default;
+    };
+
+    std::optional<pid_t> Start(const ToolCommand& command, const std::string& workingDirectory) override {
+        calls.push_back({command, workingDirectory});
+        if (failing.contains(command.program)) return std::nullopt;
+        return nextPid++;
+    }
+
+    std::vector<Call> calls;
+    std::set<std::string> failing;
+    pid_t nextPid = 1000;
+};
+
+Settings BothTools(std::string pkPath = {}, std::string tfmPath = {}) {
+    Settings settings;
+    settings.PKpath = std::move(pkPath);
+    settings.TFMpath = std::move(tfmPath);
+    settings.CallGFtoPK = true;
+    settings.CallPLtoTF = true;
+    return settings;
+}
+
+// A program in <root>/tools/, conversions in <root>/work/, and the setting folders beside them.
+class LaunchTest : public ::testing::Test {
+protected:
+    LaunchTest() {
+        for (const char* folder : {"tools", "work", "texfonts", "tfm", "work/out", "work/out/pk"})
+            fs::create_directory(root.Path() / folder);
+    }
+    std::string Root() const { return root.Path().string(); }
+    std::string ProgramDirectory() const { return Root() + "/tools/"; }
+    std::string WorkingDirectory() const { return Root() + "/work"; }
+
+    std::vector<LaunchedTool> Launch(const std::string& baseName, std::int16_t dpi, const Settings& settings) {
+        return LaunchTexTools(baseName, dpi, settings, ProgramDirectory(), WorkingDirectory(), starter, messages);
+    }
+
+    TempDir root;
+    RecordingStarter starter;
+    RecordingMessages messages;
+};
+
+TEST_F(LaunchTest, BuildsDirectoryAndArgumentsFromTheSettings) {
+    struct Case {
+        std::string pkPath;  // "@" stands for the temporary root
+        std::string tfmPath;
+        std::string pkDirectory;  // the directory made, as gftopk is told it
+        std::string pkDirectoryOnDisk;  // where it really is, relative to the root
+        std::string tfmFile;
+    };
+    const std::vector<Case> cases = {
+        {"@/texfonts/", "@/tfm/", "@/texfonts/328dpi", "texfonts/328dpi", "@/tfm/myfont.tfm"},
+        {"@/texfonts", "", "@/texfonts328dpi", "texfonts328dpi", "@/tools/myfont.tfm"},
+        {"", "", "@/tools/328dpi", "tools/328dpi", "@/tools/myfont.tfm"},
+        {"FONTS", "TFM", "@/tools/328dpi", "tools/328dpi", "@/tools/myfont.tfm"},
+        {"out/pk/", "out/", "out/pk/328dpi", "work/out/pk/328dpi", "out/myfont.tfm"},
+    };
+    for (const Case& c : cases) {
+        const auto expand = [this](std::string text) {
+            if (text.starts_with('@')) text.replace(0, 1, Root());
+            return text;
+        };
+        SCOPED_TRACE("PKpath " + c.pkPath + ", TFMpath " + c.tfmPath);
+        starter.calls.clear();
+        fs::remove_all(root.Path() / c.pkDirectoryOnDisk);
+
+        const auto launched = Launch("myfont", 328, BothTools(expand(c.pkPath), expand(c.tfmPath)));
+
+        EXPECT_TRUE(fs::is_directory(root.Path() / c.pkDirectoryOnDisk));
+        const std::string pkDirectory = expand(c.pkDirectory);
+        const std::vector<RecordingStarter::Call> expected = {
+            {{"gftopk", {"myfont.gf", pkDirectory + "/myfont.pk"}}, WorkingDirectory()},
+            {{"pltotf", {"myfont.pl", expand(c.tfmFile)}}, WorkingDirectory()},
+        };
+        EXPECT_EQ(starter.calls, expected);
+        ASSERT_EQ(launched.size(), 2u);
+        EXPECT_EQ(launched[0].program, "gftopk");
+        EXPECT_EQ(launched[1].program, "pltotf");
+        EXPECT_NE(launched[0].pid, launched[1].pid);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LaunchTest, NamesTheDirectoryAfterAllDigitsOfTheResolution) {
+    for (const std::int16_t dpi : {1000, 100, 7, 32767}) {
+        const std::string name = std::to_string(dpi) + "dpi";
+        Launch("f", dpi, BothTools(Root() + "/texfonts/"));
+        EXPECT_TRUE(fs::is_directory(root.Path() / "texfonts" / name)) << name;
+        EXPECT_EQ(starter.calls.back().command.program, "pltotf");
+        EXPECT_EQ(starter.calls.end()[-2].command.arguments.back(), Root() + "/texfonts/" + name + "/f.pk");
+    }
+}
+
+TEST_F(LaunchTest, StartsOnlyTheToolsAsked) {
+    Settings settings = BothTools(Root() + "/texfonts/");
+    settings.CallGFtoPK = false;
+    settings.CallPLtoTF = false;
+    EXPECT_TRUE(Launch("myfont", 328, settings).empty());
+    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_TRUE(fs::is_empty(root.Path() / "texfonts"));
+
+    settings.CallPLtoTF = true;
+    Launch("myfont", 328, settings);
+    ASSERT_EQ(starter.calls.size(), 1u);
+    EXPECT_EQ(starter.calls[0].command.program, "pltotf");
+    EXPECT_TRUE(fs::is_empty(root.Path() / "texfonts"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LaunchTest, ADirectoryAlreadyThereIsNotReported) {
+    Launch("myfont", 600, BothTools(Root() + "/texfonts/"));
+    Launch("myfont", 600, BothTools(Root() + "/texfonts/"));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(starter.calls.size(), 4u);
+}
+
+TEST_F(LaunchTest, ADirectoryThatCannotBeMadeIsReportedAndGftopkStillStarts) {
+    const Message warning{"Cannot create directory", "Rastrum: Warning", MessageIcon::Warning};
+    // The parent is missing.
+    Launch("myfont", 600, BothTools(Root() + "/missing/"));
+    // A file stands where the directory should be.
+    testing::WriteFile(Root() + "/texfonts/600dpi", "");
+    Launch("myfont", 600, BothTools(Root() + "/texfonts/"));
+
+    EXPECT_EQ(messages.shown, (std::vector<Message>{warning, warning}));
+    ASSERT_EQ(starter.calls.size(), 4u);
+    EXPECT_EQ(starter.calls[0].command.program, "gftopk");
+    EXPECT_EQ(starter.calls[2].command.program, "gftopk");
+}
+
+TEST_F(LaunchTest, AToolThatCannotStartIsReportedOnceAndTheOtherStillStarts) {
+    starter.failing = {"gftopk"};
+    const auto launched = Launch("myfont", 328, BothTools());
+    EXPECT_EQ(messages.shown, (std::vector<Message>{{"Unable to launch gftopk", "Rastrum: Error", MessageIcon::Stop}}));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].program, "pltotf");
+
+    messages.shown.clear();
+    starter.failing = {"pltotf"};
+    Launch("myfont", 328, BothTools());
+    EXPECT_EQ(messages.shown, (std::vector<Message>{{"Unable to launch pltotf", "Rastrum: Error", MessageIcon::Stop}}));
+}
+
+TEST_F(LaunchTest, FileNamesThatLookLikeOptionsFollowAnEndOfOptions) {
+    Launch("-bold", 300, BothTools(Root() + "/texfonts/"));
+    ASSERT_EQ(starter.calls.size(), 2u);
+    EXPECT_EQ(starter.calls[0].command.arguments,
+              (std::vector<std::string>{"--", "-bold.gf", Root() + "/texfonts/300dpi/-bold.pk"}));
+    EXPECT_EQ(starter.calls[1].command.arguments,
+              (std::vector<std::string>{"--", "-bold.pl", Root() + "/tools/-bold.tfm"}));
+}
+
+}  // namespace
+}  // namespace rastrum
