@@ -17,8 +17,14 @@ namespace rastrum::cli {
 
 namespace {
 
-std::string WithTrailingSlash(std::string directory) {
-    if (directory.empty() || directory.back() != '/') directory += '/';
+// A directory named on the command line is made, parents included, so that the tools can write
+// there; the settings' directories are used as they are.
+std::string PreparedDirectory(std::string directory) {
+    if (directory.empty()) return directory;
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) throw RastrumError("Cannot create directory " + directory + ": " + error.message());
+    if (directory.back() != '/') directory += '/';
     return directory;
 }
 
@@ -50,9 +56,9 @@ Settings ChooseSettings(const ConvertOptions& options) {
         settings.CallPLtoTF = false;
     }
     if (options.gftopk) settings.CallGFtoPK = true;
-    if (options.pkDirectory) settings.PKpath = WithTrailingSlash(*options.pkDirectory);
+    if (options.pkDirectory) settings.PKpath = PreparedDirectory(*options.pkDirectory);
     if (options.pltotf) settings.CallPLtoTF = true;
-    if (options.tfmDirectory) settings.TFMpath = WithTrailingSlash(*options.tfmDirectory);
+    if (options.tfmDirectory) settings.TFMpath = PreparedDirectory(*options.tfmDirectory);
     return settings;
 }
 

@@ -67,7 +67,9 @@ void GlyphLoop::WriteCharacter(std::uint8_t code, const GlyphMetrics& metrics, s
     const std::int32_t width = metrics.gmBlackBoxX;
     const std::int32_t height = metrics.gmBlackBoxY;
     const std::uint8_t destination = codeMap_.DestinationCode(code);
-    gfWriter_.SetCharHeader(destination, x, x + (width - 1), y - (height - 1), y);
+    // GF bounds the m and n registers, not the pixels: painting a row leaves m at x + width, and
+    // the new_row_0 that closes the last row leaves n at y - height.
+    gfWriter_.SetCharHeader(destination, x, x + width, y - height, y);
     // The locator holds the advance in one byte; advances outside it are clamped to its range.
     gfWriter_.SetCharLocAdvance(code, static_cast<std::uint8_t>(std::clamp<int>(metrics.gmCellIncX, 0, 255)));
     const GlyphBitmapView bitmap{std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)),

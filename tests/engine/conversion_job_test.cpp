@@ -1,0 +1,158 @@
+#include "engine/conversion_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/fake_rasterizer.h"
+#include "support/fake_render_context.h"
+#include "support/gf_decoder.h"
+#include "support/recording_sinks.h"
+#include "support/temp_dir.h"
+#include "support/tex_tools.h"
+
+namespace rastrum {
+namespace {
+
+using testing::FakeGlyph;
+
+const Message kCodeTableNotSpecified{"Codetable file is not specified. No convertion is supported.",
+                                     "Rastrum: Warning", MessageIcon::Warning};
+
+// Remembers, with each message, whether the GF and PL files stood there when it was shown.
+class FileWatchingMessages final : public MessageSink {
+public:
+    explicit FileWatchingMessages(const testing::TempDir& dir) : dir_(dir) {}
+    void Show(const Message& message) override {
+        shown.push_back(message);
+        gfExisted.push_back(std::filesystem::exists(dir_.File("Sample F.gf")));
+        plExisted.push_back(std::filesystem::exists(dir_.File("Sample F.pl")));
+    }
+    std::vector<Message> shown;
+    std::vector<bool> gfExisted, plExisted;
+
+private:
+    const testing::TempDir& dir_;
+};
+
+// "Sample Face" at 10 pt on a 300 dpi device: an em of 42 px for the bitmaps; the em square of
+// 1000 units with a cell of 1.2 em for the metrics.
+class ConversionJobTest : public ::testing::Test {
+protected:
+    ConversionJobTest() {
+        context.SetOutlineMetrics(OutlineMetrics{.tmCharSet = 0, .tmBreakChar = 32, .otmEMSquare = 1000,
+                                                 .cellUnits = 1200});
+        context.SetGlyph(-42, 'A', FakeGlyph::FromRows({"..#..", ".#.#.", "#####", "#...#"}, 1, 4, 6));
+        context.SetGlyph(-42, 'V', FakeGlyph::FromRows({"#...#", ".#.#.", "..#.."}, 0, 3, 5));
+        context.SetGlyph(+1000, 'A', FakeGlyph::Box(500, 700, 50, 700, 600));
+        context.SetGlyph(+1000, 'V', FakeGlyph::Box(500, 700, 50, 700, 600));
+        context.SetGlyph(+1000, ' ', FakeGlyph::Box(0, 0, 0, 0, 250));
+        context.SetKerningPairs({{'A', 'V', -80}});
+        request.font = SelectedFont{"Sample Face", "", 10, "", 0};
+        request.fileNameText = "Sample Face10";
+        request.resolution = {300, 300};
+        request.outputDirectory = dir.Path().string();
+    }
+
+    testing::FakeRenderContext context;
+    testing::FakeRasterizer rasterizer{context};
+    testing::TempDir dir;
+    FileWatchingMessages messages{dir};
+    testing::RecordingProgress progress;
+    testing::FixedClock clock;
+    testing::RecordingStarter starter;
+    ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/opt/rastrum/"};
+    ConversionRequest request;
+};
+
+TEST_F(ConversionJobTest, WritesGfAndPlFilesThatTheTexToolsRead) {
+    const ConversionOutcome outcome = engine.Convert(request);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.gfPath, dir.File("Sample F.gf"));
+    EXPECT_EQ(outcome.parameters.RenderHeight, 42);
+    EXPECT_EQ(context.HeightsSet(), (std::vector<int>{-42, +1000}));
+    EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified}));
+    EXPECT_EQ(progress.visibility, (std::vector<bool>{true, false}));
+
+    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
+    EXPECT_EQ(gf.comment, "Rastrum 1.3 output produced 12/18/26 09:41:00 ");
+    EXPECT_EQ(gf.specials, (std::vector<std::string>{"identifier Sample Face", "codingscheme ANSI", "fontfacebyte"}));
+    EXPECT_EQ(gf.post.ds, 10485760);
+    EXPECT_EQ(gf.post.hppp, 272046);
+    EXPECT_EQ(gf.post.vppp, 272046);
+    ASSERT_EQ(gf.charLocs.size(), 2u);
+    EXPECT_EQ(gf.charLocs[0].w, 0x0B851F);
+
+    testing::ExpectGfTypeAccepts(outcome.gfPath);
+    testing::ExpectPacksToPk(outcome.gfPath, dir.File("sample.pk"));
+    const std::string pl = testing::ExpectCompilesToTfm(outcome.plPath, dir.File("sample.tfm"));
+    EXPECT_NE(pl.find("(KRN C V R -0.096)"), std::string::npos) << pl;  // -80 x 1.2 / 1000
+    EXPECT_TRUE(starter.commands.empty());
+}
+
+TEST_F(ConversionJobTest, NoFontSelectedDoesNothingElse) {
+    request.font.faceName = "System";
+    EXPECT_FALSE(engine.Convert(request).finished);
+    EXPECT_EQ(messages.shown, (std::vector<Message>{{"No font selected.", "Rastrum: Error", MessageIcon::None}}));
+    EXPECT_EQ(rasterizer.opened, 0);
+    EXPECT_TRUE(progress.visibility.empty());
+}
+
+TEST_F(ConversionJobTest, AnEmptyBaseNameIsRefused) {
+    for (const char* text : {"", "/tmp/ab/X"}) {
+        messages.shown.clear();
+        request.fileNameText = text;
+        EXPECT_FALSE(engine.Convert(request).finished);
+        EXPECT_EQ(messages.shown, (std::vector<Message>{{"Invalid file name.", "Rastrum: Error", MessageIcon::None}}));
+    }
+    EXPECT_EQ(rasterizer.opened, 0);
+}
+
+TEST_F(ConversionJobTest, TooLargeWarningComesAfterTheGfFileAndBeforeThePlFile) {
+    FakeGlyph huge = FakeGlyph::FromRows({"#"}, 0, 1, 1);
+    huge.byteCount = 9000;
+    context.SetGlyph(-42, 'M', huge);
+    ASSERT_TRUE(engine.Convert(request).finished);
+    const Message tooLarge{"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning",
+                           MessageIcon::Warning};
+    ASSERT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified, tooLarge}));
+    EXPECT_TRUE(messages.gfExisted[1]);
+    EXPECT_FALSE(messages.plExisted[1]);
+}
+
+TEST_F(ConversionJobTest, AnOverflowingRenderHeightEndsTheJobBeforeAnyFile) {
+    request.font.pointSize = 72;
+    request.resolution = {600, 600};
+    EXPECT_THROW(engine.Convert(request), RastrumError);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(ConversionJobTest, MagnificationChangesTheRasterButNotTheResolutionValues) {
+    request.magnificationText = "1095";
+    context.SetGlyph(-45, 'A', FakeGlyph::FromRows({"#"}, 0, 1, 1));
+    const ConversionOutcome outcome = engine.Convert(request);
+    EXPECT_EQ(outcome.parameters.RenderHeight, 45);
+    EXPECT_EQ(outcome.parameters.MagnifiedDpi, 328);
+    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
+    EXPECT_EQ(gf.post.hppp, 272046);
+    EXPECT_EQ(gf.post.ds, 10485760);
+}
+
+TEST_F(ConversionJobTest, HandsTheFilesToTheTexToolsAsTheSettingsAsk) {
+    request.settings.CallGFtoPK = true;
+    request.settings.CallPLtoTF = true;
+    request.settings.PKpath = dir.Path().string() + "/pk/";
+    std::filesystem::create_directory(dir.Path() / "pk");
+    request.settings.TFMpath = "tfm/";
+    engine.Convert(request);
+    ASSERT_EQ(starter.commands.size(), 2u);
+    EXPECT_EQ(starter.commands[0].program, "gftopk");
+    EXPECT_EQ(starter.commands[0].arguments,
+              (std::vector<std::string>{"Sample F.gf", dir.Path().string() + "/pk/300dpi/Sample F.pk"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "pk" / "300dpi"));
+    EXPECT_EQ(starter.commands[1].arguments, (std::vector<std::string>{"Sample F.pl", "tfm/Sample F.tfm"}));
+    EXPECT_EQ(starter.directories[0], dir.Path().string());
+}
+
+}  // namespace
+}  // namespace rastrum
