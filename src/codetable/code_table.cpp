@@ -1,0 +1,81 @@
+#include "codetable/code_table.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "common/ini_file.h"
+#include "common/text.h"
+
+namespace rastrum {
+
+namespace {
+
+constexpr const char* kEncodingSection = "Encoding";
+
+std::int16_t EntryFor(std::int32_t value) {
+    return (value >= 0 && value <= 255) ? static_cast<std::int16_t>(value) : NotConverted;
+}
+
+void ReadEncoding(CodeMap& codeMap, const IniFile& table) {
+    for (int code = 0; code < 256; ++code) {
+        const std::int32_t value = table.ReadInteger(kEncodingSection, "c" + std::to_string(code), code);
+        codeMap.Set(static_cast<std::uint8_t>(code), EntryFor(value));
+    }
+}
+
+struct Crosslink {
+    int first;
+    int second;
+};
+
+// The last pair (i, j) of the scan "for i = 0..255, for j = 0..255" with i != j, both converted
+// and sharing a destination: the highest i with a partner, then its highest partner.
+std::optional<Crosslink> LastCrosslink(const CodeMap& codeMap) {
+    std::array<int, 256> usersOfDestination{};
+    for (int code = 0; code < 256; ++code) {
+        const auto source = static_cast<std::uint8_t>(code);
+        if (!codeMap.IsSkipped(source)) ++usersOfDestination[codeMap.DestinationCode(source)];
+    }
+    for (int i = 255; i >= 0; --i) {
+        const auto first = static_cast<std::uint8_t>(i);
+        if (codeMap.IsSkipped(first) || usersOfDestination[codeMap.DestinationCode(first)] < 2) continue;
+        for (int j = 255; j >= 0; --j) {
+            const auto second = static_cast<std::uint8_t>(j);
+            if (j != i && !codeMap.IsSkipped(second) &&
+                codeMap.DestinationCode(second) == codeMap.DestinationCode(first))
+                return Crosslink{i, j};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages) {
+    codeMap.SetIdentity();
+    if (FileNamePart(ctFile).empty()) {
+        messages.Show({"Codetable file is not specified. No convertion is supported.", kWarningTitle,
+                       MessageIcon::Warning});
+        return;
+    }
+    IniFile table;
+    if (table.Load(ctFile) != IniFile::LoadResult::Loaded) {
+        messages.Show({"Codetable file is not accessible. No convertion is supported.", kErrorTitle,
+                       MessageIcon::Stop});
+        return;
+    }
+    ReadEncoding(codeMap, table);
+    CheckCrosslinks(codeMap, messages);
+}
+
+void CheckCrosslinks(const CodeMap& codeMap, MessageSink& messages) {
+    const auto crosslink = LastCrosslink(codeMap);
+    if (!crosslink) return;
+    messages.Show({"CodeTable file crosslinked for characters " + std::to_string(crosslink->first) + " and " +
+                       std::to_string(crosslink->second) + ". " +
+                       "It does not matter for Rastrum but GFtoPK should fail.",
+                   kErrorTitle, MessageIcon::Stop});
+}
+
+}  // namespace rastrum

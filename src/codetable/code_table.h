@@ -1,0 +1,24 @@
+#pragma once
+// The code table file fills CodeMap. It is an INI file; only section "Encoding" is read:
+//   [Encoding]
+//   c<N>=<value>     N = source code 0..255 in decimal without sign or leading zeros;
+//                    value by the integer rule (decimal, $hex or 0xhex); 0..255 the destination
+//                    code, any other integer leaves the code out, a missing key or a value that
+//                    is no integer keeps the code as it is.
+#include <string>
+
+#include "codetable/code_map.h"
+#include "common/messages.h"
+
+namespace rastrum {
+
+// Starts from the identity map, then reads the code table file `ctFile`. A path without a file
+// name, or a file that cannot be read, is reported and leaves the identity map. A table read
+// is checked for crosslinks.
+void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages);
+
+// Reports, once, two converted source codes that share a destination code: the highest such
+// source code, and the highest other source code with the same destination.
+void CheckCrosslinks(const CodeMap& codeMap, MessageSink& messages);
+
+}  // namespace rastrum

@@ -1,0 +1,97 @@
+#include "settings/settings_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "common/error.h"
+#include "common/ini_file.h"
+#include "common/text.h"
+
+namespace rastrum {
+
+namespace {
+
+constexpr const char* kOptionsSection = "Options";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string HomeDirectory() {
+    std::string home = Environment("HOME");
+    if (!home.empty()) return home;
+    std::vector<char> buffer(16 * 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+        return found->pw_dir;
+    return "/";
+}
+
+// The configuration directory by the XDG rules: a relative XDG_CONFIG_HOME is to be ignored.
+std::string ConfigDirectory() {
+    const std::string configHome = Environment("XDG_CONFIG_HOME");
+    if (!configHome.empty() && configHome.front() == '/') return configHome;
+    return HomeDirectory() + "/.config";
+}
+
+// The file a write replaces: a settings file that is a symbolic link is written where it points.
+std::string WriteTarget(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    const auto target = std::filesystem::weakly_canonical(path, error);
+    return error ? path : target.string();
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
+
+std::string SettingsFile::DefaultPath() { return ConfigDirectory() + "/rastrum/rastrum.ini"; }
+
+std::string SettingsFile::ReadString(const std::string& key) const {
+    IniFile file;
+    file.Load(path_);
+    return file.ReadString(kOptionsSection, key);
+}
+
+std::int32_t SettingsFile::ReadInteger(const std::string& key, std::int32_t defaultValue) const {
+    IniFile file;
+    file.Load(path_);
+    return file.ReadInteger(kOptionsSection, key, defaultValue);
+}
+
+bool SettingsFile::ReadBool(const std::string& key, bool defaultValue) const {
+    return ReadInteger(key, defaultValue ? 1 : 0) != 0;
+}
+
+void SettingsFile::WriteString(const std::string& key, const std::string& value) {
+    const RastrumError failure("Unable to write to " + path_);
+    const std::string target = WriteTarget(path_);
+    IniFile file;
+    // A file that is there but cannot be read would lose its other content.
+    if (file.Load(target) == IniFile::LoadResult::Unreadable) throw failure;
+    file.SetString(kOptionsSection, key, value);
+
+    const std::string directory = DirectoryPart(target);
+    std::error_code error;
+    if (!directory.empty()) std::filesystem::create_directories(directory, error);
+    if (error) throw failure;
+    try {
+        file.Save(target);
+    } catch (const RastrumError&) {
+        throw failure;
+    }
+}
+
+void SettingsFile::WriteInteger(const std::string& key, std::int32_t value) { WriteString(key, std::to_string(value)); }
+
+void SettingsFile::WriteBool(const std::string& key, bool value) { WriteString(key, value ? "1" : "0"); }
+
+}  // namespace rastrum

@@ -1,0 +1,34 @@
+#pragma once
+// The settings file rastrum.ini: section "Options" of an INI file (see common/ini_file.h). Each read
+// and each write goes to the file itself, so hand edits made meanwhile are seen and kept; a write
+// replaces the whole file in one step, so it is never left half-written.
+#include <cstdint>
+#include <string>
+
+namespace rastrum {
+
+class SettingsFile {
+public:
+    explicit SettingsFile(std::string path);
+
+    // $XDG_CONFIG_HOME/rastrum/rastrum.ini, else $HOME/.config/rastrum/rastrum.ini.
+    static std::string DefaultPath();
+
+    const std::string& Path() const { return path_; }
+
+    // Reading never fails: a missing or unreadable file, section or key gives the default.
+    std::string ReadString(const std::string& key) const;  // at most 255 characters; default empty
+    std::int32_t ReadInteger(const std::string& key, std::int32_t defaultValue) const;
+    bool ReadBool(const std::string& key, bool defaultValue) const;  // any nonzero integer is true
+
+    // Writing creates the directory, the file and the section when missing; a failure raises
+    // RastrumError "Unable to write to <path>" and leaves the file as it was.
+    void WriteString(const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& key, std::int32_t value);  // decimal, "-" when negative
+    void WriteBool(const std::string& key, bool value);              // "1" or "0"
+
+private:
+    std::string path_;
+};
+
+}  // namespace rastrum
