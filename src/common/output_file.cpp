@@ -21,7 +21,10 @@ std::string Describe(const char* what, const std::string& path, int error) {
     return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
-mode_t CreationMode() {
+// A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
+mode_t CreationMode(const std::string& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -38,7 +41,7 @@ OutputFile::OutputFile(std::string path, Durability durability)
         temporaryPath_.clear();
         throw RastrumError(Describe("Unable to create", path_, error));
     }
-    ::fchmod(descriptor_, CreationMode());
+    ::fchmod(descriptor_, CreationMode(path_));
     buffer_.reserve(kBufferSize);
 }
 
