@@ -33,7 +33,11 @@ void PutU32BigEndian(std::uint32_t value, std::uint8_t* destination) {
     destination[3] = static_cast<std::uint8_t>(value);
 }
 
-GfWriter::GfWriter(const Clock& clock) : clock_(clock) { paint_.reserve(kPaintCommandsCapacity); }
+GfWriter::GfWriter(const Clock& clock) : clock_(clock) {
+    paint_.reserve(kPaintCommandsCapacity);
+    charHeader_[0] = gf::boc;
+    postambleRecord_[0] = gf::post;
+}
 
 void GfWriter::PrepareGfWriter() {
     file_.reset();  // a file left unfinished by an abandoned conversion is dropped
@@ -50,10 +54,10 @@ void GfWriter::PrepareGfWriter() {
 }
 
 void GfWriter::OpenGfFile(const std::string& path) {
-    file_.reset();
+    file_.reset();  // an unfinished file of an abandoned conversion goes first
     file_ = std::make_unique<OutputFile>(path);
     const std::uint8_t head[] = {gf::pre, gf::gf_id_byte, static_cast<std::uint8_t>(preambleComment_.size())};
-    const std::int32_t end = PositionAfter(sizeof head + preambleComment_.size());
+    const auto end = static_cast<std::int32_t>(sizeof head + preambleComment_.size());  // k + 3, k <= 255
     Emit(head, sizeof head);
     file_->Write(preambleComment_);
     bytePosition_ = lastEocPointer_ = end;
@@ -140,10 +144,9 @@ void GfWriter::CloseGfFile() {
     std::uint8_t tail[6] = {gf::post_post, 0, 0, 0, 0, gf::gf_id_byte};
     PutS32(postPointer_, &tail[1]);
     const std::int32_t end = PositionAfter(sizeof tail);
-    const std::int32_t fillerCount = 7 - (end - 1) % 4;
+    const std::int32_t fillerCount = 7 - (end - 1) % 4;  // 4 to 7, up to a multiple of 4
     const std::int32_t fileLength = CheckedAdd(end, fillerCount);
     Emit(tail, sizeof tail);
-    bytePosition_ = end;
     const std::uint8_t fillers[7] = {gf::filler, gf::filler, gf::filler, gf::filler,
                                      gf::filler, gf::filler, gf::filler};
     Emit(fillers, static_cast<std::size_t>(fillerCount));

@@ -21,8 +21,9 @@ struct GlyphBitmapView {
 // 1 for black, 0 for white; y = 0 is the top row.
 int GlyphPixel(const GlyphBitmapView& bitmap, std::uint32_t x, std::uint32_t y);
 
-// Replaces the content of `commands` with the coding of `bitmap`. Does not allocate when
-// `commands` already has the capacity (see kPaintCommandsCapacity).
+// Replaces the content of `commands` with the coding of `bitmap`. Reserves kPaintCommandsCapacity
+// first (nothing to do once the buffer has it), so a reused buffer never allocates. Raises
+// RastrumError when the rows are too short for the width.
 void EncodeGlyphRows(const GlyphBitmapView& bitmap, PaintCommands& commands);
 
 // Enough for the worst case of the largest accepted bitmap (8196 bytes, alternating pixels).

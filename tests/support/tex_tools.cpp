@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 namespace rastrum::testing {
 
 ToolRun GfType(const std::string& gfPath) { return RunTool("gftype", {"-m", "-i", gfPath}); }
@@ -12,21 +15,30 @@ ToolRun TfToPl(const std::string& tfmPath) { return RunTool("tftopl", {tfmPath})
 
 namespace {
 
+// gftopk and pktype stop with "Bad ..." and a nonzero status on a file they cannot read.
 bool Complains(const ToolRun& run) {
-    const std::string all = run.output + run.errors;
-    return run.exitCode != 0 || all.find("Bad") != std::string::npos || all.find("bad") != std::string::npos ||
-           all.find("error") != std::string::npos || all.find("Error") != std::string::npos ||
-           all.find("Sorry") != std::string::npos || all.find("!") != std::string::npos;
+    return run.exitCode != 0 || !run.errors.empty() || run.output.find("Bad ") != std::string::npos;
 }
 
 }  // namespace
+
+std::vector<std::string> GfTypeComplaints(const std::string& listing) {
+    std::vector<std::string> complaints;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": ! ") != std::string::npos || line.find("Bad GF file") != std::string::npos ||
+            line.find("should have had") != std::string::npos)
+            complaints.push_back(line);
+    }
+    return complaints;
+}
 
 std::string ExpectGfTypeAccepts(const std::string& gfPath) {
     const ToolRun run = GfType(gfPath);
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_EQ(run.errors, "") << gfPath;
-    EXPECT_EQ(run.output.find("Bad GF file"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("The file had"), std::string::npos) << "gftype did not reach the end:\n" << run.output;
+    EXPECT_EQ(GfTypeComplaints(run.output), std::vector<std::string>{}) << run.output;
     return run.output;
 }
 

@@ -2,6 +2,7 @@
 // The TeX tools as independent readers of what Rastrum writes. Each returns the tool's run; the
 // Expect* helpers add a test failure when the tool complains.
 #include <string>
+#include <vector>
 
 #include "support/run_tool.h"
 
@@ -13,7 +14,10 @@ ToolRun PkType(const std::string& pkPath);
 ToolRun PlToTf(const std::string& plPath, const std::string& tfmPath);
 ToolRun TfToPl(const std::string& tfmPath);  // the property list on standard output
 
-// gftype reads the file to its end without an error; returns its listing.
+// The complaints in a listing of `gftype -m`: its "! " errors, "Bad GF file" and the "should have
+// had" notes on a character's bounds.
+std::vector<std::string> GfTypeComplaints(const std::string& listing);
+// gftype reads the file to its end without a complaint (as above); returns its listing.
 std::string ExpectGfTypeAccepts(const std::string& gfPath);
 // gftopk packs it and pktype reads the PK file back; returns pktype's listing.
 std::string ExpectPacksToPk(const std::string& gfPath, const std::string& pkPath);

@@ -1,0 +1,407 @@
+#include "gf/gf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "support/gf_decoder.h"
+#include "support/temp_dir.h"
+#include "support/tex_tools.h"
+
+namespace rastrum {
+
+// Places BytePosition near its limit without writing two gigabytes first.
+struct GfWriterTestAccess {
+    static void SetBytePosition(GfWriter& writer, std::int32_t position) { writer.bytePosition_ = position; }
+};
+
+namespace {
+
+using testing::DecodePaintCommands;
+using testing::GfFile;
+using testing::ParseGfFile;
+using testing::ReadFile;
+using testing::RowsFromText;
+using testing::TempDir;
+
+constexpr std::int32_t kDesignSize = 10 << 20;  // 10 pt
+constexpr std::int32_t kPixelsPerPoint = 544094;  // 600 dpi: 600 / 72.27 * 2^16
+
+class FixedClock final : public Clock {
+public:
+    DateTimeText Now() const override { return now; }
+    DateTimeText now{"12/18/2024", "9:49:05"};  // a preamble comment of 47 characters
+};
+
+struct Glyph {
+    std::uint8_t source = 65;
+    std::uint8_t destination = 65;
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    std::vector<std::string> rows{".XXX.", "X...X", "XXXXX"};  // 10 paint bytes
+    std::uint8_t dm = 6;
+    std::int32_t width = 0x0B859A;
+};
+
+struct Conversion {
+    std::vector<Glyph> glyphs;
+    std::string identifier = "identifier Arial";  // 16 characters
+    std::string codingScheme = "codingscheme ANSI";  // 17 characters
+};
+
+// The calls the conversion makes, in its order.
+void Convert(GfWriter& writer, const std::string& path, const Conversion& conversion) {
+    writer.PrepareGfWriter();
+    writer.OpenGfFile(path);
+    for (const Glyph& glyph : conversion.glyphs) {
+        const auto width = static_cast<std::int32_t>(glyph.rows[0].size());
+        const auto height = static_cast<std::int32_t>(glyph.rows.size());
+        writer.SetCharHeader(glyph.destination, glyph.originX, glyph.originX + width, glyph.originY - height,
+                             glyph.originY);
+        writer.SetCharLocAdvance(glyph.source, glyph.dm);
+        const std::vector<std::uint8_t> bitmap = testing::PackGlyphBitmap(RowsFromText(glyph.rows));
+        EncodeGlyphRows({bitmap, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)}, writer.Paint());
+        writer.WriteGfCharacter(glyph.source, glyph.destination);
+    }
+    for (const Glyph& glyph : conversion.glyphs) writer.SetCharLocWidth(glyph.source, glyph.width);
+    writer.WriteGfSpecials(conversion.identifier, conversion.codingScheme);
+    writer.WriteGfPostamble(kDesignSize, kPixelsPerPoint, kPixelsPerPoint);
+    for (const Glyph& glyph : conversion.glyphs) writer.WriteGfCharLoc(glyph.source);
+    writer.CloseGfFile();
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::uint8_t> BytesAt(const std::string& file, std::size_t offset, std::size_t count) {
+    return {file.begin() + static_cast<std::ptrdiff_t>(offset), file.begin() + static_cast<std::ptrdiff_t>(offset + count)};
+}
+
+class GfWriterTest : public ::testing::Test {
+protected:
+    // Writes the conversion, has gftype, gftopk and pktype read it, and parses it.
+    GfFile WriteAndRead(const Conversion& conversion, const std::string& name = "font.gf") {
+        const std::string path = folder_.File(name);
+        Convert(writer_, path, conversion);
+        testing::ExpectGfTypeAccepts(path);
+        testing::ExpectPacksToPk(path, folder_.File(name + ".pk"));
+        bytes_ = ReadFile(path);
+        return ParseGfFile(bytes_);
+    }
+
+    TempDir folder_;
+    FixedClock clock_;
+    GfWriter writer_{clock_};
+    std::string bytes_;  // of the file last written
+};
+
+TEST(PutU32BigEndianTest, StoresTheMostSignificantByteFirst) {
+    std::uint8_t bytes[4];
+    PutU32BigEndian(0x12345678u, bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 4), (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0x78}));
+    PutU32BigEndian(static_cast<std::uint32_t>(-3), bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFD}));
+}
+
+TEST_F(GfWriterTest, PlacesEveryPointerAsInTheWorkedExample) {
+    const GfFile file = WriteAndRead({{Glyph{}}});
+
+    EXPECT_EQ(file.comment, "Rastrum 1.3 output produced 12/18/2024 9:49:05 ");
+    ASSERT_EQ(file.chars.size(), 1u);
+    EXPECT_EQ(file.chars[0].offset, 50);
+    EXPECT_EQ(file.chars[0].paint.size(), 10u);
+    EXPECT_EQ(file.specials, (std::vector<std::string>{"identifier Arial", "codingscheme ANSI", "fontfacebyte"}));
+    EXPECT_EQ(file.post.offset, 137);
+    EXPECT_EQ(file.post.p, 86);
+    ASSERT_EQ(file.charLocs.size(), 1u);
+    EXPECT_EQ(file.charLocs[0].p, 50);
+    EXPECT_EQ(file.q, 137);
+    EXPECT_EQ(file.fillerCount, 5);
+    EXPECT_EQ(file.length, 196u);
+    EXPECT_EQ(writer_.BytePosition(), 196);
+
+    EXPECT_EQ(BytesAt(bytes_, 0, 3), (std::vector<std::uint8_t>{247, 131, 47}));
+    EXPECT_EQ(BytesAt(bytes_, 85, 2), (std::vector<std::uint8_t>{69, 239}));  // eoc, then the first special
+    EXPECT_EQ(BytesAt(bytes_, 174, 3), (std::vector<std::uint8_t>{246, 65, 6}));
+    EXPECT_EQ(BytesAt(bytes_, 185, 6), (std::vector<std::uint8_t>{249, 0, 0, 0, 137, 131}));
+    EXPECT_EQ(BytesAt(bytes_, 191, 5), std::vector<std::uint8_t>(5, 223));
+}
+
+TEST_F(GfWriterTest, WritesThePostambleFromTheJobAndTheOverallBox) {
+    Conversion conversion;
+    conversion.glyphs = {Glyph{.source = 40, .destination = 40, .originX = -3, .originY = 7},
+                         Glyph{.source = 41, .destination = 41, .originX = 2, .originY = -1, .rows = {"XX", "X.", ".X", "XX"}},
+                         Glyph{.source = 42, .destination = 42, .originX = 1, .originY = 9, .rows = {"X"}}};
+    const GfFile file = WriteAndRead(conversion);
+
+    EXPECT_EQ(file.post.ds, kDesignSize);
+    EXPECT_EQ(file.post.cs, 0);
+    EXPECT_EQ(file.post.hppp, kPixelsPerPoint);
+    EXPECT_EQ(file.post.vppp, kPixelsPerPoint);
+    EXPECT_EQ(file.post.minM, -3);
+    EXPECT_EQ(file.post.maxM, 4);  // 2 + 2
+    EXPECT_EQ(file.post.minN, -5);  // -1 - 4
+    EXPECT_EQ(file.post.maxN, 9);
+    for (const auto& block : file.chars) EXPECT_EQ(block.p, -1);
+}
+
+TEST_F(GfWriterTest, AConversionWithoutCharactersIsStillAGfFile) {
+    const GfFile file = WriteAndRead({});
+
+    EXPECT_TRUE(file.chars.empty());
+    EXPECT_TRUE(file.charLocs.empty());
+    EXPECT_EQ(file.post.p, 50);  // right after the preamble
+    EXPECT_EQ(file.specials.size(), 3u);
+    EXPECT_EQ(std::vector<std::int32_t>({file.post.minM, file.post.maxM, file.post.minN, file.post.maxN}),
+              std::vector<std::int32_t>(4, 0));
+}
+
+TEST_F(GfWriterTest, ANewConversionForgetsTheBoxAndLocatorsOfThePreviousOne) {
+    WriteAndRead({{Glyph{.originX = -20, .originY = 30}}}, "first.gf");
+    const GfFile file = WriteAndRead({}, "second.gf");
+    EXPECT_EQ(std::vector<std::int32_t>({file.post.minM, file.post.maxM, file.post.minN, file.post.maxN}),
+              std::vector<std::int32_t>(4, 0));
+    EXPECT_TRUE(file.charLocs.empty());
+}
+
+TEST_F(GfWriterTest, PadsWithFourToSevenFillersUpToAMultipleOfFour) {
+    struct Case {
+        const char* date;  // the preamble comment grows with it
+        std::size_t bytesBeforeFiller;
+        int fillers;
+    };
+    for (const Case& c : {Case{"12/18/2024", 144, 4}, Case{"Dec 18 2024", 145, 7}, Case{"Dec. 18 2024", 146, 6},
+                          Case{"Dec. 18, 2024", 147, 5}}) {
+        clock_.now.date = c.date;
+        const GfFile file = WriteAndRead({});
+        EXPECT_EQ(file.length - static_cast<std::size_t>(file.fillerCount), c.bytesBeforeFiller) << c.date;
+        EXPECT_EQ(file.fillerCount, c.fillers) << c.date;
+    }
+}
+
+TEST_F(GfWriterTest, CutsThePreambleCommentAt255Characters) {
+    clock_.now.date = std::string(300, '1');
+    const GfFile file = WriteAndRead({{Glyph{}}});
+    EXPECT_EQ(file.comment.size(), 255u);
+    EXPECT_EQ(file.comment, writer_.PreambleComment());
+    EXPECT_EQ(file.chars[0].offset, 258);
+}
+
+TEST_F(GfWriterTest, WritesTheCharHeaderFieldsBigEndian) {
+    const GfFile file = WriteAndRead({{Glyph{.source = 200, .destination = 65, .originX = -3, .originY = 2}}});
+    const std::size_t boc = static_cast<std::size_t>(file.chars[0].offset);
+    EXPECT_EQ(BytesAt(bytes_, boc, 25), (std::vector<std::uint8_t>{67,   0,    0,    0,    0x41, 0xFF, 0xFF,
+                                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFD, 0x00,
+                                                                   0x00, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                                   0x00, 0x00, 0x00, 0x02}));
+    ASSERT_EQ(file.charLocs.size(), 1u);
+    EXPECT_EQ(file.charLocs[0].c, 65);  // the locator of source 200 carries the destination code
+}
+
+TEST_F(GfWriterTest, KeepsTheLow24BitsOfTheWidth) {
+    Conversion conversion;
+    conversion.glyphs = {Glyph{.source = 1, .destination = 1, .width = 0x7F0C3456},
+                         Glyph{.source = 2, .destination = 2, .width = 0x0B859A}};
+    const GfFile file = WriteAndRead(conversion);
+    ASSERT_EQ(file.charLocs.size(), 2u);
+    EXPECT_EQ(file.charLocs[0].w, 0x000C3456);
+    EXPECT_EQ(file.charLocs[1].w, 0x000B859A);
+    const std::size_t firstLoc = static_cast<std::size_t>(file.post.offset) + 37;
+    EXPECT_EQ(BytesAt(bytes_, firstLoc, 11), (std::vector<std::uint8_t>{246, 1, 6, 0, 0x0C, 0x34, 0x56, 0, 0, 0, 50}));
+}
+
+TEST_F(GfWriterTest, TwoSourceCodesWithOneDestinationGiveTwoBlocksAndTwoLocators) {
+    Conversion conversion;
+    conversion.glyphs = {Glyph{.source = 65, .destination = 65}, Glyph{.source = 97, .destination = 65, .rows = {"X"}}};
+    const std::string path = folder_.File("crossed.gf");
+    Convert(writer_, path, conversion);
+    const GfFile file = ParseGfFile(ReadFile(path));
+
+    ASSERT_EQ(file.chars.size(), 2u);
+    EXPECT_EQ(file.chars[0].c, 65);
+    EXPECT_EQ(file.chars[1].c, 65);
+    EXPECT_EQ(file.chars[1].p, -1);
+    ASSERT_EQ(file.charLocs.size(), 2u);
+    EXPECT_EQ(file.charLocs[0].p, file.chars[0].offset);
+    EXPECT_EQ(file.charLocs[1].p, file.chars[1].offset);
+    EXPECT_EQ(file.charLocs[1].c, 65);
+
+    // Such a file breaks GF's one-locator-per-code rule: gftype names exactly that, and gftopk refuses it.
+    const testing::ToolRun gftype = testing::GfType(path);
+    const std::string first = std::to_string(file.chars[0].offset), second = std::to_string(file.chars[1].offset);
+    const std::string firstLoc = std::to_string(file.post.offset + 37), secondLoc = std::to_string(file.post.offset + 48);
+    EXPECT_EQ(testing::GfTypeComplaints(gftype.output),
+              (std::vector<std::string>{second + ": ! previous character pointer should be " + first + ", not -1!",
+                                        firstLoc + ": ! character location should be " + second + "!",
+                                        secondLoc + ": ! duplicate locator for this character!"}))
+        << gftype.output;
+    const testing::ToolRun gftopk = testing::GfToPk(path, folder_.File("crossed.pk"));
+    EXPECT_NE(gftopk.exitCode, 0);
+    EXPECT_NE((gftopk.output + gftopk.errors).find("Locator for this character already found"), std::string::npos)
+        << gftopk.output << gftopk.errors;
+}
+
+TEST_F(GfWriterTest, CharactersDecodeBackToTheirBitmaps) {
+    std::mt19937 random(7);
+    Conversion conversion;
+    for (int code = 0; code < 256; code += 5) {
+        const int width = std::uniform_int_distribution(1, 90)(random);
+        const int height = std::uniform_int_distribution(1, 30)(random);
+        Glyph glyph{.source = static_cast<std::uint8_t>(code),
+                    .destination = static_cast<std::uint8_t>(255 - code),
+                    .originX = std::uniform_int_distribution(-5, 5)(random),
+                    .originY = std::uniform_int_distribution(-10, 40)(random),
+                    .rows = std::vector<std::string>(static_cast<std::size_t>(height)),
+                    .dm = static_cast<std::uint8_t>(width + 1),
+                    .width = std::uniform_int_distribution(0x10000, 0x200000)(random)};
+        std::bernoulli_distribution black(0.4);
+        for (auto& row : glyph.rows)
+            for (int x = 0; x < width; ++x) row += black(random) ? 'X' : '.';
+        glyph.rows.front().front() = 'X';  // keep the box tight for gftopk's bounds
+        glyph.rows.back().back() = 'X';
+        conversion.glyphs.push_back(glyph);
+    }
+    const GfFile file = WriteAndRead(conversion);
+
+    ASSERT_EQ(file.chars.size(), conversion.glyphs.size());
+    for (std::size_t i = 0; i < file.chars.size(); ++i) {
+        const Glyph& glyph = conversion.glyphs[i];
+        const auto& block = file.chars[i];
+        EXPECT_EQ(block.c, glyph.destination);
+        EXPECT_EQ(block.maxM - block.minM, static_cast<std::int32_t>(glyph.rows[0].size()));
+        const auto decoded = DecodePaintCommands(block.paint, block.maxM - block.minM, block.maxN - block.minN);
+        EXPECT_EQ(decoded.error, "");
+        EXPECT_EQ(decoded.rows, RowsFromText(glyph.rows)) << "source code " << int{glyph.source};
+        EXPECT_EQ(file.charLocs[i].c, glyph.destination);
+        EXPECT_EQ(file.charLocs[i].dm, glyph.dm);
+        EXPECT_EQ(file.charLocs[i].w, glyph.width);
+    }
+}
+
+// The gftype check that guards every test above passes only the two bound notes that Rastrum's
+// layout always draws, and nothing else.
+TEST_F(GfWriterTest, GfTypeComplaintsNameEveryOtherFault) {
+    const std::string path = folder_.File("font.gf");
+    Convert(writer_, path, {{Glyph{}}});  // boc at 50: 0 <= m <= 5, -3 <= n <= 0; post at 137
+    const std::string good = ReadFile(path);
+    EXPECT_EQ(testing::GfTypeComplaints(testing::GfType(path).output), std::vector<std::string>{});
+
+    struct Corruption {
+        std::size_t offset;
+        std::int32_t value;
+        const char* complaint;
+    };
+    for (const Corruption& c : {Corruption{50 + 13, 3, "should have had max m >= 5!"},
+                                Corruption{50 + 17, -1, "should have had min n <= -3!"},
+                                Corruption{137 + 1, 85, "backpointer in byte 138 should be 86 not 85!"},
+                                Corruption{137 + 25, 3, "max m should be >=5!"},
+                                Corruption{186, 136, "postamble pointer should be 137 not 136!"}}) {
+        std::string bad = good;
+        PutU32BigEndian(static_cast<std::uint32_t>(c.value), reinterpret_cast<std::uint8_t*>(&bad[c.offset]));
+        const std::string badPath = folder_.File("bad.gf");
+        testing::WriteFile(badPath, bad);
+        const std::vector<std::string> complaints = testing::GfTypeComplaints(testing::GfType(badPath).output);
+        ASSERT_EQ(complaints.size(), 1u) << c.complaint;
+        EXPECT_NE(complaints[0].find(c.complaint), std::string::npos) << complaints[0];
+    }
+}
+
+TEST_F(GfWriterTest, BytePositionPastTheSignedRangeIsAnIntegerOverflow) {
+    const std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* operation;
+        std::int32_t bytes;  // what the operation adds to BytePosition
+        std::function<void(GfWriter&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"WriteGfCharacter", 25 + 3 + 1, [](GfWriter& w) { w.Paint() = {1, 74, 0}; w.WriteGfCharacter(65, 65); }},
+        {"WriteGfSpecials", 6 + 2 + 3 + 12, [](GfWriter& w) { w.WriteGfSpecials("ab", "cde"); }},
+        {"WriteGfPostamble", 37, [](GfWriter& w) { w.WriteGfPostamble(kDesignSize, 1, 1); }},
+        {"WriteGfCharLoc", 11, [](GfWriter& w) { w.WriteGfCharLoc(65); }},
+        {"CloseGfFile", 6, [](GfWriter& w) { w.CloseGfFile(); }},
+    };
+    for (const Case& c : cases) {
+        writer_.PrepareGfWriter();
+        writer_.OpenGfFile(folder_.File("huge.gf"));
+        GfWriterTestAccess::SetBytePosition(writer_, max - c.bytes + 1);
+        try {
+            c.run(writer_);
+            ADD_FAILURE() << c.operation << " did not raise";
+        } catch (const RastrumError& error) {
+            EXPECT_STREQ(error.what(), "Integer overflow") << c.operation;
+        }
+        if (c.bytes != 6) {  // the rest fits exactly
+            GfWriterTestAccess::SetBytePosition(writer_, max - c.bytes);
+            c.run(writer_);
+            EXPECT_EQ(writer_.BytePosition(), max) << c.operation;
+        }
+    }
+    writer_.PrepareGfWriter();
+    EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{});
+}
+
+TEST_F(GfWriterTest, AFileThatCannotBeCreatedRaisesAndLeavesNothing) {
+    writer_.PrepareGfWriter();
+    EXPECT_THROW(writer_.OpenGfFile(folder_.File("missing/font.gf")), RastrumError);
+    EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{});
+    // The writer stays usable for the next conversion.
+    WriteAndRead({{Glyph{}}});
+    EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
+}
+
+// An abandoned conversion (an error part-way) keeps the previous file of that name and leaves no
+// temporary file, whichever comes next: a new conversion, a new OpenGfFile, or the writer's end.
+TEST_F(GfWriterTest, AnAbandonedConversionLeavesThePreviousFileIntact) {
+    const std::vector<std::function<void(std::unique_ptr<GfWriter>&)>> nextSteps = {
+        [](std::unique_ptr<GfWriter>& writer) { writer->PrepareGfWriter(); },
+        [this](std::unique_ptr<GfWriter>& writer) { writer->OpenGfFile(folder_.File("other.gf")); },
+        [](std::unique_ptr<GfWriter>& writer) { writer.reset(); },
+    };
+    const std::string path = folder_.File("font.gf");
+    for (std::size_t step = 0; step < nextSteps.size(); ++step) {
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directory(folder_.Path());
+        testing::WriteFile(path, "previous");
+        auto writer = std::make_unique<GfWriter>(clock_);
+        writer->PrepareGfWriter();
+        writer->OpenGfFile(path);
+        writer->SetCharHeader(65, 0, 4, 0, 2);
+        writer->Paint() = {1, 74};
+        writer->WriteGfCharacter(65, 65);
+        EXPECT_EQ(FilesIn(folder_.Path()).size(), 2u) << "the temporary file is written beside the target";
+
+        nextSteps[step](writer);
+        EXPECT_EQ(ReadFile(path), "previous") << "step " << step;
+        // After a new OpenGfFile only the new conversion's temporary file stands beside it.
+        EXPECT_EQ(FilesIn(folder_.Path()).size(), step == 1 ? 2u : 1u) << "step " << step;
+        writer.reset();
+        EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{"font.gf"}) << "step " << step;
+    }
+    // A complete conversion then replaces the file.
+    WriteAndRead({{Glyph{}}});
+    EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
+}
+
+TEST(GfWriterClockTest, StampsThePreambleWithTheSystemDateAndTime) {
+    SystemClock clock;
+    GfWriter writer(clock);
+    writer.PrepareGfWriter();
+    const std::string& comment = writer.PreambleComment();
+    EXPECT_EQ(comment.rfind("Rastrum 1.3 output produced ", 0), 0u) << comment;
+    EXPECT_GT(comment.size(), 32u) << comment;  // a date and a time, each followed by a blank
+    EXPECT_EQ(comment.back(), ' ');
+}
+
+}  // namespace
+}  // namespace rastrum
