@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdio>
+#include <string_view>
 
 namespace rastrum::cli {
 
@@ -49,6 +51,12 @@ std::optional<DeviceResolution> ParseResolution(const std::string& text) {
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     ParsedCommandLine parsed;
+    if (argc > 1 && argv[1][0] != '-' && std::string_view(argv[1]) != "convert" && std::string_view(argv[1]) != "fonts") {
+        std::fprintf(stderr, "Unknown command '%s'; the commands are convert and fonts.\n", argv[1]);
+        parsed.finished = true;
+        parsed.exitCode = 2;
+        return parsed;
+    }
     CLI::App app("Rastrum: TeX bitmap fonts (GF, PL) from TrueType faces", "rastrum-cli");
     app.set_version_flag("--version", std::string("rastrum-cli ") + RASTRUM_VERSION);
     app.require_subcommand(1);

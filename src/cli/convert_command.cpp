@@ -9,6 +9,7 @@
 #include "common/program_directory.h"
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
+#include "raster/face_file.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
 #include "settings/settings.h"
@@ -36,9 +37,10 @@ SelectedFont ChooseFont(const ConvertOptions& options) {
     SelectedFont font;
     font.pointSize = options.pointSize;
     if (NamesFile(options.font)) {
-        const FaceEntry face = DescribeFaceFile(options.font, 0);
-        font.faceName = face.family;
-        font.style = face.style;
+        const std::optional<FaceEntry> face = DescribeFaceFile(options.font, 0);
+        if (!face) throw RastrumError("Not a TrueType font: " + options.font);
+        font.faceName = face->family;
+        font.style = face->style;
         font.file = options.font;
     } else {
         font.faceName = options.font;
@@ -105,7 +107,7 @@ int RunConvert(const ConvertOptions& options) {
 
 int RunFonts() {
     try {
-        for (const FaceEntry& face : ListTrueTypeFaces())
+        for (const FaceEntry& face : FontCatalog().ListTrueTypeFaces())
             std::printf("%s\t%s\t%s\n", face.family.c_str(), face.style.c_str(), face.file.c_str());
         return 0;
     } catch (const RastrumError& error) {

@@ -27,6 +27,11 @@ std::vector<std::string> FileArguments(std::vector<std::string> names) {
     return names;
 }
 
+// The GF and PL files are named as the conversion wrote them, in the working directory, with "./"
+// in front: the tools look a bare name up along their font search paths, which need not include
+// the working directory.
+std::string InWorkingDirectory(const std::string& name) { return "./" + name; }
+
 bool IsDirectory(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -61,12 +66,12 @@ std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16
         const std::string pkDirectory =
             ToolBase(settings.PKpath, programDirectory) + std::to_string(magnifiedDpi) + "dpi";
         CreatePkDirectory(pkDirectory, workingDirectory, messages);
-        const ToolCommand command{kGfToPk, FileArguments({baseName + ".gf", pkDirectory + "/" + baseName + ".pk"})};
+        const ToolCommand command{kGfToPk, FileArguments({InWorkingDirectory(baseName + ".gf"), pkDirectory + "/" + baseName + ".pk"})};
         StartTool(command, workingDirectory, starter, messages, launched);
     }
     if (settings.CallPLtoTF) {
         const std::string tfmFile = ToolBase(settings.TFMpath, programDirectory) + baseName + ".tfm";
-        const ToolCommand command{kPlToTf, FileArguments({baseName + ".pl", tfmFile})};
+        const ToolCommand command{kPlToTf, FileArguments({InWorkingDirectory(baseName + ".pl"), tfmFile})};
         StartTool(command, workingDirectory, starter, messages, launched);
     }
     return launched;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
+#include "support/listing.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -61,7 +61,7 @@ TEST(CommandLine, FontsThatCannotBeOpenedAreClearErrors) {
     testing::WriteFile(dir.File("empty.ttf"), "");
     testing::WriteFile(dir.File("text.ttf"), "not a font at all");
     std::filesystem::create_directory(dir.Path() / "folder.ttf");
-    for (const std::vector<std::string> arguments :
+    for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"convert", "No Such Family Anywhere"},
           std::vector<std::string>{"convert", "DejaVu Serif", "--style", "No Such Style"},
           std::vector<std::string>{"convert", "./empty.ttf"}, std::vector<std::string>{"convert", "./text.ttf"},
@@ -105,10 +105,8 @@ TEST(CommandLine, RunsTheTexToolsAndWaitsForThem) {
     } widths[] = {{"A", 1479 / 2048.0}, {"T", 1366 / 2048.0}, {"o", 1233 / 2048.0}, {"m", 1942 / 2048.0},
                   {"i", 655 / 2048.0}};
     for (const auto& w : widths) {
-        std::smatch match;
-        const std::regex entry(std::string("\\(CHARACTER C ") + w.character + "\\s+\\(CHARWD R ([-0-9.]+)\\)");
-        ASSERT_TRUE(std::regex_search(pl, match, entry)) << w.character << "\n" << pl;
-        EXPECT_NEAR(std::stod(match[1]), w.width, 0.001) << w.character;
+        const double read = testing::RealAfter(pl, std::string("(CHARACTER C ") + w.character + "\n", "(CHARWD R ");
+        EXPECT_NEAR(read, w.width, 0.001) << w.character << "\n" << pl;
     }
 }
 

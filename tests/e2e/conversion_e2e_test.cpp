@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "support/gf_decoder.h"
+#include "support/listing.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -41,13 +41,6 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-std::set<int> CodesIn(const std::string& listing, const std::regex& line) {
-    std::set<int> codes;
-    for (std::sregex_iterator it(listing.begin(), listing.end(), line), end; it != end; ++it)
-        codes.insert(std::stoi((*it)[1]));
-    return codes;
-}
-
 class ConversionEndToEnd : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConversionEndToEnd, TexToolsReadEveryFile) {
@@ -68,13 +61,11 @@ TEST_P(ConversionEndToEnd, TexToolsReadEveryFile) {
     const std::string pkListing = testing::ExpectPacksToPk(gfPath, dir.File("font.pk"));
     std::set<int> converted;
     for (const testing::GfCharLoc& loc : gf.charLocs) converted.insert(loc.c);
-    EXPECT_EQ(CodesIn(pkListing, std::regex("Character = (\\d+)")), converted);
-    EXPECT_EQ(CodesIn(gfListing, std::regex("Character (\\d+): dx")), converted);
+    EXPECT_EQ(testing::NumbersAfter(pkListing, "Character = "), converted);
+    EXPECT_EQ(testing::NumbersAfter(gfListing, "\nCharacter "), converted);
 
     const std::string pl = testing::ExpectCompilesToTfm(dir.File("font.pl"), dir.File("font.tfm"));
-    const auto plCharacters = std::distance(std::sregex_iterator(pl.begin(), pl.end(), std::regex("\\(CHARACTER ")),
-                                            std::sregex_iterator());
-    EXPECT_EQ(static_cast<std::size_t>(plCharacters), converted.size()) << pl;
+    EXPECT_EQ(testing::CountOf(pl, "(CHARACTER "), converted.size()) << pl;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

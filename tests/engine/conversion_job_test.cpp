@@ -148,9 +148,9 @@ TEST_F(ConversionJobTest, HandsTheFilesToTheTexToolsAsTheSettingsAsk) {
     ASSERT_EQ(starter.commands.size(), 2u);
     EXPECT_EQ(starter.commands[0].program, "gftopk");
     EXPECT_EQ(starter.commands[0].arguments,
-              (std::vector<std::string>{"Sample F.gf", dir.Path().string() + "/pk/300dpi/Sample F.pk"}));
+              (std::vector<std::string>{"./Sample F.gf", dir.Path().string() + "/pk/300dpi/Sample F.pk"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "pk" / "300dpi"));
-    EXPECT_EQ(starter.commands[1].arguments, (std::vector<std::string>{"Sample F.pl", "tfm/Sample F.tfm"}));
+    EXPECT_EQ(starter.commands[1].arguments, (std::vector<std::string>{"./Sample F.pl", "tfm/Sample F.tfm"}));
     EXPECT_EQ(starter.directories[0], dir.Path().string());
 }
 

@@ -125,8 +125,8 @@ TEST_F(RealLaunchTest, NamesWithBlanksAndShellCharactersReachTheToolsUnchanged) 
     EXPECT_EQ(WaitForTool(launched[1].pid), 3);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(ReadFile(tools.File("gftopk.args")),
-              baseName + ".gf\n" + settings.PKpath + "328dpi/" + baseName + ".pk\n");
-    EXPECT_EQ(ReadFile(tools.File("pltotf.args")), baseName + ".pl\n" + settings.TFMpath + baseName + ".tfm\n");
+              "./" + baseName + ".gf\n" + settings.PKpath + "328dpi/" + baseName + ".pk\n");
+    EXPECT_EQ(ReadFile(tools.File("pltotf.args")), "./" + baseName + ".pl\n" + settings.TFMpath + baseName + ".tfm\n");
     EXPECT_EQ(ReadFile(tools.File("gftopk.cwd")), Work() + "\n");
     EXPECT_EQ(ReadFile(tools.File("pltotf.cwd")), Work() + "\n");
     EXPECT_TRUE(fs::is_directory(settings.PKpath + "328dpi"));
@@ -142,7 +142,7 @@ TEST_F(RealLaunchTest, AMissingGftopkIsReportedOnceAndPltotfStillRuns) {
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].program, "pltotf");
     EXPECT_EQ(WaitForTool(launched[0].pid), 0);
-    EXPECT_EQ(ReadFile(tools.File("pltotf.args")), "myfont.pl\n" + tools.File("tfm dir;&") + "/myfont.tfm\n");
+    EXPECT_EQ(ReadFile(tools.File("pltotf.args")), "./myfont.pl\n" + tools.File("tfm dir;&") + "/myfont.tfm\n");
 }
 
 // The real pltotf, found on PATH, takes a file name beginning with "-" after the end of options.

@@ -92,8 +92,8 @@ TEST_F(LaunchTest, BuildsDirectoryAndArgumentsFromTheSettings) {
         EXPECT_TRUE(fs::is_directory(root.Path() / c.pkDirectoryOnDisk));
         const std::string pkDirectory = expand(c.pkDirectory);
         const std::vector<RecordingStarter::Call> expected = {
-            {{"gftopk", {"myfont.gf", pkDirectory + "/myfont.pk"}}, WorkingDirectory()},
-            {{"pltotf", {"myfont.pl", expand(c.tfmFile)}}, WorkingDirectory()},
+            {{"gftopk", {"./myfont.gf", pkDirectory + "/myfont.pk"}}, WorkingDirectory()},
+            {{"pltotf", {"./myfont.pl", expand(c.tfmFile)}}, WorkingDirectory()},
         };
         EXPECT_EQ(starter.calls, expected);
         ASSERT_EQ(launched.size(), 2u);
@@ -164,13 +164,19 @@ TEST_F(LaunchTest, AToolThatCannotStartIsReportedOnceAndTheOtherStillStarts) {
     EXPECT_EQ(messages.shown, (std::vector<Message>{{"Unable to launch pltotf", "Rastrum: Error", MessageIcon::Stop}}));
 }
 
-TEST_F(LaunchTest, FileNamesThatLookLikeOptionsFollowAnEndOfOptions) {
+TEST_F(LaunchTest, FileNamesNeverLookLikeOptions) {
     Launch("-bold", 300, BothTools(Root() + "/texfonts/"));
     ASSERT_EQ(starter.calls.size(), 2u);
     EXPECT_EQ(starter.calls[0].command.arguments,
-              (std::vector<std::string>{"--", "-bold.gf", Root() + "/texfonts/300dpi/-bold.pk"}));
+              (std::vector<std::string>{"./-bold.gf", Root() + "/texfonts/300dpi/-bold.pk"}));
     EXPECT_EQ(starter.calls[1].command.arguments,
-              (std::vector<std::string>{"--", "-bold.pl", Root() + "/tools/-bold.tfm"}));
+              (std::vector<std::string>{"./-bold.pl", Root() + "/tools/-bold.tfm"}));
+
+    Settings settings = BothTools(Root() + "/texfonts/");
+    settings.TFMpath = "-tfm/";
+    starter.calls.clear();
+    Launch("f", 300, settings);
+    EXPECT_EQ(starter.calls[1].command.arguments, (std::vector<std::string>{"--", "./f.pl", "-tfm/f.tfm"}));
 }
 
 }  // namespace

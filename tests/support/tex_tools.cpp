@@ -50,10 +50,27 @@ std::string ExpectPacksToPk(const std::string& gfPath, const std::string& pkPath
     return type.output;
 }
 
+// pltotf's notes that it merged values because a TFM file holds at most 15 distinct nonzero
+// heights and depths and 63 italic corrections; every face with more distinct values draws them.
+// Anything else it says is a complaint.
+std::vector<std::string> PlToTfComplaints(const std::string& messages) {
+    std::vector<std::string> complaints;
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+        double units = 0;
+        char kind[32] = {};
+        const bool rounding = std::sscanf(line.c_str(), "I had to round some %31s by %lf units.", kind, &units) == 2 &&
+                              units < 0.05;
+        if (!rounding) complaints.push_back(line);
+    }
+    return complaints;
+}
+
 std::string ExpectCompilesToTfm(const std::string& plPath, const std::string& tfmPath) {
     const ToolRun compile = PlToTf(plPath, tfmPath);
     EXPECT_EQ(compile.exitCode, 0) << compile.output << compile.errors;
-    EXPECT_EQ(compile.output + compile.errors, "") << "pltotf complained about " << plPath;
+    EXPECT_EQ(PlToTfComplaints(compile.output + compile.errors), std::vector<std::string>{})
+        << "pltotf complained about " << plPath;
     const ToolRun back = TfToPl(tfmPath);
     EXPECT_EQ(back.exitCode, 0) << back.errors;
     EXPECT_EQ(back.errors, "");
