@@ -1,0 +1,193 @@
+#include "raster/font_catalog.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <tuple>
+
+#include "common/error.h"
+#include "raster/render_context.h"
+
+namespace rastrum {
+namespace {
+
+// One face as listed: all its family and style names (paired by position, as fontconfig pairs
+// them by language), file, index and the properties that pick a family's regular face.
+struct ListedFace {
+    std::vector<std::string> families;
+    std::vector<std::string> styles;
+    std::string file;
+    int index = 0;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+};
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
+};
+
+std::vector<std::string> Strings(FcPattern* pattern, const char* object) {
+    std::vector<std::string> values;
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i)
+        values.emplace_back(reinterpret_cast<const char*>(value));
+    return values;
+}
+
+int Integer(FcPattern* pattern, const char* object, int fallback) {
+    int value = fallback;
+    FcPatternGetInteger(pattern, object, 0, &value);
+    return value;
+}
+
+bool IsVariableBase(FcPattern* pattern) {
+    FcBool variable = FcFalse;
+    return FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) == FcResultMatch && variable;
+}
+
+std::vector<ListedFace> ListTrueType(FcConfig* config) {
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                         FC_VARIABLE, FC_FONTFORMAT, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
+    std::vector<ListedFace> faces;
+    if (!fonts) return faces;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        // A variable font is listed once as a whole and once per named instance; the instances
+        // are the faces.
+        if (IsVariableBase(font)) continue;
+        ListedFace face;
+        face.families = Strings(font, FC_FAMILY);
+        face.styles = Strings(font, FC_STYLE);
+        const std::vector<std::string> files = Strings(font, FC_FILE);
+        if (face.families.empty() || files.empty()) continue;
+        face.file = files.front();
+        face.index = Integer(font, FC_INDEX, 0);
+        face.weight = Integer(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        face.slant = Integer(font, FC_SLANT, FC_SLANT_ROMAN);
+        face.width = Integer(font, FC_WIDTH, FC_WIDTH_NORMAL);
+        faces.push_back(std::move(face));
+    }
+    return faces;
+}
+
+int CompareIgnoringCase(const std::string& a, const std::string& b) {
+    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(a.c_str()),
+                              reinterpret_cast<const FcChar8*>(b.c_str()));
+}
+
+bool SameName(const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) == 0; }
+
+// Whether the face carries `family` with `style` at the same position; an empty style matches
+// every position that carries the family.
+bool HasFamilyAndStyle(const ListedFace& face, const std::string& family, const std::string& style) {
+    for (std::size_t i = 0; i < face.families.size(); ++i) {
+        if (!SameName(face.families[i], family)) continue;
+        if (style.empty()) return true;
+        if (i < face.styles.size() && SameName(face.styles[i], style)) return true;
+    }
+    return false;
+}
+
+bool HasFamily(const ListedFace& face, const std::string& family) {
+    return HasFamilyAndStyle(face, family, "");
+}
+
+bool HasStyle(const ListedFace& face, const std::string& style) {
+    return std::any_of(face.styles.begin(), face.styles.end(),
+                       [&](const std::string& name) { return SameName(name, style); });
+}
+
+int RegularStyleRank(const ListedFace& face) {
+    static const std::array<const char*, 5> kRegularNames = {"Regular", "Book", "Roman", "Normal", "Medium"};
+    int best = static_cast<int>(kRegularNames.size());
+    for (const std::string& style : face.styles)
+        for (std::size_t rank = 0; rank < kRegularNames.size(); ++rank)
+            if (SameName(style, kRegularNames[rank])) best = std::min(best, static_cast<int>(rank));
+    return best;
+}
+
+auto RegularityKey(const ListedFace& face) {
+    return std::make_tuple(std::abs(face.weight - FC_WEIGHT_REGULAR), std::abs(face.slant - FC_SLANT_ROMAN),
+                           std::abs(face.width - FC_WIDTH_NORMAL), RegularStyleRank(face), face.file,
+                           face.index);
+}
+
+auto LocationKey(const ListedFace& face) {
+    return std::make_tuple(std::abs(face.width - FC_WIDTH_NORMAL), face.file, face.index);
+}
+
+template <typename Key>
+std::optional<FaceLocation> Best(const std::vector<const ListedFace*>& candidates, Key key) {
+    if (candidates.empty()) return std::nullopt;
+    const ListedFace* best = *std::min_element(candidates.begin(), candidates.end(),
+                                               [&](const ListedFace* a, const ListedFace* b) { return key(*a) < key(*b); });
+    return FaceLocation{best->file, best->index};
+}
+
+}  // namespace
+
+FontCatalog::FontCatalog() : FontCatalog(std::vector<std::string>{}) {}
+
+FontCatalog::FontCatalog(const std::vector<std::string>& applicationFontDirs)
+    : config_(FcInitLoadConfigAndFonts()) {
+    if (!config_) throw RastrumError("Cannot read the font configuration");
+    for (const std::string& dir : applicationFontDirs) {
+        if (!FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(dir.c_str()))) {
+            FcConfigDestroy(config_);
+            throw RastrumError("Cannot read the font folder " + dir);
+        }
+    }
+}
+
+FontCatalog::~FontCatalog() { FcConfigDestroy(config_); }
+
+std::optional<FaceLocation> FontCatalog::FindFace(const std::string& family, const std::string& style) const {
+    const std::vector<ListedFace> faces = ListTrueType(config_);
+    std::vector<const ListedFace*> candidates;
+    if (style.empty()) {
+        for (const ListedFace& face : faces)
+            if (HasFamily(face, family)) candidates.push_back(&face);
+        return Best(candidates, RegularityKey);
+    }
+    for (const ListedFace& face : faces)
+        if (HasFamilyAndStyle(face, family, style)) candidates.push_back(&face);
+    if (candidates.empty()) {
+        // Family and style names that fontconfig does not pair by position.
+        for (const ListedFace& face : faces)
+            if (HasFamily(face, family) && HasStyle(face, style)) candidates.push_back(&face);
+    }
+    return Best(candidates, LocationKey);
+}
+
+std::vector<FaceEntry> FontCatalog::ListTrueTypeFaces() const {
+    std::vector<FaceEntry> entries;
+    for (const ListedFace& face : ListTrueType(config_)) {
+        if (SameName(face.families.front(), kNoFontFaceName)) continue;
+        entries.push_back({face.families.front(), face.styles.empty() ? std::string() : face.styles.front(),
+                           face.file, face.index});
+    }
+    std::sort(entries.begin(), entries.end(), [](const FaceEntry& a, const FaceEntry& b) {
+        const int family = CompareIgnoringCase(a.family, b.family);
+        if (family != 0) return family < 0;
+        const int style = CompareIgnoringCase(a.style, b.style);
+        if (style != 0) return style < 0;
+        return std::tie(a.family, a.style, a.file, a.index) < std::tie(b.family, b.style, b.file, b.index);
+    });
+    return entries;
+}
+
+}  // namespace rastrum

@@ -1,0 +1,54 @@
+#pragma once
+// The installed faces as fontconfig knows them: where the face of a family and style lives, and
+// the TrueType faces (glyph outlines in a 'glyf' table, also inside collections) a font chooser
+// offers.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _FcConfig;
+
+namespace rastrum {
+
+struct FaceLocation {
+    std::string file;
+    int index = 0;  // face index inside the file (with a named instance in the high 16 bits)
+
+    bool operator==(const FaceLocation&) const = default;
+};
+
+struct FaceEntry {
+    std::string family;
+    std::string style;
+    std::string file;
+    int index = 0;
+
+    bool operator==(const FaceEntry&) const = default;
+};
+
+class FontCatalog {
+public:
+    // The installed fonts. Each catalog reads a fontconfig configuration of its own and releases
+    // it whole, leaving fontconfig's process-wide configuration to whoever else uses it.
+    FontCatalog();
+    // The installed fonts plus those in `applicationFontDirs`.
+    explicit FontCatalog(const std::vector<std::string>& applicationFontDirs);
+    ~FontCatalog();
+    FontCatalog(const FontCatalog&) = delete;
+    FontCatalog& operator=(const FontCatalog&) = delete;
+
+    // The TrueType face of `family` (compared without case) whose style is `style`; an empty
+    // style asks for the family's regular face: regular weight, upright, normal width, and among
+    // equals the style named "Regular", "Book", "Roman", "Normal" or "Medium", in that order.
+    std::optional<FaceLocation> FindFace(const std::string& family, const std::string& style) const;
+
+    // Every TrueType face as family and style (the first names fontconfig gives), file and index,
+    // sorted by family, style, file and index. A face whose family is "System" is left out, since
+    // that name means "no font chosen yet".
+    std::vector<FaceEntry> ListTrueTypeFaces() const;
+
+private:
+    _FcConfig* config_;
+};
+
+}  // namespace rastrum

@@ -1,0 +1,297 @@
+#include "raster/freetype_render_context.h"
+
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "common/rounding.h"
+#include "raster/code_page.h"
+#include "raster/sfnt_directory.h"
+
+namespace rastrum {
+namespace {
+
+// Outlines (never embedded bitmaps), hinted for monochrome output by the face's own instructions
+// (never the auto-hinter), at every size: even at the metrics pass's em of some 1800 pixels the
+// bytecode interpreter adds only about 3 microseconds a glyph.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT;
+constexpr char32_t kSymbolBase = 0xF000;
+constexpr std::uint8_t kAnsiCharSet = 0;
+constexpr std::uint8_t kSymbolCharSet = 2;
+constexpr std::uint8_t kDefaultBreakChar = 32;
+constexpr long double kMaxEmPixels = 65535;  // FreeType keeps the em in 16 bits
+
+const char* FreeTypeErrorText(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(error)) {
+#define FT_ERRORDEF(e, v, s) \
+    case v:                  \
+        return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "unknown error";
+}
+
+[[noreturn]] void FailOpen(const std::string& file, const std::string& reason) {
+    throw RastrumError("Cannot open font file " + file + ": " + reason);
+}
+
+void CheckIsFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (!fs::exists(status)) FailOpen(file, "no such file");
+    if (fs::is_directory(status)) FailOpen(file, "it is a folder");
+    if (!fs::is_regular_file(status)) FailOpen(file, "not a regular file");
+    if (fs::file_size(file, error) == 0) FailOpen(file, "the file is empty");
+}
+
+bool HasTable(FT_Face face, FT_ULong tag) {
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+template <typename T>
+T Narrow(long long value, bool& fits) {
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+        fits = false;
+        return 0;
+    }
+    return static_cast<T>(value);
+}
+
+// post italicAngle (16.16 degrees) in tenths of a degree; a nonzero angle stays nonzero.
+std::int32_t ItalicAngleTenths(FT_Fixed angle) {
+    const auto tenths = static_cast<std::int32_t>(RoundHalfEven(angle * 10.0L / 65536.0L));
+    if (tenths == 0 && angle != 0) return angle > 0 ? 1 : -1;
+    return tenths;
+}
+
+// OS/2 usBreakChar (from version 2 on) as a code of the character set.
+std::uint8_t BreakCharCode(const TT_OS2* os2, std::uint8_t charSet) {
+    if (os2 == nullptr || os2->version < 2) return kDefaultBreakChar;
+    const char32_t breakChar = os2->usBreakChar;
+    if (charSet == kSymbolCharSet) {
+        if (breakChar >= kSymbolBase && breakChar - kSymbolBase < 256)
+            return static_cast<std::uint8_t>(breakChar - kSymbolBase);
+        return kDefaultBreakChar;
+    }
+    return EncodeCp1252(breakChar).value_or(kDefaultBreakChar);
+}
+
+// usWinAscent + usWinDescent, else hhea ascender - descender; a face that gives no cell at all is
+// sized as if its cell were one em.
+std::uint32_t CellUnits(const TT_OS2* os2, const TT_HoriHeader* hhea, FT_UShort unitsPerEm) {
+    long cell = os2 ? static_cast<long>(os2->usWinAscent) + os2->usWinDescent : 0;
+    if (cell <= 0 && hhea) cell = static_cast<long>(hhea->Ascender) - hhea->Descender;
+    if (cell <= 0) cell = unitsPerEm;
+    return static_cast<std::uint32_t>(cell);
+}
+
+}  // namespace
+
+FreeTypeRenderContext::FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution,
+                                             int emPixels)
+    : file_(file), resolution_(resolution) {
+    if (resolution.x <= 0 || resolution.y <= 0)
+        throw RastrumError("Invalid device resolution " + std::to_string(resolution.x) + " x " +
+                           std::to_string(resolution.y));
+    CheckIsFile(file);
+    FT_Library library = nullptr;
+    if (const FT_Error error = FT_Init_FreeType(&library))
+        throw RastrumError(std::string("Cannot start FreeType: ") + FreeTypeErrorText(error));
+    library_.reset(library);
+    OpenFace(faceIndex);
+    SelectCharacterMap();
+    ReadOutlineMetrics();
+    SetHeight(-emPixels);
+}
+
+void FreeTypeRenderContext::OpenFace(int faceIndex) {
+    if (CheckSfntExtent(file_, faceIndex) == SfntExtent::Truncated) FailOpen(file_, "the file is truncated");
+    FT_Face face = nullptr;
+    if (const FT_Error error = FT_New_Face(library_.get(), file_.c_str(), faceIndex, &face))
+        FailOpen(file_, FreeTypeErrorText(error));
+    face_.reset(face);
+    if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || HasTable(face, TTAG_CFF) || HasTable(face, TTAG_CFF2) ||
+        !HasTable(face, TTAG_glyf) || !HasTable(face, TTAG_loca))
+        throw RastrumError("Not a TrueType font: " + file_);
+}
+
+void FreeTypeRenderContext::SelectCharacterMap() {
+    FT_Face face = face_.get();
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        FT_CharMap map = face->charmaps[i];
+        if (map->platform_id != TT_PLATFORM_MICROSOFT || map->encoding_id != TT_MS_ID_SYMBOL_CS) continue;
+        FT_Set_Charmap(face, map);
+        outlineMetrics_.tmCharSet = kSymbolCharSet;
+        for (int code = 0; code < 256; ++code) glyphs_[code] = FT_Get_Char_Index(face, kSymbolBase + code);
+        return;
+    }
+    outlineMetrics_.tmCharSet = kAnsiCharSet;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return;  // no Unicode map: every code is empty
+    for (int code = 0; code < 256; ++code) {
+        const std::optional<char32_t> character = DecodeCp1252(static_cast<std::uint8_t>(code));
+        glyphs_[code] = character ? FT_Get_Char_Index(face, *character) : 0;
+    }
+}
+
+void FreeTypeRenderContext::ReadOutlineMetrics() {
+    FT_Face face = face_.get();
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    if (os2 != nullptr && os2->version == 0xFFFF) os2 = nullptr;  // FreeType's mark for "no OS/2 table"
+    OutlineMetrics& metrics = outlineMetrics_;
+    metrics.otmEMSquare = face->units_per_EM;
+    metrics.tmBreakChar = BreakCharCode(os2, metrics.tmCharSet);
+    metrics.otmItalicAngle = post ? ItalicAngleTenths(post->italicAngle) : 0;
+    if (hhea) {
+        metrics.otmsCharSlopeRise = static_cast<std::uint16_t>(hhea->caret_Slope_Rise);
+        metrics.otmsCharSlopeRun = static_cast<std::uint16_t>(hhea->caret_Slope_Run);
+    }
+    metrics.cellUnits = CellUnits(os2, hhea, face->units_per_EM);
+}
+
+void FreeTypeRenderContext::SetHeight(int height) {
+    if (height == 0) throw RasterError("Cannot set the font height 0 on " + file_);
+    const long double emY = height < 0 ? -static_cast<long double>(height)
+                                       : static_cast<long double>(height) * outlineMetrics_.otmEMSquare /
+                                             outlineMetrics_.cellUnits;
+    const long double emX = emY * resolution_.x / resolution_.y;
+    if (emX > kMaxEmPixels || emY > kMaxEmPixels)
+        throw RasterError("Cannot set the font height " + std::to_string(height) + " on " + file_ +
+                          ": the em would exceed 65535 pixels");
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+    request.width = std::max<FT_Long>(1, static_cast<FT_Long>(RoundHalfEven(emX * 64)));  // 26.6 pixels
+    request.height = std::max<FT_Long>(1, static_cast<FT_Long>(RoundHalfEven(emY * 64)));
+    if (const FT_Error error = FT_Request_Size(face_.get(), &request))
+        throw RasterError("Cannot set the font height " + std::to_string(height) + " on " + file_ + ": " +
+                          FreeTypeErrorText(error));
+    height_ = height;
+    loaded_.reset();
+    pixelKerningPairs_.reset();
+}
+
+OutlineMetrics FreeTypeRenderContext::GetOutlineMetrics() { return outlineMetrics_; }
+
+void FreeTypeRenderContext::FailGlyph(std::uint8_t code, const char* what, FT_Error error) const {
+    throw RasterError(std::string(what) + " " + std::to_string(code) + " of " + file_ + ": " +
+                      FreeTypeErrorText(error));
+}
+
+FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::Load(std::uint8_t code) {
+    if (loaded_ && loaded_->code == code) return *loaded_;
+    loaded_.reset();
+    if (const FT_Error error = FT_Load_Glyph(face_.get(), glyphs_[code], kLoadFlags))
+        FailGlyph(code, "Cannot load glyph", error);
+    const FT_GlyphSlot slot = face_->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " has no outline");
+
+    LoadedGlyph glyph;
+    glyph.code = code;
+    bool fits = true;
+    glyph.metrics.gmCellIncX = Narrow<std::int16_t>(static_cast<long long>(RoundHalfEven(slot->advance.x / 64.0L)), fits);
+    // FreeType presets a one-pixel box for an outline without contours; such a glyph is empty.
+    if (slot->outline.n_contours > 0) {
+        glyph.metrics.gmBlackBoxX = Narrow<std::uint16_t>(slot->bitmap.width, fits);
+        glyph.metrics.gmBlackBoxY = Narrow<std::uint16_t>(slot->bitmap.rows, fits);
+        glyph.metrics.gmptGlyphOriginX = Narrow<std::int16_t>(slot->bitmap_left, fits);
+        glyph.metrics.gmptGlyphOriginY = Narrow<std::int16_t>(slot->bitmap_top, fits);
+        const long long width = glyph.metrics.gmBlackBoxX;
+        const long long bytes = 4 * ((width + 31) / 32) * glyph.metrics.gmBlackBoxY;
+        glyph.byteCount = Narrow<std::int32_t>(bytes, fits);
+    }
+    if (!fits)
+        throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " is too large at height " +
+                          std::to_string(height_));
+    loaded_ = glyph;
+    return *loaded_;
+}
+
+std::int32_t FreeTypeRenderContext::QueryGlyph(std::uint8_t code, GlyphMetrics& metrics) {
+    metrics = GlyphMetrics{};
+    if (glyphs_[code] == 0) return 0;
+    const LoadedGlyph& glyph = Load(code);
+    metrics = glyph.metrics;
+    return glyph.byteCount;
+}
+
+void FreeTypeRenderContext::Render(LoadedGlyph& glyph) {
+    if (glyph.rendered) return;
+    if (const FT_Error error = FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO))
+        FailGlyph(glyph.code, "Cannot render glyph", error);
+    glyph.rendered = true;
+}
+
+void FreeTypeRenderContext::FetchGlyph(std::uint8_t code, std::span<std::uint8_t> bitmap) {
+    if (glyphs_[code] == 0) return;
+    LoadedGlyph& glyph = Load(code);
+    if (glyph.byteCount == 0) return;
+    if (bitmap.size() < static_cast<std::size_t>(glyph.byteCount))
+        throw RasterError("The bitmap of glyph " + std::to_string(code) + " needs " +
+                          std::to_string(glyph.byteCount) + " bytes, the buffer holds " +
+                          std::to_string(bitmap.size()));
+    Render(glyph);
+
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& rendered = slot->bitmap;
+    const unsigned width = glyph.metrics.gmBlackBoxX;
+    const unsigned rows = glyph.metrics.gmBlackBoxY;
+    if (rendered.pixel_mode != FT_PIXEL_MODE_MONO || rendered.width != width || rendered.rows != rows ||
+        slot->bitmap_left != glyph.metrics.gmptGlyphOriginX || slot->bitmap_top != glyph.metrics.gmptGlyphOriginY)
+        throw RasterError("The rendered glyph " + std::to_string(code) + " of " + file_ +
+                          " differs from its size query");
+
+    const std::size_t stride = 4 * ((width + 31) / 32);
+    const std::size_t rowBytes = (width + 7) / 8;
+    const std::uint8_t lastByteMask = width % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFF << (8 - width % 8));
+    const std::size_t pitch = static_cast<std::size_t>(rendered.pitch < 0 ? -rendered.pitch : rendered.pitch);
+    for (unsigned row = 0; row < rows; ++row) {
+        const unsigned sourceRow = rendered.pitch >= 0 ? row : rows - 1 - row;
+        const std::uint8_t* source = rendered.buffer + sourceRow * pitch;
+        std::uint8_t* target = bitmap.data() + row * stride;
+        std::copy_n(source, rowBytes, target);
+        target[rowBytes - 1] &= lastByteMask;
+        std::fill(target + rowBytes, target + stride, std::uint8_t{0});
+    }
+}
+
+AbcWidths FreeTypeRenderContext::GetCharAbcWidths(std::uint8_t code) {
+    if (glyphs_[code] == 0) return AbcWidths{};
+    const GlyphMetrics& metrics = Load(code).metrics;
+    bool fits = true;
+    AbcWidths widths;
+    widths.abcA = metrics.gmptGlyphOriginX;
+    widths.abcB = metrics.gmBlackBoxX;
+    widths.abcC = Narrow<std::int16_t>(
+        static_cast<long long>(metrics.gmCellIncX) - metrics.gmptGlyphOriginX - metrics.gmBlackBoxX, fits);
+    if (!fits)
+        throw RasterError("The widths of glyph " + std::to_string(code) + " of " + file_ + " are too large");
+    return widths;
+}
+
+const std::vector<KerningPair>& FreeTypeRenderContext::PixelKerningPairs() {
+    if (!pixelKerningPairs_) {
+        if (!unitKerningPairs_) unitKerningPairs_ = ReadKerningPairs(face_.get(), glyphs_);
+        const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
+        pixelKerningPairs_ = ScaleKerningPairs(*unitKerningPairs_, pixelsPerUnit);
+    }
+    return *pixelKerningPairs_;
+}
+
+std::size_t FreeTypeRenderContext::CountKerningPairs() { return PixelKerningPairs().size(); }
+
+void FreeTypeRenderContext::GetKerningPairs(std::span<KerningPair> pairs) {
+    const std::vector<KerningPair>& all = PixelKerningPairs();
+    std::copy_n(all.begin(), std::min(all.size(), pairs.size()), pairs.begin());
+}
+
+}  // namespace rastrum

@@ -1,0 +1,74 @@
+#pragma once
+// A RenderContext on one FreeType face at one size, for one device resolution.
+//
+// Codes: a face with a Microsoft Symbol character map (platform 3, encoding 0) has character set
+// 2 and code c is U+F000 + c in that map; any other face has character set 0 and its codes are
+// code page 1252 bytes looked up in its Unicode map. A code without a glyph is an empty glyph.
+// Glyphs are loaded hinted for monochrome output (the face's own TrueType instructions, never the
+// auto-hinter) from their outlines; the size query reads the box FreeType presets when it loads
+// a glyph, which is the box its monochrome renderer then fills, so no rasterization is needed
+// for boxes alone.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "raster/kerning.h"
+#include "raster/render_context.h"
+
+namespace rastrum {
+
+class FreeTypeRenderContext final : public RenderContext {
+public:
+    // Opens face `faceIndex` of `file` at an em of `emPixels` pixels; raises RastrumError when the
+    // file cannot be read or holds no TrueType face.
+    FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels);
+
+    void SetHeight(int height) override;
+    OutlineMetrics GetOutlineMetrics() override;
+    std::int32_t QueryGlyph(std::uint8_t code, GlyphMetrics& metrics) override;
+    void FetchGlyph(std::uint8_t code, std::span<std::uint8_t> bitmap) override;
+    AbcWidths GetCharAbcWidths(std::uint8_t code) override;
+    std::size_t CountKerningPairs() override;
+    void GetKerningPairs(std::span<KerningPair> pairs) override;
+
+private:
+    struct LibraryDeleter {
+        void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+    };
+    struct FaceDeleter {
+        void operator()(FT_Face face) const { FT_Done_Face(face); }
+    };
+
+    // The glyph last loaded into the face's slot, at the current height.
+    struct LoadedGlyph {
+        std::uint8_t code = 0;
+        GlyphMetrics metrics;
+        std::int32_t byteCount = 0;
+        bool rendered = false;
+    };
+
+    void OpenFace(int faceIndex);
+    void SelectCharacterMap();
+    void ReadOutlineMetrics();
+    LoadedGlyph& Load(std::uint8_t code);
+    void Render(LoadedGlyph& glyph);
+    const std::vector<KerningPair>& PixelKerningPairs();
+    [[noreturn]] void FailGlyph(std::uint8_t code, const char* what, FT_Error error) const;
+
+    std::string file_;
+    DeviceResolution resolution_;
+    std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
+    std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
+    CodeGlyphs glyphs_{};
+    OutlineMetrics outlineMetrics_;
+    int height_ = 0;
+    std::optional<LoadedGlyph> loaded_;
+    std::optional<std::vector<UnitKerningPair>> unitKerningPairs_;
+    std::optional<std::vector<KerningPair>> pixelKerningPairs_;
+};
+
+}  // namespace rastrum

@@ -1,0 +1,26 @@
+#pragma once
+// The table directory of a TrueType or OpenType file, read only to tell whether every table the
+// directory declares lies inside the file (FreeType quietly drops a table that reaches past the
+// end, or calls the whole file an unknown format).
+//
+// Layout (all numbers big-endian):
+//   collection:  'ttcf', version (4), numFonts (4), numFonts offsets (4 each) of the faces'
+//                table directories
+//   directory:   sfntVersion (4: 0x00010000, 'true' or 'OTTO'), numTables (2), searchRange,
+//                entrySelector, rangeShift (2 each), then numTables records of tag, checksum,
+//                offset, length (4 each)
+#include <string>
+
+namespace rastrum {
+
+enum class SfntExtent {
+    NotSfnt,    // not a TrueType or OpenType file, or no face of that index in the collection
+    Complete,   // the directory and all its tables lie inside the file
+    Truncated,  // the file ends before the directory or one of its tables ends
+};
+
+// The extent of face `faceIndex` (low 16 bits) of `file`. 'hmtx' and 'vmtx' need only start
+// inside the file: FreeType clips them, as other readers do.
+SfntExtent CheckSfntExtent(const std::string& file, int faceIndex);
+
+}  // namespace rastrum

@@ -1,0 +1,57 @@
+#pragma once
+// Faces the rasterizer tests open: the small test fonts of tests/fonts (README.md there gives
+// every box) and DejaVu Serif from the system.
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "raster/freetype_rasterizer.h"
+
+namespace rastrum {
+
+// The records of the interface, compared and printed field by field.
+inline bool operator==(const GlyphMetrics& a, const GlyphMetrics& b) {
+    return a.gmBlackBoxX == b.gmBlackBoxX && a.gmBlackBoxY == b.gmBlackBoxY &&
+           a.gmptGlyphOriginX == b.gmptGlyphOriginX && a.gmptGlyphOriginY == b.gmptGlyphOriginY &&
+           a.gmCellIncX == b.gmCellIncX && a.gmCellIncY == b.gmCellIncY;
+}
+
+inline void PrintTo(const GlyphMetrics& m, std::ostream* out) {
+    *out << m.gmBlackBoxX << " x " << m.gmBlackBoxY << " at (" << m.gmptGlyphOriginX << ", "
+         << m.gmptGlyphOriginY << "), advance " << m.gmCellIncX << " / " << m.gmCellIncY;
+}
+
+inline bool operator==(const AbcWidths& a, const AbcWidths& b) {
+    return a.abcA == b.abcA && a.abcB == b.abcB && a.abcC == b.abcC;
+}
+
+inline void PrintTo(const AbcWidths& w, std::ostream* out) {
+    *out << "A " << w.abcA << " B " << w.abcB << " C " << w.abcC;
+}
+
+inline void PrintTo(const KerningPair& p, std::ostream* out) {
+    *out << "(" << p.wFirst << ", " << p.wSecond << ": " << p.iKernAmount << ")";
+}
+
+}  // namespace rastrum
+
+namespace rastrum::testing {
+
+inline const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+inline const std::string kDejaVuSerifItalic = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
+
+inline std::string TestFont(const std::string& name) { return std::string(RASTRUM_TEST_FONTS) + "/" + name; }
+
+// The face of `file` at an em of `emPixels` pixels.
+inline std::unique_ptr<RenderContext> OpenFontFile(const std::string& file, int emPixels,
+                                                   DeviceResolution resolution = {600, 600}) {
+    FreeTypeRasterizer rasterizer;
+    SelectedFont font;
+    font.faceName = "by file";
+    font.file = file;
+    std::unique_ptr<RenderContext> context = rasterizer.Open(font, resolution);
+    context->SetHeight(-emPixels);
+    return context;
+}
+
+}  // namespace rastrum::testing
