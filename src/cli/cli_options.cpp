@@ -9,12 +9,28 @@ namespace rastrum::cli {
 
 namespace {
 
-std::optional<int> ParseDpi(std::string_view text) {
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 32767) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
     return value;
 }
+
+std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, 1, 32767); }
+
+// Checks the text before CLI11 converts it, so that the message names the value as typed.
+CLI::Validator WholeNumberIn(int low, int high) {
+    const std::string range = std::to_string(low) + ".." + std::to_string(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) {
+            return ParseWholeNumber(text, low, high) ? std::string()
+                                                     : "expected a whole number " + range + ", got '" + text + "'";
+        },
+        range);
+}
+
+// One line, the option and the value: CLI11's own report adds a second line pointing at --help.
+std::string UsageErrorLine(const CLI::App*, const CLI::Error& error) { return std::string(error.what()) + "\n"; }
 
 const CLI::Validator kResolutionText(
     [](std::string& text) {
@@ -25,12 +41,14 @@ const CLI::Validator kResolutionText(
 void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& dpiText) {
     convert.add_option("FONT", options.font, "font file, or family name as fontconfig knows it")->required();
     convert.add_option("--style", options.style, "style of the family (default: its regular style)");
-    convert.add_option("--size", options.pointSize, "point size, 4..72")->check(CLI::Range(4, 72));
+    convert.add_option("--size", options.pointSize, "point size, 4..72")->check(WholeNumberIn(4, 72));
     convert.add_option("--dpi", dpiText, "device resolution, N or XxY (default 600)")->check(kResolutionText);
     convert.add_option("--mag", options.magnification, "magnification in thousandths, 1..32767")
-        ->check(CLI::Range(1, 32767));
+        ->check(WholeNumberIn(1, 32767));
     convert.add_option("--name", options.name, "text of the file-name field (base name: its first 8 characters)");
-    convert.add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingFile);
+    // Only a missing path is bad usage: a code table that cannot be read is the job's to report, and
+    // the conversion goes on without it.
+    convert.add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingPath);
     convert.add_flag("--settings", options.useSettings, "use the saved settings; options given here win");
     auto* gftopk = convert.add_flag("--gftopk", options.gftopk, "run gftopk on the GF file and wait for it");
     convert.add_option("--pk-dir", options.pkDirectory, "base directory of the PK resolution folders")
@@ -60,6 +78,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     CLI::App app("Rastrum: TeX bitmap fonts (GF, PL) from TrueType faces", "rastrum-cli");
     app.set_version_flag("--version", std::string("rastrum-cli ") + RASTRUM_VERSION);
     app.require_subcommand(1);
+    app.failure_message(UsageErrorLine);
 
     std::string dpiText = "600";
     auto* convert = app.add_subcommand("convert", "convert a face into BASE.gf and BASE.pl in the current directory");

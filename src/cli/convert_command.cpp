@@ -1,7 +1,14 @@
 #include "cli/convert_command.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <unistd.h>
 
 #include "cli/console_sinks.h"
 #include "common/clock.h"
@@ -33,16 +40,50 @@ bool NamesFile(const std::string& font) {
     return font.find('/') != std::string::npos || std::filesystem::exists(font);
 }
 
-SelectedFont ChooseFont(const ConvertOptions& options) {
+bool SameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+// A font file named on the command line: its first face, or with --style the face of that style
+// (a collection holds several).
+FaceEntry FaceOfFile(const std::string& file, const std::string& style) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored))
+        throw RastrumError("Cannot open font file " + file + ": " + std::strerror(EISDIR));
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not wait
+    if (descriptor < 0) throw RastrumError("Cannot open font file " + file + ": " + std::strerror(errno));
+    ::close(descriptor);
+    std::optional<FaceEntry> face = DescribeFaceFile(file, 0);
+    if (!face) throw RastrumError("Not a TrueType font: " + file);
+    if (style.empty()) return *face;
+    for (int index = 1; face; face = DescribeFaceFile(file, index++))
+        if (SameName(face->style, style)) return *face;
+    throw RastrumError("Style " + style + " not found in " + file);
+}
+
+// A family named on the command line must be installed, in the style asked for; the user hears
+// of a name that is not before the conversion begins.
+void CheckFamily(const FontCatalog& catalog, const std::string& family, const std::string& style) {
+    if (catalog.FindFace(family, style)) return;
+    if (!style.empty() && catalog.FindFace(family, "")) throw RastrumError("Style " + style + " not found in " + family);
+    throw RastrumError("Font not found: " + family);
+}
+
+// `catalog` is read only when a family is named, and then handed on to the rasterizer.
+SelectedFont ChooseFont(const ConvertOptions& options, std::shared_ptr<const FontCatalog>& catalog) {
     SelectedFont font;
     font.pointSize = options.pointSize;
     if (NamesFile(options.font)) {
-        const std::optional<FaceEntry> face = DescribeFaceFile(options.font, 0);
-        if (!face) throw RastrumError("Not a TrueType font: " + options.font);
-        font.faceName = face->family;
-        font.style = face->style;
+        const FaceEntry face = FaceOfFile(options.font, options.style);
+        font.faceName = face.family;
+        font.style = face.style;
         font.file = options.font;
+        font.faceIndex = face.index;
     } else {
+        catalog = std::make_shared<const FontCatalog>();
+        CheckFamily(*catalog, options.font, options.style);
         font.faceName = options.font;
         font.style = options.style;
     }
@@ -85,10 +126,11 @@ int RunConvert(const ConvertOptions& options) {
     SilentProgress progress;
     SystemClock clock;
     PosixProcessStarter starter;
-    FreeTypeRasterizer rasterizer;
     try {
+        std::shared_ptr<const FontCatalog> catalog;
         ConversionRequest request;
-        request.font = ChooseFont(options);
+        request.font = ChooseFont(options, catalog);
+        FreeTypeRasterizer rasterizer(catalog);
         request.fileNameText = options.name.value_or(ProposedFileNameText(request.font));
         request.magnificationText = std::to_string(options.magnification);
         request.resolution = options.resolution;

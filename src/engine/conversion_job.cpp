@@ -38,6 +38,19 @@ private:
     bool visible_ = true;
 };
 
+// Drops the GF file when an error ends the job before the file is complete, so that no
+// temporary file waits for the next conversion.
+class GfFileAbandoned {
+public:
+    explicit GfFileAbandoned(GfWriter& writer) : writer_(writer) {}
+    ~GfFileAbandoned() { writer_.AbandonGfFile(); }
+    GfFileAbandoned(const GfFileAbandoned&) = delete;
+    GfFileAbandoned& operator=(const GfFileAbandoned&) = delete;
+
+private:
+    GfWriter& writer_;
+};
+
 }  // namespace
 
 ConversionEngine::ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress,
@@ -104,6 +117,7 @@ JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& reque
 
 void ConversionEngine::WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context) {
     gfWriter_.PrepareGfWriter();
+    const GfFileAbandoned unlessClosed(gfWriter_);
     gfWriter_.OpenGfFile(path);
     job.TooLarge = false;
     GlyphLoop loop(context, codeMap_, charMetrics_, gfWriter_, messages_, progress_);

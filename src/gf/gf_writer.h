@@ -46,6 +46,9 @@ public:
     void WriteGfCharLoc(std::uint8_t sourceCode);
     // Writes post_post, q, the id byte and the filler, and puts the file in place.
     void CloseGfFile();
+    // Drops a file that is not complete: its temporary file goes, a file of its name stays as it
+    // was. Does nothing when no file is open.
+    void AbandonGfFile() noexcept { file_.reset(); }
 
     std::int32_t BytePosition() const { return bytePosition_; }
     const std::string& PreambleComment() const { return preambleComment_; }

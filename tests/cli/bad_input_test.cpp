@@ -1,0 +1,338 @@
+// The command-line front end under bad input, bad places and a failing disk: one clear line on
+// standard error, the exit status of its kind (2 bad usage, 1 an error ended the command), and
+// nothing lost: files of an earlier run stay as they were, no partial or temporary file is left.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "support/limited_run.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+#include "support/tex_tools.h"
+
+namespace rastrum {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::ToolRun;
+using testing::WriteFile;
+
+const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const std::string kTestBox = std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf";
+const std::string kTestCell = std::string(RASTRUM_TEST_FONTS) + "/RastrumTestCell.ttf";  // converts without a word
+const char* const kOldGf = "x.gf of an earlier run";
+const char* const kOldPl = "x.pl of an earlier run";
+
+// Every entry under `directory` with its content (folders as "/"), to compare before and after.
+std::vector<std::string> Tree(const fs::path& directory) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        const std::string name = fs::relative(entry.path(), directory).string();
+        if (entry.is_directory()) {
+            entries.push_back(name + "/");
+        } else if (entry.is_regular_file()) {
+            entries.push_back(name + " = " + ReadFile(entry.path().string()));
+        } else {
+            entries.push_back(name + " (special)");
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A folder holding the files of an earlier run named "x" and an empty code table, so that a run
+// says nothing unless something is wrong.
+class Workspace {
+public:
+    Workspace() {
+        WriteFile(dir_.File("x.gf"), kOldGf);
+        WriteFile(dir_.File("x.pl"), kOldPl);
+        WriteFile(dir_.File("plain.ctf"), "[Encoding]\n");
+    }
+    const TempDir& Dir() const { return dir_; }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+
+    // rastrum-cli convert FONT --name x [--codetable plain.ctf] `extra`; the code table is left
+    // out when `extra` names one.
+    std::vector<std::string> Arguments(const std::string& font, const std::vector<std::string>& extra) const {
+        std::vector<std::string> arguments = {"convert", font, "--name", "x"};
+        if (std::find(extra.begin(), extra.end(), "--codetable") == extra.end())
+            arguments.insert(arguments.end(), {"--codetable", "plain.ctf"});
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return arguments;
+    }
+    ToolRun Run(const std::string& font, const std::vector<std::string>& extra = {}) const {
+        return testing::RunTool(RASTRUM_CLI, Arguments(font, extra), dir_.Path().string());
+    }
+    ToolRun RunWithFileSizeLimit(std::uint64_t limit, const std::string& font,
+                                 const std::vector<std::string>& extra = {}) const {
+        return testing::RunToolWithFileSizeLimit(RASTRUM_CLI, Arguments(font, extra), dir_.Path().string(), limit);
+    }
+
+private:
+    TempDir dir_;
+};
+
+TEST(BadInput, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
+    const struct {
+        std::vector<std::string> options;
+        std::string named;  // the option, then the value as typed
+        std::string value;
+    } cases[] = {
+        {{"--size", "10.5"}, "--size", "'10.5'"},
+        {{"--size", "-5"}, "--size", "'-5'"},
+        {{"--size", "0x10"}, "--size", "'0x10'"},
+        {{"--size", "73"}, "--size", "'73'"},
+        {{"--size="}, "--size", "missing"},
+        {{"--dpi", "x300"}, "--dpi", "'x300'"},
+        {{"--dpi", "300x0"}, "--dpi", "'300x0'"},
+        {{"--dpi", "300x32768"}, "--dpi", "'300x32768'"},
+        {{"--dpi", "300x300x300"}, "--dpi", "'300x300x300'"},
+        {{"--dpi", " 300"}, "--dpi", "' 300'"},
+        {{"--dpi", "+300"}, "--dpi", "'+300'"},
+        {{"--dpi", "1e3"}, "--dpi", "'1e3'"},
+        {{"--dpi", "300 dpi"}, "--dpi", "'300 dpi'"},
+        {{"--mag", "-1"}, "--mag", "'-1'"},
+        {{"--mag", "1.095"}, "--mag", "'1.095'"},
+        {{"--mag", "32768"}, "--mag", "'32768'"},
+        {{"--mag", "99999999999"}, "--mag", "'99999999999'"},
+        {{"--mag", "ten"}, "--mag", "'ten'"},
+        {{"--codetable", "missing.ctf"}, "--codetable", "missing.ctf"},
+        {{"--codetable", "no/such/folder/table.ctf"}, "--codetable", "no/such/folder/table.ctf"},
+        {{"--size"}, "--size", "missing"},
+        {{"--size", "10", "--size", "12"}, "--size", "2"},
+    };
+    for (const auto& c : cases) {
+        const Workspace space;
+        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const ToolRun run = space.Run(kDejaVuSerif, c.options);
+        const std::string label = c.options[0] + " " + (c.options.size() > 1 ? c.options[1] : "");
+        EXPECT_EQ(run.exitCode, 2) << label << ": " << run.errors;
+        const std::vector<std::string> lines = Lines(run.errors);
+        ASSERT_EQ(lines.size(), 1u) << label << ": " << run.errors;
+        EXPECT_EQ(lines[0].rfind(c.named + ":", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.value), std::string::npos) << lines[0];
+        EXPECT_EQ(run.output, "") << label;
+        EXPECT_EQ(Tree(space.Dir().Path()), before) << label;
+    }
+}
+
+TEST(BadInput, OtherUsageErrorsAreOneLineToo) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert"}, std::vector<std::string>{"convert", kDejaVuSerif, "--bogus"},
+          std::vector<std::string>{"convert", kDejaVuSerif, "--tfm-dir", "tfm"}, std::vector<std::string>{},
+          std::vector<std::string>{"fonts", "extra"}}) {
+        const TempDir dir;
+        const ToolRun run = testing::RunTool(RASTRUM_CLI, arguments, dir.Path().string());
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        EXPECT_EQ(Lines(run.errors).size(), 1u) << run.errors;
+        EXPECT_TRUE(fs::is_empty(dir.Path()));
+    }
+}
+
+// Faces that cannot be found or opened, and other errors that end the command before anything
+// is written: exit 1 and the error's own text, once.
+TEST(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
+    const std::string dejaVu = ReadFile(kDejaVuSerif);
+    const std::string box = ReadFile(kTestBox);
+    const struct {
+        const char* what;
+        std::string font;
+        std::vector<std::string> options;
+        std::function<void(const Workspace&)> prepare;
+        std::string said;  // the line reads "Rastrum: <text>." and holds this
+    } cases[] = {
+        {"an unknown family", "No Such Family Anywhere", {}, nullptr, "Font not found: No Such Family Anywhere"},
+        {"an unknown style of a family", "DejaVu Serif", {"--style", "Wide Shadow"}, nullptr,
+         "Style Wide Shadow not found in DejaVu Serif"},
+        {"an unknown style of a font file", kDejaVuSerif, {"--style", "Italic"}, nullptr,
+         "Style Italic not found in " + kDejaVuSerif},
+        {"a missing font file", "./missing.ttf", {}, nullptr,
+         "Cannot open font file ./missing.ttf: No such file or directory"},
+        {"a folder", "./folder.ttf", {}, [](const Workspace& w) { fs::create_directory(w.File("folder.ttf")); },
+         "Cannot open font file ./folder.ttf: Is a directory"},
+        {"a pipe", "./pipe.ttf", {}, [](const Workspace& w) { ASSERT_EQ(::mkfifo(w.File("pipe.ttf").c_str(), 0600), 0); },
+         "./pipe.ttf"},
+        {"an empty file", "./empty.ttf", {}, [](const Workspace& w) { WriteFile(w.File("empty.ttf"), ""); },
+         "./empty.ttf"},
+        {"not a font", "./text.ttf", {}, [](const Workspace& w) { WriteFile(w.File("text.ttf"), "(not a font)\n"); },
+         "./text.ttf"},
+        {"half of a large font", "./half.ttf", {},
+         [&](const Workspace& w) { WriteFile(w.File("half.ttf"), dejaVu.substr(0, dejaVu.size() / 2)); },
+         "./half.ttf"},
+        {"most of a large font", "./most.ttf", {},
+         [&](const Workspace& w) { WriteFile(w.File("most.ttf"), dejaVu.substr(0, dejaVu.size() * 9 / 10)); },
+         "./most.ttf"},
+        {"half of a small font", "./halfbox.ttf", {},
+         [&](const Workspace& w) { WriteFile(w.File("halfbox.ttf"), box.substr(0, box.size() / 2)); },
+         "./halfbox.ttf"},
+        {"a font cut after its table directory", "./head.ttf", {},
+         [&](const Workspace& w) { WriteFile(w.File("head.ttf"), box.substr(0, 200)); }, "./head.ttf"},
+        {"a render height beyond 16 bits", kDejaVuSerif, {"--size", "72"}, nullptr, "Integer overflow"},
+        {"an em of no pixels", kDejaVuSerif, {"--dpi", "1"}, nullptr, "height 0"},
+        {"a PK folder under a file", kDejaVuSerif, {"--gftopk", "--pk-dir", "plain.ctf/pk"}, nullptr,
+         "Cannot create directory plain.ctf/pk: Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const Workspace space;
+        if (c.prepare) c.prepare(space);
+        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const ToolRun run = space.Run(c.font, c.options);
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.errors;
+        const std::vector<std::string> lines = Lines(run.errors);
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << run.errors;
+        EXPECT_EQ(lines[0].rfind("Rastrum: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].back(), '.') << lines[0];
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << c.what << ": " << lines[0];
+        EXPECT_EQ(run.output, "") << c.what;
+        EXPECT_EQ(Tree(space.Dir().Path()), before) << c.what;
+    }
+}
+
+TEST(BadInput, AFontFileWithoutReadPermissionIsAClearError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
+    const Workspace space;
+    WriteFile(space.File("locked.ttf"), ReadFile(kTestCell));
+    ::chmod(space.File("locked.ttf").c_str(), 0200);
+    const ToolRun run = space.Run("./locked.ttf");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "Rastrum: Cannot open font file ./locked.ttf: Permission denied.\n");
+    EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf);
+}
+
+// A code table is an optional input: one that cannot be read is reported and the conversion goes
+// on with the identity map.
+TEST(BadInput, ACodeTableThatCannotBeReadIsReportedAndTheConversionGoesOn) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        bool rootCanRead;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }, false},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+        {"a file without read permission",
+         [](const std::string& path) {
+             WriteFile(path, "[Encoding]\nc65=66\n");
+             ::chmod(path.c_str(), 0200);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        if (c.rootCanRead && ::geteuid() == 0) continue;  // permissions do not stop root from reading
+        const Workspace space;
+        c.make(space.File("table.ctf"));
+        const ToolRun run = space.Run(kTestCell, {"--codetable", "table.ctf"});
+        EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.errors;
+        EXPECT_EQ(run.errors, "Rastrum: Error: Codetable file is not accessible. No convertion is supported.\n")
+            << c.what;
+        testing::ExpectGfTypeAccepts(space.File("x.gf"));
+        testing::ExpectCompilesToTfm(space.File("x.pl"), space.File("x.tfm"));
+    }
+}
+
+TEST(BadInput, OutputNamesThatAreFoldersLoseNothing) {
+    const struct {
+        const char* folder;
+        const char* said;
+        bool gfWritten;  // the GF file was complete before the PL file failed
+    } cases[] = {
+        {"x.gf", "Rastrum: Unable to write to x.gf: Is a directory.\n", false},
+        {"x.pl", "Rastrum: Unable to write to x.pl: Is a directory.\n", true},
+    };
+    for (const auto& c : cases) {
+        const Workspace space;
+        fs::remove(space.File(c.folder));
+        fs::create_directory(space.File(c.folder));
+        WriteFile(space.File(std::string(c.folder) + "/kept"), "kept");
+        std::vector<std::string> before = Tree(space.Dir().Path());
+        const ToolRun run = space.Run(kTestCell);
+        EXPECT_EQ(run.exitCode, 1) << c.folder;
+        EXPECT_EQ(run.errors, c.said);
+        if (c.gfWritten) {
+            testing::ExpectGfTypeAccepts(space.File("x.gf"));
+            std::erase(before, std::string("x.gf = ") + kOldGf);
+            before.push_back("x.gf = " + ReadFile(space.File("x.gf")));
+            std::sort(before.begin(), before.end());
+        }
+        EXPECT_EQ(Tree(space.Dir().Path()), before) << c.folder;
+    }
+}
+
+TEST(BadInput, AFolderWithoutWritePermissionLosesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
+    const Workspace space;
+    const std::vector<std::string> before = Tree(space.Dir().Path());
+    fs::permissions(space.Dir().Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const ToolRun run = space.Run(kTestCell);
+    fs::permissions(space.Dir().Path(), fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "Rastrum: Unable to create x.gf: Permission denied.\n");
+    EXPECT_EQ(Tree(space.Dir().Path()), before);
+}
+
+// The lengths of x.gf and x.pl when nothing fails.
+std::pair<std::uint64_t, std::uint64_t> NormalLengths(const std::vector<std::string>& options) {
+    const Workspace scratch;
+    const ToolRun run = scratch.Run(kDejaVuSerif, options);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return {fs::file_size(scratch.File("x.gf")), fs::file_size(scratch.File("x.pl"))};
+}
+
+TEST(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
+    const std::uint64_t gfLength = NormalLengths({}).first;
+    ASSERT_GT(gfLength, 65537u);  // more than the writer's buffer: writes fail during the run too
+    const std::vector<std::uint64_t> limits = {0, 1, 49, 1000, 65535, 65536, 65537, gfLength / 2, gfLength - 1000,
+                                               gfLength - 1};
+    for (const std::uint64_t limit : limits) {
+        const Workspace space;
+        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const ToolRun run = space.RunWithFileSizeLimit(limit, kDejaVuSerif);
+        EXPECT_EQ(run.exitCode, 1) << limit;
+        EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.gf: File too large.\n") << limit;
+        EXPECT_EQ(run.output, "") << limit;
+        EXPECT_EQ(Tree(space.Dir().Path()), before) << limit;
+    }
+}
+
+TEST(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
+    // At 4 points on a 72 dpi device the bitmaps are small and the kerning program is not.
+    const std::vector<std::string> small = {"--size", "4", "--dpi", "72"};
+    const auto [gfLength, plLength] = NormalLengths(small);
+    ASSERT_LT(gfLength, plLength);
+    for (const std::uint64_t limit : {gfLength, gfLength + 1, (gfLength + plLength) / 2, plLength - 1}) {
+        const Workspace space;
+        const ToolRun run = space.RunWithFileSizeLimit(limit, kDejaVuSerif, small);
+        EXPECT_EQ(run.exitCode, 1) << limit;
+        EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.pl: File too large.\n") << limit;
+        EXPECT_EQ(fs::file_size(space.File("x.gf")), gfLength) << limit;
+        testing::ExpectGfTypeAccepts(space.File("x.gf"));
+        EXPECT_EQ(ReadFile(space.File("x.pl")), kOldPl) << limit;
+        EXPECT_EQ(Tree(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
+    }
+    const Workspace space;
+    const ToolRun run = space.RunWithFileSizeLimit(plLength, kDejaVuSerif, small);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    testing::ExpectCompilesToTfm(space.File("x.pl"), space.File("x.tfm"));
+}
+
+}  // namespace
+}  // namespace rastrum

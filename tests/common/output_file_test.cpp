@@ -1,0 +1,196 @@
+// OutputFile on failing disks and in bad places: whatever goes wrong, a file of the target's
+// name keeps its old content and no temporary file stays behind.
+#include "common/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/error.h"
+#include "support/limited_run.h"
+#include "support/temp_dir.h"
+
+namespace rastrum {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildCall;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::vector<std::string> Entries(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+template <typename Call>
+std::optional<std::string> ErrorOf(Call call) {
+    try {
+        call();
+    } catch (const RastrumError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+// More than two buffers' worth, written in uneven pieces, so that writes fail inside Write as
+// well as in Commit.
+std::string Content() {
+    std::string content;
+    for (int i = 0; content.size() < 150000; ++i) content += "line " + std::to_string(i) + " of the new file\n";
+    return content;
+}
+
+void WriteWhole(const std::string& path, const std::string& content) {
+    OutputFile file(path);
+    for (std::size_t at = 0; at < content.size(); at += 777) file.Write(std::string_view(content).substr(at, 777));
+    file.Commit();
+}
+
+TEST(OutputFileTest, AWriteFailureAtAnyByteKeepsTheOldFile) {
+    const std::string content = Content();
+    const std::uint64_t length = content.size();
+    for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{65535}, std::uint64_t{65536},
+                                      std::uint64_t{65537}, length / 2, length - 1}) {
+        TempDir dir;
+        const std::string path = dir.File("font.gf");
+        WriteFile(path, "the old file");
+        const ChildCall call = testing::CallWithFileSizeLimit([&] { WriteWhole(path, content); }, limit);
+        EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
+        EXPECT_EQ(call.error, "Unable to write to " + path + ": File too large") << limit;
+        EXPECT_EQ(ReadFile(path), "the old file") << limit;
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"}) << limit;
+    }
+    TempDir dir;
+    const std::string path = dir.File("font.gf");
+    const ChildCall call = testing::CallWithFileSizeLimit([&] { WriteWhole(path, content); }, length);
+    EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
+    EXPECT_EQ(ReadFile(path), content);
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"});
+}
+
+TEST(OutputFileTest, AFailedFileCannotBeCommittedAfterwards) {
+    TempDir dir;
+    const std::string path = dir.File("font.pl");
+    WriteFile(path, "the old file");
+    const ChildCall call = testing::CallWithFileSizeLimit(
+        [&] {
+            OutputFile file(path);
+            try {
+                file.Write(Content());
+            } catch (const RastrumError&) {
+            }
+            file.Write("more");
+            file.Commit();
+        },
+        100);
+    EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError);
+    EXPECT_EQ(ReadFile(path), "the old file");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.pl"});
+}
+
+TEST(OutputFileTest, BadPlacesAreReportedAndLoseNothing) {
+    const struct {
+        const char* place;
+        void (*prepare)(const TempDir& dir);
+        const char* target;  // inside the folder
+        const char* error;  // after the target's path
+    } cases[] = {
+        {"a directory of the target's name", [](const TempDir& dir) { fs::create_directory(dir.Path() / "font.gf"); },
+         "font.gf", "Unable to write to %: Is a directory"},
+        {"a directory with content of the target's name",
+         [](const TempDir& dir) {
+             fs::create_directory(dir.Path() / "font.gf");
+             WriteFile(dir.File("font.gf/inside"), "kept");
+         },
+         "font.gf", "Unable to write to %: Is a directory"},
+        {"a folder that does not exist", [](const TempDir&) {}, "missing/font.gf",
+         "Unable to create %: No such file or directory"},
+        {"a folder that is a file", [](const TempDir& dir) { WriteFile(dir.File("plain"), "kept"); }, "plain/font.gf",
+         "Unable to create %: Not a directory"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        c.prepare(dir);
+        const std::vector<std::string> before = Entries(dir.Path());
+        const std::string path = dir.File(c.target);
+        std::string expected = c.error;
+        expected.replace(expected.find('%'), 1, path);
+        EXPECT_EQ(ErrorOf([&] { WriteWhole(path, "new"); }), expected) << c.place;
+        EXPECT_EQ(Entries(dir.Path()), before) << c.place;
+    }
+}
+
+TEST(OutputFileTest, AFolderWithoutWritePermissionIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
+    TempDir dir;
+    const std::string path = dir.File("font.gf");
+    WriteFile(path, "the old file");
+    ::chmod(dir.Path().c_str(), 0555);
+    const auto error = ErrorOf([&] { WriteWhole(path, "new"); });
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(error, "Unable to create " + path + ": Permission denied");
+    EXPECT_EQ(ReadFile(path), "the old file");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"});
+}
+
+TEST(OutputFileTest, ATargetInAPlaceNobodyMayWriteIsReported) {
+    // sysfs refuses new files even to root, where chmod does not.
+    if (!fs::is_directory("/sys/kernel")) GTEST_SKIP() << "no sysfs";
+    const auto error = ErrorOf([] { WriteWhole("/sys/kernel/font.gf", "new"); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind("Unable to create /sys/kernel/font.gf: ", 0), 0u) << *error;
+    EXPECT_FALSE(fs::exists("/sys/kernel/font.gf"));
+}
+
+TEST(OutputFileTest, AFileDroppedBeforeCommitLeavesTheOldOne) {
+    TempDir dir;
+    const std::string path = dir.File("font.gf");
+    WriteFile(path, "the old file");
+    {
+        OutputFile file(path);
+        file.Write(Content());
+        EXPECT_EQ(Entries(dir.Path()).size(), 2u);  // the temporary file beside it
+    }
+    EXPECT_EQ(ReadFile(path), "the old file");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"});
+}
+
+TEST(OutputFileTest, TheTemporaryFileIsHiddenBesideTheTarget) {
+    TempDir dir;
+    const std::string path = dir.File("Times Ne.gf");
+    OutputFile file(path);
+    const std::vector<std::string> names = Entries(dir.Path());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind(".Times Ne.gf.", 0), 0u) << names[0];
+    EXPECT_EQ(names[0].size(), std::string(".Times Ne.gf.XXXXXX").size()) << names[0];
+}
+
+TEST(OutputFileTest, AReplacedFileKeepsItsPermissions) {
+    TempDir dir;
+    const std::string path = dir.File("font.pl");
+    WriteFile(path, "old");
+    ::chmod(path.c_str(), 0640);
+    WriteWhole(path, "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(path), "new");
+
+    const std::string fresh = dir.File("fresh.pl");
+    WriteWhole(fresh, "new");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_EQ(::stat(fresh.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);  // not mkstemp's 0600
+}
+
+}  // namespace
+}  // namespace rastrum

@@ -1,0 +1,315 @@
+// A conversion on a failing disk and under errors from the rasterizer: the error ends the job
+// with its own text, the files of an earlier conversion of the same name stay as they were, no
+// partial file stands under a real name and no temporary file stays behind, not even until the
+// next conversion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "engine/conversion_job.h"
+#include "metrics/pl_writer.h"
+#include "support/fake_rasterizer.h"
+#include "support/fake_render_context.h"
+#include "support/limited_run.h"
+#include "support/recording_sinks.h"
+#include "support/temp_dir.h"
+#include "support/tex_tools.h"
+
+namespace rastrum {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildCall;
+using testing::FakeGlyph;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const char* const kOldGf = "the GF file of an earlier conversion";
+const char* const kOldPl = "the PL file of an earlier conversion";
+
+std::vector<std::string> Entries(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// 64 x 64 pixels, black and white in turn: 64 paint commands a row, about 4 KiB of GF a glyph.
+FakeGlyph Checkerboard() {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 64; ++y) {
+        std::string row;
+        for (int x = 0; x < 64; ++x) row += (x + y) % 2 == 0 ? '#' : '.';
+        rows.push_back(row);
+    }
+    return FakeGlyph::FromRows(rows, 0, 60, 66);
+}
+
+// Can be told to fail in one of the rasterizer calls a conversion makes after the bitmap pass.
+class FailingContext final : public testing::FakeRenderContext {
+public:
+    enum class Step { None, EmSquareMetrics, MeasuringBox, MeasuringWidths, KerningPairs };
+    Step failing = Step::None;
+
+    OutlineMetrics GetOutlineMetrics() override {
+        FailIn(Step::EmSquareMetrics);
+        return FakeRenderContext::GetOutlineMetrics();
+    }
+    std::int32_t QueryGlyph(std::uint8_t code, GlyphMetrics& metrics) override {
+        FailIn(Step::MeasuringBox);
+        return FakeRenderContext::QueryGlyph(code, metrics);
+    }
+    AbcWidths GetCharAbcWidths(std::uint8_t code) override {
+        FailIn(Step::MeasuringWidths);
+        return FakeRenderContext::GetCharAbcWidths(code);
+    }
+    std::size_t CountKerningPairs() override {
+        FailIn(Step::KerningPairs);
+        return FakeRenderContext::CountKerningPairs();
+    }
+
+private:
+    void FailIn(Step step) const {
+        if (failing == step && CurrentHeight() > 0) throw RasterError("the rasterizer failed");
+    }
+};
+
+// Every entry under `directory`, folders and their content included.
+std::vector<std::string> Tree(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(directory))
+        names.push_back(fs::relative(entry.path(), directory).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "Sample Face" at 10 pt on a 300 dpi device, written as "Sample F.gf" and "Sample F.pl" over the
+// files of an earlier conversion.
+struct Scene {
+    Scene() {
+        context.SetOutlineMetrics(OutlineMetrics{.tmCharSet = 0, .tmBreakChar = 32, .otmEMSquare = 1000,
+                                                 .cellUnits = 1200});
+        context.SetGlyph(-42, 'A', FakeGlyph::FromRows({"..#..", ".#.#.", "#####", "#...#"}, 1, 4, 6));
+        context.SetGlyph(-42, 'V', FakeGlyph::FromRows({"#...#", ".#.#.", "..#.."}, 0, 3, 5));
+        context.SetGlyph(+1000, 'A', FakeGlyph::Box(500, 700, 50, 700, 600));
+        context.SetGlyph(+1000, 'V', FakeGlyph::Box(500, 700, 50, 700, 600));
+        context.SetGlyph(+1000, ' ', FakeGlyph::Box(0, 0, 0, 0, 250));
+        context.SetKerningPairs({{'A', 'V', -80}});
+        request.font = SelectedFont{"Sample Face", "", 10, "", 0};
+        request.fileNameText = "Sample Face10";
+        request.resolution = {300, 300};
+        request.outputDirectory = dir.Path().string();
+        WriteFile(gfPath, kOldGf);
+        WriteFile(plPath, kOldPl);
+    }
+
+    // Sixty large glyphs: a GF file of about 250 KB, several times the output buffer.
+    void MakeTheGfFileLarge() {
+        for (int code = 'a'; code < 'a' + 60; ++code) context.SetGlyph(static_cast<std::uint8_t>(code), Checkerboard());
+    }
+
+    // The lengths of the GF and PL files of this conversion when nothing fails.
+    std::pair<std::uint64_t, std::uint64_t> NormalLengths() {
+        TempDir scratch;
+        ConversionRequest normal = request;
+        normal.outputDirectory = scratch.Path().string();
+        const ConversionOutcome outcome = engine.Convert(normal);
+        return {fs::file_size(outcome.gfPath), fs::file_size(outcome.plPath)};
+    }
+
+    ChildCall ConvertWithFileSizeLimit(std::uint64_t limit) {
+        return testing::CallWithFileSizeLimit([this] { engine.Convert(request); }, limit);
+    }
+
+    void ExpectOldFilesAlone(const std::string& label) {
+        EXPECT_EQ(ReadFile(gfPath), kOldGf) << label;
+        EXPECT_EQ(ReadFile(plPath), kOldPl) << label;
+        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << label;
+    }
+
+    FailingContext context;
+    testing::FakeRasterizer rasterizer{context};
+    TempDir dir;
+    testing::RecordingMessages messages;
+    testing::RecordingProgress progress;
+    testing::FixedClock clock;
+    testing::RecordingStarter starter;
+    ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/opt/rastrum/"};
+    ConversionRequest request;
+    std::string gfPath = dir.File("Sample F.gf");
+    std::string plPath = dir.File("Sample F.pl");
+};
+
+class ConversionFailureTest : public ::testing::Test, protected Scene {};
+
+TEST_F(ConversionFailureTest, AGfWriteFailingAtAnyByteEndsTheJobAndKeepsTheOldFiles) {
+    MakeTheGfFileLarge();
+    const std::uint64_t gfLength = NormalLengths().first;
+    ASSERT_GT(gfLength, 3 * 65536u);
+    const std::vector<std::uint64_t> limits = {0,     1,     49,           50,           4000,          65536,
+                                               65537, 2 * 65536 + 17, gfLength / 2, gfLength - 300, gfLength - 1};
+    for (const std::uint64_t limit : limits) {
+        const ChildCall call = ConvertWithFileSizeLimit(limit);
+        EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
+        EXPECT_EQ(call.error, "Unable to write to " + gfPath + ": File too large") << limit;
+        ExpectOldFilesAlone("limit " + std::to_string(limit));
+    }
+}
+
+// The GF file is complete when the PL file fails: the new GF file stands, the old PL file too.
+TEST_F(ConversionFailureTest, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
+    const auto [gfLength, plLength] = NormalLengths();
+    ASSERT_LT(gfLength, plLength);  // so that a limit can stop the PL file alone
+    for (const std::uint64_t limit : {gfLength, (gfLength + plLength) / 2, plLength - 1}) {
+        WriteFile(gfPath, kOldGf);
+        const ChildCall call = ConvertWithFileSizeLimit(limit);
+        EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
+        EXPECT_EQ(call.error, "Unable to write to " + plPath + ": File too large") << limit;
+        EXPECT_EQ(fs::file_size(gfPath), gfLength) << limit;
+        testing::ExpectGfTypeAccepts(gfPath);
+        EXPECT_EQ(ReadFile(plPath), kOldPl) << limit;
+        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << limit;
+    }
+    const ChildCall call = ConvertWithFileSizeLimit(plLength);
+    EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
+    testing::ExpectCompilesToTfm(plPath, dir.File("sample.tfm"));
+}
+
+// The PL writer on its own, from its first byte on.
+TEST_F(ConversionFailureTest, APlWriteFailingAtAnyByteKeepsTheOldPlFile) {
+    TempDir scratch;
+    ConversionRequest normal = request;
+    normal.outputDirectory = scratch.Path().string();
+    const ConversionOutcome outcome = engine.Convert(normal);
+    ASSERT_TRUE(outcome.finished);
+    const std::uint64_t plLength = fs::file_size(outcome.plPath);
+    const auto writePl = [&] {
+        WritePlFile(plPath, outcome.parameters, request.font, context, engine.Metrics(), engine.Codes(), messages);
+    };
+    for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1}, plLength / 2, plLength - 1}) {
+        const ChildCall call = testing::CallWithFileSizeLimit(writePl, limit);
+        EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
+        EXPECT_EQ(call.error, "Unable to write to " + plPath + ": File too large") << limit;
+        ExpectOldFilesAlone("limit " + std::to_string(limit));
+    }
+    EXPECT_EQ(testing::CallWithFileSizeLimit(writePl, plLength).ending, ChildCall::Ending::Returned);
+    EXPECT_EQ(ReadFile(plPath), ReadFile(outcome.plPath));
+}
+
+// Errors that are not the disk's: the GF file being written is dropped at once, not at the next
+// conversion, so a window that stays open leaves no hidden file behind.
+TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
+    using Step = FailingContext::Step;
+    const struct {
+        const char* name;
+        std::function<void(Scene&)> arrange;
+        const char* error;
+        bool gfComplete;  // the error came after the GF file was finished
+    } cases[] = {
+        {"em-square metrics", [](Scene& s) { s.context.failing = Step::EmSquareMetrics; }, "the rasterizer failed",
+         false},
+        {"measuring a box", [](Scene& s) { s.context.failing = Step::MeasuringBox; }, "the rasterizer failed", false},
+        {"measuring widths", [](Scene& s) { s.context.failing = Step::MeasuringWidths; }, "the rasterizer failed",
+         false},
+        {"a width beyond a fix_word",
+         [](Scene& s) {
+             s.context.SetOutlineMetrics(OutlineMetrics{.otmEMSquare = 16, .cellUnits = 19});
+             FakeGlyph wide = FakeGlyph::Box(5, 5, 0, 5, 5);
+             wide.abc = {32767, 65535, 32767};
+             s.context.SetGlyph(+16, 'A', wide);
+         },
+         kIntegerOverflow, false},
+        {"kerning pairs", [](Scene& s) { s.context.failing = Step::KerningPairs; }, "the rasterizer failed", true},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        c.arrange(s);
+        try {
+            s.engine.Convert(s.request);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const RastrumError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error) << c.name;
+        }
+        EXPECT_EQ(Entries(s.dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << c.name;
+        EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.name;
+        if (c.gfComplete) {
+            testing::ExpectGfTypeAccepts(s.gfPath);
+        } else {
+            EXPECT_EQ(ReadFile(s.gfPath), kOldGf) << c.name;
+        }
+        // The engine goes on with the next conversion.
+        s.context.failing = Step::None;
+        s.context.SetGlyph(+16, 'A', FakeGlyph::Box(5, 5, 0, 5, 5));
+        EXPECT_TRUE(s.engine.Convert(s.request).finished) << c.name;
+        testing::ExpectGfTypeAccepts(s.gfPath);
+    }
+}
+
+TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
+    const struct {
+        const char* place;
+        std::function<void(Scene&)> arrange;
+        std::string error;  // % stands for the output folder
+        bool gfComplete;
+    } cases[] = {
+        {"a folder that does not exist", [](Scene& s) { s.request.outputDirectory = s.dir.File("missing"); },
+         "Unable to create %/missing/Sample F.gf: No such file or directory", false},
+        {"a folder that is a file", [](Scene& s) { s.request.outputDirectory = s.gfPath; },
+         "Unable to create %/Sample F.gf/Sample F.gf: Not a directory", false},
+        {"a GF name that is a folder",
+         [](Scene& s) {
+             fs::remove(s.gfPath);
+             fs::create_directory(s.gfPath);
+         },
+         "Unable to write to %/Sample F.gf: Is a directory", false},
+        {"a PL name that is a folder",
+         [](Scene& s) {
+             fs::remove(s.plPath);
+             fs::create_directory(s.plPath);
+             WriteFile(s.plPath + "/inside", "kept");
+         },
+         "Unable to write to %/Sample F.pl: Is a directory", true},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        c.arrange(s);
+        const std::vector<std::string> before = Tree(s.dir.Path());
+        std::string expected = c.error;
+        expected.replace(expected.find('%'), 1, s.dir.Path().string());
+        try {
+            s.engine.Convert(s.request);
+            ADD_FAILURE() << c.place << ": no error";
+        } catch (const RastrumError& error) {
+            EXPECT_EQ(std::string(error.what()), expected) << c.place;
+        }
+        EXPECT_EQ(Tree(s.dir.Path()), before) << c.place;
+        if (fs::is_regular_file(s.plPath)) {
+            EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.place;
+        }
+        if (c.gfComplete) {
+            testing::ExpectGfTypeAccepts(s.gfPath);
+        } else if (fs::is_regular_file(s.gfPath)) {
+            EXPECT_EQ(ReadFile(s.gfPath), kOldGf) << c.place;
+        }
+    }
+}
+
+TEST_F(ConversionFailureTest, AFolderWithoutWritePermissionLosesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    std::optional<std::string> error;
+    try {
+        engine.Convert(request);
+    } catch (const RastrumError& raised) {
+        error = raised.what();
+    }
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    EXPECT_EQ(error, "Unable to create " + gfPath + ": Permission denied");
+    ExpectOldFilesAlone("read-only folder");
+}
+
+}  // namespace
+}  // namespace rastrum
