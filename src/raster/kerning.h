@@ -2,8 +2,8 @@
 // Kerning pairs between codes of a face's character set.
 //
 // The pairs come from the face's 'kern' table where FreeType finds one (its horizontal format 0
-// subtables, summed as FreeType sums them): FT_Get_Kerning, unscaled, for every pair of codes
-// whose glyphs exist. A face without one gets the pair adjustments of its GPOS 'kern' feature
+// subtables, summed as FreeType sums them), read from the table itself: asking FreeType pair by
+// pair for 256 x 256 codes costs more than rendering the whole face. A face without one gets the pair adjustments of its GPOS 'kern' feature
 // (gpos_kerning.h). Amounts are read once in font units and scaled to pixels for each height.
 #include <array>
 #include <cstdint>
