@@ -50,11 +50,18 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     // the conversion goes on without it.
     convert.add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingPath);
     convert.add_flag("--settings", options.useSettings, "use the saved settings; options given here win");
-    auto* gftopk = convert.add_flag("--gftopk", options.gftopk, "run gftopk on the GF file and wait for it");
-    convert.add_option("--pk-dir", options.pkDirectory, "base directory of the PK resolution folders")
-        ->needs(gftopk);
-    auto* pltotf = convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
-    convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file")->needs(pltotf);
+    convert.add_flag("--gftopk", options.gftopk, "run gftopk on the GF file and wait for it");
+    convert.add_option("--pk-dir", options.pkDirectory, "base directory of the PK resolution folders");
+    convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
+    convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file");
+}
+
+// A tool's directory means something only when the tool runs: by its flag, or by the settings.
+void CheckToolDirectories(const ConvertOptions& options) {
+    if (options.pkDirectory && !options.gftopk && !options.useSettings)
+        throw CLI::ValidationError("--pk-dir", "needs --gftopk or --settings");
+    if (options.tfmDirectory && !options.pltotf && !options.useSettings)
+        throw CLI::ValidationError("--tfm-dir", "needs --pltotf or --settings");
 }
 
 }  // namespace
@@ -87,6 +94,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        if (convert->parsed()) CheckToolDirectories(parsed.convert);
     } catch (const CLI::ParseError& error) {
         parsed.finished = true;
         parsed.exitCode = app.exit(error);

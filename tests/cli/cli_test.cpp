@@ -143,6 +143,34 @@ TEST(CommandLine, GposOnlyKerningGivesALigTable) {
     EXPECT_NE(pl.find("(KRN C V R -"), std::string::npos) << pl;
 }
 
+TEST(CommandLine, SettingsFileSuppliesTheCodeTableToolsAndDirectories) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "config" / "rastrum");
+    std::filesystem::create_directories(dir.Path() / "tfm");
+    testing::WriteFile(dir.File("table.ctf"), "[Encoding]\r\nc65=97\r\nc97=-1\r\nc66=-1\r\n");
+    testing::WriteFile(dir.File("config/rastrum/rastrum.ini"),
+                       "[Options]\nCTfile=" + dir.File("table.ctf") + "\nCallPLtoTF=1\nTFMpath=" + dir.File("tfm/") +
+                           "\nCallGFtoPK=0\n");
+    const std::vector<std::string> convert = {"convert", std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf",
+                                              "--name", "box", "--settings"};
+    std::vector<std::string> arguments = {"XDG_CONFIG_HOME=" + dir.File("config"), RASTRUM_CLI};
+    arguments.insert(arguments.end(), convert.begin(), convert.end());
+    const testing::ToolRun run = testing::RunTool("env", arguments, dir.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Codetable"), std::string::npos) << run.errors;
+
+    const std::string pl = testing::TfToPl(dir.File("tfm/box.tfm")).output;
+    EXPECT_NE(pl.find("(CHARACTER C a"), std::string::npos) << pl;  // A written as a
+    EXPECT_EQ(pl.find("(CHARACTER C B"), std::string::npos) << pl;  // B left out
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "600dpi"));
+
+    // Options on the command line win over the file.
+    arguments.push_back("--tfm-dir");
+    arguments.push_back(dir.File("other"));
+    ASSERT_EQ(testing::RunTool("env", arguments, dir.Path().string()).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "other" / "box.tfm"));
+}
+
 TEST(CommandLine, FontsListsTrueTypeFaces) {
     testing::TempDir dir;
     const testing::ToolRun run = Cli({"fonts"}, dir);
