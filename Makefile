@@ -28,5 +28,30 @@ test: build
 bench: build
 	$(BUILD)/bench/rastrum_bench
 
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of
+# its own; the first report ends the test that made it.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DRASTRUM_SANITIZE=ON -DRASTRUM_TESTS=ON -DRASTRUM_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets (clang), each run for FUZZ_SECONDS on a copy of its seeds in
+# $(FUZZ_BUILD)/corpus; one line per target with its executions and findings, and a failure
+# when any target found something. The libraries get the coverage instrumentation too.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = code_table_fuzzer settings_file_fuzzer glyph_rows_fuzzer conversion_fuzzer
+FUZZ_CXX_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+fuzz:
+	@RASTRUM_WITH_FUZZ=1 bash scripts/install-deps.sh
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS=$(FUZZ_CXX_FLAGS)" \
+	  -DRASTRUM_FUZZ=ON -DRASTRUM_TESTS=OFF -DRASTRUM_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz out

@@ -114,6 +114,30 @@ std::string CommentLines(std::string_view text) {
 
 std::string UpToLineBreak(const std::string& value) { return value.substr(0, value.find_first_of("\r\n")); }
 
+// SimpleIni writes a value in quotes only when it starts or ends with a blank, and reading takes a
+// value's outer quotes away: a value that itself starts and ends with '"' gets one more pair, so
+// that it reads back as it was. SimpleIni writes an entry as key, "=", value (or "\"", value, "\"").
+class QuotingWriter final : public CSimpleIniA::OutputWriter {
+public:
+    explicit QuotingWriter(std::string& text) : text_(text) {}
+    void Write(const char* piece) override {
+        const std::string_view written(piece);
+        const bool selfQuoted = written.size() >= 2 && written.front() == '"' && written.back() == '"';
+        if (afterEquals_ && selfQuoted) {
+            text_ += '"';
+            text_ += written;
+            text_ += '"';
+        } else {
+            text_ += written;
+        }
+        afterEquals_ = written == "=";
+    }
+
+private:
+    std::string& text_;
+    bool afterEquals_ = false;
+};
+
 IniFile::LoadResult ReadWholeFile(const std::string& path, std::string& content) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
@@ -181,7 +205,10 @@ void IniFile::Parse(const std::string& text) {
     const Split split = SplitAtLastEntry(clean);
     document_->head = CommentLines(split.head);
     document_->tail = CommentLines(split.tail);
-    const std::string body = WithoutBrokenSectionLines(split.body);
+    std::string body = WithoutBrokenSectionLines(split.body);
+    // Only the file's first bytes are its byte-order mark; SimpleIni would take the same bytes at
+    // the start of what it reads (a key's first bytes) for one too.
+    if (body.starts_with(kByteOrderMark)) body.insert(0, 1, '\n');
     if (document_->ini.LoadData(body.data(), body.size()) == SI_NOMEM) throw std::bad_alloc();
 }
 
@@ -206,10 +233,14 @@ void IniFile::SetString(const std::string& section, const std::string& key, cons
 
 std::string IniFile::Text() const {
     std::string body;
-    document_->ini.Save(body, false);
+    QuotingWriter writer(body);
+    document_->ini.Save(writer, false);
     std::string text = document_->byteOrderMark ? std::string(kByteOrderMark) : std::string();
     text += document_->head;
     if (!document_->head.empty() && !body.empty()) text += '\n';
+    // A byte-order mark at the start is taken away on reading (by SimpleIni too): a first key that
+    // itself starts with those bytes goes on the second line, so that it is read back whole.
+    if (document_->head.empty() && body.starts_with(kByteOrderMark)) text += '\n';
     text += body;
     text += document_->tail;
     return text;
