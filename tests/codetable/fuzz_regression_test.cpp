@@ -16,28 +16,13 @@
 #include "common/ini_file.h"
 #include "common/ini_integer.h"
 #include "support/recording_sinks.h"
+#include "support/regression_inputs.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> RegressionInputs() {
-    std::vector<fs::path> inputs;
-    const fs::path folder = fs::path(RASTRUM_TEST_DATA) / "regressions" / "code_table_fuzzer";
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
-}
-
-std::string TestName(const ::testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
 
 std::string EncodingKey(int code) { return "c" + std::to_string(code); }
 
@@ -84,7 +69,9 @@ TEST_P(CodeTableFuzzRegressionTest, WrittenTextKeepsTheValuesAndTheLoaderFollows
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, CodeTableFuzzRegressionTest, ::testing::ValuesIn(RegressionInputs()), TestName);
+INSTANTIATE_TEST_SUITE_P(Inputs, CodeTableFuzzRegressionTest,
+                         ::testing::ValuesIn(testing::RegressionInputs("code_table_fuzzer")),
+                         testing::RegressionTestName);
 
 }  // namespace
 }  // namespace rastrum

@@ -14,6 +14,7 @@
 #include "support/fake_rasterizer.h"
 #include "support/gf_decoder.h"
 #include "support/recording_sinks.h"
+#include "support/regression_inputs.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
@@ -21,22 +22,6 @@ namespace rastrum {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> RegressionInputs() {
-    std::vector<fs::path> inputs;
-    const fs::path folder = fs::path(RASTRUM_TEST_DATA) / "regressions" / "conversion_fuzzer";
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
-}
-
-std::string TestName(const ::testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
 
 class ConversionFuzzRegressionTest : public ::testing::TestWithParam<fs::path> {
 protected:
@@ -88,7 +73,9 @@ TEST_P(ConversionFuzzRegressionTest, FinishesOrFailsCleanlyAndLeavesOnlyComplete
     if (fs::exists(plPath)) testing::ExpectCompilesToTfm(plPath, dir.File("fuzzface.tfm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ConversionFuzzRegressionTest, ::testing::ValuesIn(RegressionInputs()), TestName);
+INSTANTIATE_TEST_SUITE_P(Inputs, ConversionFuzzRegressionTest,
+                         ::testing::ValuesIn(testing::RegressionInputs("conversion_fuzzer")),
+                         testing::RegressionTestName);
 
 }  // namespace
 }  // namespace rastrum

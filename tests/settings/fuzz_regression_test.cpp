@@ -12,28 +12,13 @@
 
 #include "common/text.h"
 #include "settings/settings.h"
+#include "support/regression_inputs.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> RegressionInputs() {
-    std::vector<fs::path> inputs;
-    const fs::path folder = fs::path(RASTRUM_TEST_DATA) / "regressions" / "settings_file_fuzzer";
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
-}
-
-std::string TestName(const ::testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
 
 struct KeyCase {
     const char* key;
@@ -85,7 +70,9 @@ TEST_P(SettingsFuzzRegressionTest, EachKeyReadsBackAsWrittenAndTheOthersStay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, SettingsFuzzRegressionTest, ::testing::ValuesIn(RegressionInputs()), TestName);
+INSTANTIATE_TEST_SUITE_P(Inputs, SettingsFuzzRegressionTest,
+                         ::testing::ValuesIn(testing::RegressionInputs("settings_file_fuzzer")),
+                         testing::RegressionTestName);
 
 }  // namespace
 }  // namespace rastrum
