@@ -1,6 +1,7 @@
 // The whole conversion of DejaVu Serif 10 pt at 600 dpi, against a floor measured beside it:
 // FreeType alone loading and rendering the same 256 codes at the same size, monochrome and
-// hinted. The ratio of the two is printed after the benchmark table.
+// hinted. The ratio of the two (medians of many alternating runs) is printed after the benchmark
+// table.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "common/clock.h"
 #include "engine/conversion_job.h"
+#include "raster/code_page.h"
 #include "raster/freetype_rasterizer.h"
 
 namespace {
@@ -55,10 +58,15 @@ struct ConversionFixture {
         request.resolution = {kDpi, kDpi};
         request.outputDirectory = directory.string();
     }
-    void Run() {
+    [[gnu::noinline]] void Run() {
         if (!engine.Convert(request).finished) throw std::runtime_error("conversion refused");
     }
 };
+
+// The characters the 256 codes stand for: as the conversion reads them (code page 1252 in the
+// face's Unicode map), or taken as the code points U+0000..U+00FF, which leave out the 27 glyphs
+// of codes 128..159 and so make a lighter floor, printed beside the other for comparison.
+enum class CodeReading { CodePage1252, Latin1CodePoints };
 
 // FreeType on its own: the same face, em size and codes, mono hinted load and render.
 struct FreeTypeFloor {
@@ -66,18 +74,27 @@ struct FreeTypeFloor {
     FT_Face face = nullptr;
     std::vector<FT_UInt> glyphs;
 
-    FreeTypeFloor() {
+    explicit FreeTypeFloor(CodeReading reading = CodeReading::CodePage1252) {
         FT_Init_FreeType(&library);
         FT_New_Face(library, kFontFile, 0, &face);
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         const int em = static_cast<int>(std::nearbyint(kPointSize * kDpi / 72.27));
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
-        for (FT_ULong code = 0; code < 256; ++code) glyphs.push_back(FT_Get_Char_Index(face, code));
+        for (int code = 0; code < 256; ++code) {
+            const std::optional<char32_t> character = reading == CodeReading::CodePage1252
+                                                          ? DecodeCp1252(static_cast<std::uint8_t>(code))
+                                                          : std::optional<char32_t>(static_cast<char32_t>(code));
+            glyphs.push_back(character ? FT_Get_Char_Index(face, *character) : 0);
+        }
     }
     ~FreeTypeFloor() {
         FT_Done_Face(face);
         FT_Done_FreeType(library);
     }
-    void Run() {
+    std::size_t GlyphCount() const {
+        return static_cast<std::size_t>(std::count_if(glyphs.begin(), glyphs.end(), [](FT_UInt glyph) { return glyph != 0; }));
+    }
+    [[gnu::noinline]] void Run() {
         for (FT_UInt glyph : glyphs) {
             if (glyph == 0) continue;
             FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO);
@@ -99,28 +116,45 @@ void BM_FreeTypeFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeTypeFloor)->Unit(benchmark::kMillisecond);
 
-template <typename Work>
-double MedianSeconds(Work& work, int runs) {
-    std::vector<double> seconds;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work.Run();
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(seconds.begin(), seconds.begin() + runs / 2, seconds.end());
-    return seconds[static_cast<std::size_t>(runs / 2)];
+double SecondsOf(auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work.Run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The three alternate, run by run, so that a busy moment of the machine weighs on all alike; the
+// medians of many runs leave such moments out.
 void PrintRatio() {
+    constexpr int kRuns = 101;
     ConversionFixture conversion;
     FreeTypeFloor floor;
+    FreeTypeFloor latin1Floor(CodeReading::Latin1CodePoints);
     conversion.Run();
     floor.Run();
-    const double conversionSeconds = MedianSeconds(conversion, 31);
-    const double floorSeconds = MedianSeconds(floor, 31);
-    std::printf("\nconversion of DejaVu Serif 10 pt at 600 dpi: %.2f ms; FreeType floor: %.2f ms; "
-                "ratio %.2f (target at most 1.5)\n",
-                conversionSeconds * 1e3, floorSeconds * 1e3, conversionSeconds / floorSeconds);
+    latin1Floor.Run();
+    std::vector<double> conversionSeconds;
+    std::vector<double> floorSeconds;
+    std::vector<double> latin1FloorSeconds;
+    for (int run = 0; run < kRuns; ++run) {
+        conversionSeconds.push_back(SecondsOf(conversion));
+        floorSeconds.push_back(SecondsOf(floor));
+        latin1FloorSeconds.push_back(SecondsOf(latin1Floor));
+    }
+    const double conversionMedian = Median(conversionSeconds);
+    const double floorMedian = Median(floorSeconds);
+    const double latin1FloorMedian = Median(latin1FloorSeconds);
+    std::printf("\nconversion of DejaVu Serif 10 pt at 600 dpi: %.2f ms; FreeType floor (%zu glyphs of the codes "
+                "read as the conversion reads them): %.2f ms; ratio %.2f (target at most 1.5)\n",
+                conversionMedian * 1e3, floor.GlyphCount(), floorMedian * 1e3, conversionMedian / floorMedian);
+    std::printf("against the floor of the code points U+0000..U+00FF (%zu glyphs): %.2f ms; ratio %.2f\n",
+                latin1Floor.GlyphCount(), latin1FloorMedian * 1e3, conversionMedian / latin1FloorMedian);
+    std::printf("(medians of %d alternating runs)\n", kRuns);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
     if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF));
+    if (bytes.size() < kBufferSize - buffer_.size()) [[likely]] {
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        return;
+    }
     while (!bytes.empty()) {
         const std::size_t room = kBufferSize - buffer_.size();
         const std::size_t take = std::min(room, bytes.size());

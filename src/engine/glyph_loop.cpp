@@ -1,6 +1,7 @@
 #include "engine/glyph_loop.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/rounding.h"
 #include "engine/job_steps.h"
@@ -19,7 +20,15 @@ bool BitmapHoldsBox(std::int32_t byteCount, const GlyphMetrics& metrics) {
     return stride * 8 >= metrics.gmBlackBoxX;
 }
 
-int ProgressAfter(int code) { return static_cast<int>(RoundHalfEven((code + 1) * 100 / 256.0L)); }
+// Worked out once: rounding is dear.
+int ProgressAfter(int code) {
+    static const std::array<int, 256> kProgress = [] {
+        std::array<int, 256> progress{};
+        for (int done = 0; done < 256; ++done) progress[done] = static_cast<int>(RoundHalfEven((done + 1) * 100 / 256.0L));
+        return progress;
+    }();
+    return kProgress[static_cast<std::size_t>(code)];
+}
 
 }  // namespace
 

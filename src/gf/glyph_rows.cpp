@@ -1,7 +1,7 @@
 #include "gf/glyph_rows.h"
 
-#include <array>
 #include <bit>
+#include <cstring>
 
 #include "common/error.h"
 #include "gf/gf_opcodes.h"
@@ -23,56 +23,65 @@ void CheckBoxInsideBitmap(const GlyphBitmapView& bitmap) {
     if (RowStride(bitmap) < bytesPerRowNeeded) throw RastrumError("Glyph bitmap smaller than its black box");
 }
 
-// The bytes 0..255 with their bits in reverse order, so that the leftmost pixel is bit 0.
-constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        for (unsigned bit = 0; bit < 8; ++bit)
-            if (byte & (0x80u >> bit)) table[byte] = static_cast<std::uint8_t>(table[byte] | (1u << bit));
-    return table;
-}();
+// The most bytes the coding of one row can take: a leading paint_0, at most one byte per pixel (a
+// run of L pixels takes 1 + 2 × floor(L / 63) <= L bytes) and new_row_0; a row without pixels
+// takes paint_0 and new_row_0.
+std::size_t RowCommandsLimit(std::uint32_t width) { return std::size_t{width} + 2; }
 
-// Runs of 63 pixels and more: the pieces of 63 as paint_63 paint_0, which keeps the colour.
-[[gnu::noinline]] std::uint32_t EncodeFullPieces(std::uint32_t length, PaintCommands& commands) {
-    for (; length >= gf::paint_63; length -= gf::paint_63) {
-        commands.push_back(gf::paint_63);
-        commands.push_back(gf::paint_0);
+// One run of `length` pixels: pieces of 63 as paint_63 paint_0, which keeps the colour, then the
+// rest as one paint command, which switches the colour (paint_0 when nothing is left).
+inline std::uint8_t* EncodeRun(std::uint32_t length, std::uint8_t* out) {
+    for (; length >= gf::paint_63; length -= gf::paint_63) [[unlikely]] {
+        *out++ = gf::paint_63;
+        *out++ = gf::paint_0;
     }
-    return length;
+    *out++ = static_cast<std::uint8_t>(length);
+    return out;
 }
 
-// One run of `length` pixels: its pieces of 63, then the rest as one paint command, which
-// switches the colour (paint_0 when nothing is left).
-inline void EncodeRun(std::uint32_t length, PaintCommands& commands) {
-    if (length >= gf::paint_63) [[unlikely]]
-        length = EncodeFullPieces(length, commands);
-    commands.push_back(static_cast<std::uint8_t>(length));
+// 64 pixels from `bytes` on, pixel i in bit i, taken from the `available` bytes left in the
+// bitmap: whatever lies past the row's width is masked off by the caller; past the bitmap reads
+// as 0.
+std::uint64_t PixelChunk(const std::uint8_t* bytes, std::size_t available) {
+    std::uint64_t pixels = 0;
+    if (available >= sizeof pixels) [[likely]] {
+        std::memcpy(&pixels, bytes, sizeof pixels);
+        if constexpr (std::endian::native == std::endian::big) pixels = __builtin_bswap64(pixels);
+    } else {
+        for (std::size_t i = 0; i < available; ++i) pixels |= std::uint64_t{bytes[i]} << (8 * i);
+    }
+    // byte k now holds pixels 8k .. 8k + 7 from its bit 7 down: reverse the bits of each byte
+    pixels = (pixels >> 1 & 0x5555555555555555u) | (pixels & 0x5555555555555555u) << 1;
+    pixels = (pixels >> 2 & 0x3333333333333333u) | (pixels & 0x3333333333333333u) << 2;
+    return (pixels >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (pixels & 0x0F0F0F0F0F0F0F0Fu) << 4;
 }
 
 // One row: white after boc (top row) and black after new_row_0 (later rows), a paint_0 first when
 // the row's first pixel has the other colour, then one run between each two colour changes, and
-// new_row_0. The changes are found a byte at a time; those at and after the width are masked off.
-void EncodeRow(const std::uint8_t* row, std::uint32_t width, bool topRow, PaintCommands& commands) {
+// new_row_0. The changes are found 64 pixels at a time; those at and after the width are masked
+// off. `available`: the bitmap's bytes from the row's first on.
+std::uint8_t* EncodeRow(const std::uint8_t* row, std::size_t available, std::uint32_t width, bool topRow,
+                        std::uint8_t* out) {
     const unsigned colourAfterCommand = topRow ? 0 : 1;
     const unsigned first = width > 0 ? static_cast<unsigned>(PixelOfRow(row, 0)) : colourAfterCommand;
-    if (first != colourAfterCommand) commands.push_back(gf::paint_0);
+    if (first != colourAfterCommand) *out++ = gf::paint_0;
     std::uint32_t runStart = 0;
-    unsigned previous = first;  // the pixel left of the byte's first pixel
-    const std::uint32_t byteCount = (width + 7) / 8;
-    for (std::uint32_t i = 0; i < byteCount; ++i) {
-        const unsigned pixels = kReversedBits[row[i]];
-        unsigned changes = (pixels ^ (pixels << 1 | previous)) & 0xFFu;  // bit x: pixel x differs from x - 1
-        const std::uint32_t inside = width - 8 * i;
-        if (inside < 8) changes &= (1u << inside) - 1;
+    std::uint64_t previous = first;  // the pixel left of the chunk's first pixel
+    for (std::uint32_t start = 0; start < width; start += 64) {
+        const std::uint64_t pixels = PixelChunk(row + start / 8, available - start / 8);
+        std::uint64_t changes = pixels ^ (pixels << 1 | previous);  // bit i: pixel start + i differs from the one on its left
+        const std::uint32_t inside = width - start;
+        if (inside < 64) changes &= (std::uint64_t{1} << inside) - 1;
         for (; changes != 0; changes &= changes - 1) {
-            const std::uint32_t x = 8 * i + static_cast<std::uint32_t>(std::countr_zero(changes));
-            EncodeRun(x - runStart, commands);
+            const std::uint32_t x = start + static_cast<std::uint32_t>(std::countr_zero(changes));
+            out = EncodeRun(x - runStart, out);
             runStart = x;
         }
-        previous = pixels >> 7;
+        previous = pixels >> 63;
     }
-    EncodeRun(width - runStart, commands);
-    commands.push_back(gf::new_row_0);
+    out = EncodeRun(width - runStart, out);
+    *out++ = gf::new_row_0;
+    return out;
 }
 
 }  // namespace
@@ -87,8 +96,15 @@ void EncodeGlyphRows(const GlyphBitmapView& bitmap, PaintCommands& commands) {
     if (bitmap.height == 0) return;
     CheckBoxInsideBitmap(bitmap);
     const std::uint32_t stride = RowStride(bitmap);
-    for (std::uint32_t y = 0; y < bitmap.height; ++y)
-        EncodeRow(bitmap.bytes.data() + stride * y, bitmap.width, y == 0, commands);
+    // Written through a pointer into room for the longest coding, then cut to what was written.
+    commands.resize(RowCommandsLimit(bitmap.width) * bitmap.height);
+    std::uint8_t* const start = commands.data();
+    std::uint8_t* out = start;
+    for (std::uint32_t y = 0; y < bitmap.height; ++y) {
+        const std::size_t rowStart = std::size_t{stride} * y;
+        out = EncodeRow(bitmap.bytes.data() + rowStart, bitmap.bytes.size() - rowStart, bitmap.width, y == 0, out);
+    }
+    commands.resize(static_cast<std::size_t>(out - start));
 }
 
 }  // namespace rastrum

@@ -51,40 +51,57 @@ PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, Rende
 std::string Real(long double value) { return FormatPlReal(value, kRealDecimals); }
 std::string Code(std::uint8_t code) { return FormatPlHex(code, 2); }
 
+// Builds each line in one buffer, reserved once, and hands it to the file whole.
 class PlText {
 public:
-    explicit PlText(OutputFile& file) : file_(file) {}
+    explicit PlText(OutputFile& file) : file_(file) { line_.reserve(kLineCapacity); }
 
-    void Line(std::string_view text) {
-        file_.Write(text);
-        file_.Write("\r\n");
+    template <typename... Parts>
+    void Line(const Parts&... parts) {
+        line_.clear();
+        Append(parts...);
     }
-    void Indented(std::string_view text) {
-        file_.Write("   ");
-        Line(text);
+    template <typename... Parts>
+    void Indented(const Parts&... parts) {
+        line_.assign("   ");
+        Append(parts...);
     }
-    void Property(std::string_view name, std::string_view value) { Indented("(" + std::string(name) + " " + std::string(value) + ")"); }
+    // (name parts...) on an indented line
+    template <typename... Parts>
+    void Property(std::string_view name, const Parts&... parts) {
+        Indented("(", name, " ", parts..., ")");
+    }
 
 private:
+    static constexpr std::size_t kLineCapacity = 128;
+
+    template <typename... Parts>
+    void Append(const Parts&... parts) {
+        (line_.append(std::string_view(parts)), ...);
+        line_.append("\r\n");
+        file_.Write(line_);
+    }
+
     OutputFile& file_;
+    std::string line_;
 };
 
 void WriteHeader(PlText& out, const PlHeader& header) {
-    out.Line("(FAMILY " + header.family + ")");
-    out.Line("(FACE H " + Code(kFaceByte) + ")");
-    out.Line("(CODINGSCHEME " + header.codingScheme + ")");
-    out.Line("(DESIGNSIZE R " + FormatPlReal(header.designSize, kDesignSizeDecimals) + ")");
+    out.Line("(FAMILY ", header.family, ")");
+    out.Line("(FACE H ", Code(kFaceByte), ")");
+    out.Line("(CODINGSCHEME ", header.codingScheme, ")");
+    out.Line("(DESIGNSIZE R ", FormatPlReal(header.designSize, kDesignSizeDecimals), ")");
     out.Line("(COMMENT DESIGNSIZE IS IN POINTS)");
     out.Line("(COMMENT OTHER SIZES ARE MULTIPLES OF DESIGNSIZE)");
-    out.Line("(CHECKSUM H " + FormatPlHex(0, 8) + ")");
+    out.Line("(CHECKSUM H ", FormatPlHex(0, 8), ")");
     out.Line("(FONTDIMEN");
-    out.Property("SLANT", "R " + Real(header.slant));
-    out.Property("SPACE", "R " + Real(header.space));
-    out.Property("STRETCH", "R " + Real(header.stretch));
-    out.Property("SHRINK", "R " + Real(header.shrink));
-    out.Property("XHEIGHT", "R " + Real(0.5));
-    out.Property("QUAD", "R " + Real(1.0));
-    out.Property("EXTRASPACE", "R " + Real(0.0));
+    out.Property("SLANT", "R ", Real(header.slant));
+    out.Property("SPACE", "R ", Real(header.space));
+    out.Property("STRETCH", "R ", Real(header.stretch));
+    out.Property("SHRINK", "R ", Real(header.shrink));
+    out.Property("XHEIGHT", "R ", Real(0.5));
+    out.Property("QUAD", "R ", Real(1.0));
+    out.Property("EXTRASPACE", "R ", Real(0.0));
     out.Indented(")");
 }
 
@@ -121,10 +138,10 @@ void WriteLigTable(PlText& out, std::vector<KerningPair>& pairs, const OutlineMe
     for (auto group = pairs.begin(); group != pairs.end();) {
         const std::uint16_t left = group->wFirst;
         const auto groupEnd = std::find_if(group, pairs.end(), [&](const KerningPair& pair) { return pair.wFirst != left; });
-        out.Property("LABEL", "H " + Code(codes.DestinationCode(static_cast<std::uint8_t>(left))));
+        out.Property("LABEL", "H ", Code(codes.DestinationCode(static_cast<std::uint8_t>(left))));
         for (; group != groupEnd; ++group) {
             const long double amount = group->iKernAmount * cellToEm / em;
-            out.Property("KRN", "H " + Code(codes.DestinationCode(static_cast<std::uint8_t>(group->wSecond))) + " R " + Real(amount));
+            out.Property("KRN", "H ", Code(codes.DestinationCode(static_cast<std::uint8_t>(group->wSecond))), " R ", Real(amount));
         }
         out.Indented("(STOP)");
     }
@@ -148,11 +165,11 @@ void WriteKerning(PlText& out, const JobParameters& job, RenderContext& context,
 }
 
 void WriteCharacter(PlText& out, std::uint8_t code, const CharMetrics& metrics, const CodeMap& codes) {
-    out.Line("(CHARACTER H " + Code(codes.DestinationCode(code)));
-    out.Property("CHARWD", "R " + Real(metrics.Width[code]));
-    out.Property("CHARHT", "R " + Real(metrics.Height[code]));
-    if (metrics.Depth[code] != 0.0f) out.Property("CHARDP", "R " + Real(metrics.Depth[code]));
-    if (metrics.ItalicCorrection[code] != 0.0f) out.Property("CHARIC", "R " + Real(metrics.ItalicCorrection[code]));
+    out.Line("(CHARACTER H ", Code(codes.DestinationCode(code)));
+    out.Property("CHARWD", "R ", Real(metrics.Width[code]));
+    out.Property("CHARHT", "R ", Real(metrics.Height[code]));
+    if (metrics.Depth[code] != 0.0f) out.Property("CHARDP", "R ", Real(metrics.Depth[code]));
+    if (metrics.ItalicCorrection[code] != 0.0f) out.Property("CHARIC", "R ", Real(metrics.ItalicCorrection[code]));
     out.Indented(")");
 }
 

@@ -5,6 +5,7 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -63,6 +64,14 @@ T Narrow(long long value, bool& fits) {
         return 0;
     }
     return static_cast<T>(value);
+}
+
+// A 26.6 value in whole pixels, ties to the even neighbour: RoundHalfEven(value / 64.0L), which is
+// exact, in integers.
+long long RoundedPixels(FT_Pos value) {
+    const long long whole = value >> 6;  // floor
+    const long long sixtyFourths = value & 63;
+    return whole + ((sixtyFourths > 32 || (sixtyFourths == 32 && (whole & 1) != 0)) ? 1 : 0);
 }
 
 // post italicAngle (16.16 degrees) in tenths of a degree; a nonzero angle stays nonzero.
@@ -198,7 +207,7 @@ FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::Load(std::uint8_t cod
     LoadedGlyph glyph;
     glyph.code = code;
     bool fits = true;
-    glyph.metrics.gmCellIncX = Narrow<std::int16_t>(static_cast<long long>(RoundHalfEven(slot->advance.x / 64.0L)), fits);
+    glyph.metrics.gmCellIncX = Narrow<std::int16_t>(RoundedPixels(slot->advance.x), fits);
     // FreeType presets a one-pixel box for an outline without contours; such a glyph is empty.
     if (slot->outline.n_contours > 0) {
         glyph.metrics.gmBlackBoxX = Narrow<std::uint16_t>(slot->bitmap.width, fits);
@@ -258,9 +267,10 @@ void FreeTypeRenderContext::FetchGlyph(std::uint8_t code, std::span<std::uint8_t
         const unsigned sourceRow = rendered.pitch >= 0 ? row : rows - 1 - row;
         const std::uint8_t* source = rendered.buffer + sourceRow * pitch;
         std::uint8_t* target = bitmap.data() + row * stride;
-        std::copy_n(source, rowBytes, target);
+        // The fill after the row's bytes lies within its last 4 bytes: those are cleared first.
+        std::memset(target + stride - 4, 0, 4);
+        std::memcpy(target, source, rowBytes);
         target[rowBytes - 1] &= lastByteMask;
-        std::fill(target + rowBytes, target + stride, std::uint8_t{0});
     }
 }
 
