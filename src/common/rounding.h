@@ -13,7 +13,7 @@ namespace rastrum {
 using Extended = long double;
 
 inline Extended RoundHalfEven(Extended value) {
-    return std::nearbyintl(value);  // the default rounding mode is to nearest, ties to even
+    return std::rint(value);  // the default rounding mode is to nearest, ties to even
 }
 
 // Rounds and stores in the integer type T; a value outside T is an integer overflow.

@@ -18,9 +18,12 @@ namespace rastrum {
 namespace {
 
 // Outlines (never embedded bitmaps), hinted for monochrome output by the face's own instructions
-// (never the auto-hinter), at every size: even at the metrics pass's em of some 1800 pixels the
-// bytecode interpreter adds only about 3 microseconds a glyph.
+// (never the auto-hinter). Above an em of 1000 pixels they are scaled without hinting: grid
+// fitting there moves an edge by less than a thousandth of an em, and what is measured at such
+// sizes (the metrics pass's em of some 1800 pixels) is the design's own, device-independent
+// measure; the interpreter would cost more than the rest of that pass.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT;
+constexpr long double kLargestHintedEm = 1000;
 constexpr char32_t kSymbolBase = 0xF000;
 constexpr std::uint8_t kAnsiCharSet = 0;
 constexpr std::uint8_t kSymbolCharSet = 2;
@@ -184,6 +187,7 @@ void FreeTypeRenderContext::SetHeight(int height) {
         throw RasterError("Cannot set the font height " + std::to_string(height) + " on " + file_ + ": " +
                           FreeTypeErrorText(error));
     height_ = height;
+    loadFlags_ = std::max(emX, emY) > kLargestHintedEm ? kLoadFlags | FT_LOAD_NO_HINTING : kLoadFlags;
     loaded_.reset();
     pixelKerningPairs_.reset();
 }
@@ -198,7 +202,7 @@ void FreeTypeRenderContext::FailGlyph(std::uint8_t code, const char* what, FT_Er
 FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::Load(std::uint8_t code) {
     if (loaded_ && loaded_->code == code) return *loaded_;
     loaded_.reset();
-    if (const FT_Error error = FT_Load_Glyph(face_.get(), glyphs_[code], kLoadFlags))
+    if (const FT_Error error = FT_Load_Glyph(face_.get(), glyphs_[code], loadFlags_))
         FailGlyph(code, "Cannot load glyph", error);
     const FT_GlyphSlot slot = face_->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE)

@@ -66,6 +66,7 @@ private:
     CodeGlyphs glyphs_{};
     OutlineMetrics outlineMetrics_;
     int height_ = 0;
+    std::int32_t loadFlags_ = 0;
     std::optional<LoadedGlyph> loaded_;
     std::optional<std::vector<UnitKerningPair>> unitKerningPairs_;
     std::optional<std::vector<KerningPair>> pixelKerningPairs_;

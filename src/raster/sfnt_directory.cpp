@@ -1,8 +1,10 @@
 #include "raster/sfnt_directory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 namespace rastrum {
 namespace {
@@ -17,6 +19,8 @@ constexpr std::uint64_t kTableRecordSize = 16;
 constexpr std::uint32_t kHmtxTag = 0x686D7478;  // 'hmtx'
 constexpr std::uint32_t kVmtxTag = 0x766D7478;  // 'vmtx'
 
+// Reads through a window of the file: a seek on the stream drops its buffer, and the table
+// directory is read a few bytes at a time.
 class BigEndianFile {
 public:
     explicit BigEndianFile(const std::string& path) : stream_(path, std::ios::binary | std::ios::ate) {
@@ -28,17 +32,32 @@ public:
     // The `byteCount`-byte number at `offset`; nothing past the end of the file.
     std::optional<std::uint32_t> Read(std::uint64_t offset, int byteCount) {
         if (!stream_ || offset + byteCount > size_) return std::nullopt;
-        stream_.seekg(static_cast<std::streamoff>(offset));
-        unsigned char bytes[4] = {};
-        if (!stream_.read(reinterpret_cast<char*>(bytes), byteCount)) return std::nullopt;
+        if (offset < windowStart_ || offset + byteCount > windowStart_ + window_.size()) {
+            if (!Fill(offset)) return std::nullopt;
+        }
         std::uint32_t value = 0;
-        for (int i = 0; i < byteCount; ++i) value = value << 8 | bytes[i];
+        for (int i = 0; i < byteCount; ++i) value = value << 8 | window_[offset - windowStart_ + i];
         return value;
     }
 
 private:
+    static constexpr std::uint64_t kWindowSize = 16384;
+
+    bool Fill(std::uint64_t offset) {
+        window_.resize(static_cast<std::size_t>(std::min(kWindowSize, size_ - offset)));
+        stream_.seekg(static_cast<std::streamoff>(offset));
+        if (!stream_.read(reinterpret_cast<char*>(window_.data()), static_cast<std::streamsize>(window_.size()))) {
+            window_.clear();
+            return false;
+        }
+        windowStart_ = offset;
+        return true;
+    }
+
     std::ifstream stream_;
     std::uint64_t size_ = 0;
+    std::uint64_t windowStart_ = 0;
+    std::vector<unsigned char> window_;
 };
 
 bool IsDirectoryTag(std::uint32_t tag) {
