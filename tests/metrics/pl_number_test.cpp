@@ -46,6 +46,11 @@ TEST(FormatPlReal, RoundsToTenSignificantDigitsThenToTheDecimals) {
         {9999999999.5L, 6, "10000000000.000000"},
         {1180591620717411303424.0L, 6, "1180591621000000000000.000000"},  // 2^70
         {1e-30L, 6, "0.000000"},
+        {1e-17L, 6, "0.000000"},  // around the edges of the fixed-width arithmetic
+        {12345678901.5L, 6, "12345678900.000000"},
+        {99999999995.0L, 6, "100000000000.000000"},
+        {-99999999994.0L, 6, "-99999999990.000000"},
+        {1e11L, 6, "100000000000.000000"},
         {std::numeric_limits<long double>::denorm_min(), 6, "0.000000"},
         {-std::numeric_limits<long double>::denorm_min(), 6, "0.000000"},
         {10, 1, "10.0"},
