@@ -23,23 +23,6 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::vector<std::string> Entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-template <typename Call>
-std::optional<std::string> ErrorOf(Call call) {
-    try {
-        call();
-    } catch (const RastrumError& error) {
-        return std::string(error.what());
-    }
-    return std::nullopt;
-}
-
 // More than two buffers' worth, written in uneven pieces, so that writes fail inside Write as
 // well as in Commit.
 std::string Content() {
@@ -66,14 +49,14 @@ TEST(OutputFileTest, AWriteFailureAtAnyByteKeepsTheOldFile) {
         EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
         EXPECT_EQ(call.error, "Unable to write to " + path + ": File too large") << limit;
         EXPECT_EQ(ReadFile(path), "the old file") << limit;
-        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"}) << limit;
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"}) << limit;
     }
     TempDir dir;
     const std::string path = dir.File("font.gf");
     const ChildCall call = testing::CallWithFileSizeLimit([&] { WriteWhole(path, content); }, length);
     EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
     EXPECT_EQ(ReadFile(path), content);
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"});
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"});
 }
 
 TEST(OutputFileTest, AFailedFileCannotBeCommittedAfterwards) {
@@ -93,7 +76,7 @@ TEST(OutputFileTest, AFailedFileCannotBeCommittedAfterwards) {
         100);
     EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError);
     EXPECT_EQ(ReadFile(path), "the old file");
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.pl"});
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.pl"});
 }
 
 TEST(OutputFileTest, BadPlacesAreReportedAndLoseNothing) {
@@ -119,12 +102,12 @@ TEST(OutputFileTest, BadPlacesAreReportedAndLoseNothing) {
     for (const auto& c : cases) {
         TempDir dir;
         c.prepare(dir);
-        const std::vector<std::string> before = Entries(dir.Path());
+        const std::vector<std::string> before = testing::FileNamesIn(dir.Path());
         const std::string path = dir.File(c.target);
         std::string expected = c.error;
         expected.replace(expected.find('%'), 1, path);
-        EXPECT_EQ(ErrorOf([&] { WriteWhole(path, "new"); }), expected) << c.place;
-        EXPECT_EQ(Entries(dir.Path()), before) << c.place;
+        EXPECT_EQ(testing::ErrorOf([&] { WriteWhole(path, "new"); }), expected) << c.place;
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), before) << c.place;
     }
 }
 
@@ -134,17 +117,17 @@ TEST(OutputFileTest, AFolderWithoutWritePermissionIsReported) {
     const std::string path = dir.File("font.gf");
     WriteFile(path, "the old file");
     ::chmod(dir.Path().c_str(), 0555);
-    const auto error = ErrorOf([&] { WriteWhole(path, "new"); });
+    const auto error = testing::ErrorOf([&] { WriteWhole(path, "new"); });
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(error, "Unable to create " + path + ": Permission denied");
     EXPECT_EQ(ReadFile(path), "the old file");
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"});
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"});
 }
 
 TEST(OutputFileTest, ATargetInAPlaceNobodyMayWriteIsReported) {
     // sysfs refuses new files even to root, where chmod does not.
     if (!fs::is_directory("/sys/kernel")) GTEST_SKIP() << "no sysfs";
-    const auto error = ErrorOf([] { WriteWhole("/sys/kernel/font.gf", "new"); });
+    const auto error = testing::ErrorOf([] { WriteWhole("/sys/kernel/font.gf", "new"); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->rfind("Unable to create /sys/kernel/font.gf: ", 0), 0u) << *error;
     EXPECT_FALSE(fs::exists("/sys/kernel/font.gf"));
@@ -157,17 +140,17 @@ TEST(OutputFileTest, AFileDroppedBeforeCommitLeavesTheOldOne) {
     {
         OutputFile file(path);
         file.Write(Content());
-        EXPECT_EQ(Entries(dir.Path()).size(), 2u);  // the temporary file beside it
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()).size(), 2u);  // the temporary file beside it
     }
     EXPECT_EQ(ReadFile(path), "the old file");
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"font.gf"});
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"});
 }
 
 TEST(OutputFileTest, TheTemporaryFileIsHiddenBesideTheTarget) {
     TempDir dir;
     const std::string path = dir.File("Times Ne.gf");
     OutputFile file(path);
-    const std::vector<std::string> names = Entries(dir.Path());
+    const std::vector<std::string> names = testing::FileNamesIn(dir.Path());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind(".Times Ne.gf.", 0), 0u) << names[0];
     EXPECT_EQ(names[0].size(), std::string(".Times Ne.gf.XXXXXX").size()) << names[0];

@@ -30,13 +30,6 @@ using testing::WriteFile;
 const char* const kOldGf = "the GF file of an earlier conversion";
 const char* const kOldPl = "the PL file of an earlier conversion";
 
-std::vector<std::string> Entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // 64 x 64 pixels, black and white in turn: 64 paint commands a row, about 4 KiB of GF a glyph.
 FakeGlyph Checkerboard() {
     std::vector<std::string> rows;
@@ -127,7 +120,7 @@ struct Scene {
     void ExpectOldFilesAlone(const std::string& label) {
         EXPECT_EQ(ReadFile(gfPath), kOldGf) << label;
         EXPECT_EQ(ReadFile(plPath), kOldPl) << label;
-        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << label;
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << label;
     }
 
     FailingContext context;
@@ -171,7 +164,7 @@ TEST_F(ConversionFailureTest, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
         EXPECT_EQ(fs::file_size(gfPath), gfLength) << limit;
         testing::ExpectGfTypeAccepts(gfPath);
         EXPECT_EQ(ReadFile(plPath), kOldPl) << limit;
-        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << limit;
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << limit;
     }
     const ChildCall call = ConvertWithFileSizeLimit(plLength);
     EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
@@ -233,7 +226,7 @@ TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
         } catch (const RastrumError& error) {
             EXPECT_EQ(std::string(error.what()), c.error) << c.name;
         }
-        EXPECT_EQ(Entries(s.dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << c.name;
+        EXPECT_EQ(testing::FileNamesIn(s.dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << c.name;
         EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.name;
         if (c.gfComplete) {
             testing::ExpectGfTypeAccepts(s.gfPath);

@@ -77,13 +77,6 @@ void Convert(GfWriter& writer, const std::string& path, const Conversion& conver
     writer.CloseGfFile();
 }
 
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::uint8_t> BytesAt(const std::string& file, std::size_t offset, std::size_t count) {
     return {file.begin() + static_cast<std::ptrdiff_t>(offset), file.begin() + static_cast<std::ptrdiff_t>(offset + count)};
 }
@@ -348,16 +341,16 @@ TEST_F(GfWriterTest, BytePositionPastTheSignedRangeIsAnIntegerOverflow) {
         }
     }
     writer_.PrepareGfWriter();
-    EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{});
+    EXPECT_EQ(testing::FileNamesIn(folder_.Path()), std::vector<std::string>{});
 }
 
 TEST_F(GfWriterTest, AFileThatCannotBeCreatedRaisesAndLeavesNothing) {
     writer_.PrepareGfWriter();
     EXPECT_THROW(writer_.OpenGfFile(folder_.File("missing/font.gf")), RastrumError);
-    EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{});
+    EXPECT_EQ(testing::FileNamesIn(folder_.Path()), std::vector<std::string>{});
     // The writer stays usable for the next conversion.
     WriteAndRead({{Glyph{}}});
-    EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
+    EXPECT_EQ(testing::FileNamesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
 }
 
 // An abandoned conversion (an error part-way) keeps the previous file of that name and leaves no
@@ -379,18 +372,18 @@ TEST_F(GfWriterTest, AnAbandonedConversionLeavesThePreviousFileIntact) {
         writer->SetCharHeader(65, 0, 4, 0, 2);
         writer->Paint() = {1, 74};
         writer->WriteGfCharacter(65, 65);
-        EXPECT_EQ(FilesIn(folder_.Path()).size(), 2u) << "the temporary file is written beside the target";
+        EXPECT_EQ(testing::FileNamesIn(folder_.Path()).size(), 2u) << "the temporary file is written beside the target";
 
         nextSteps[step](writer);
         EXPECT_EQ(ReadFile(path), "previous") << "step " << step;
         // After a new OpenGfFile only the new conversion's temporary file stands beside it.
-        EXPECT_EQ(FilesIn(folder_.Path()).size(), step == 1 ? 2u : 1u) << "step " << step;
+        EXPECT_EQ(testing::FileNamesIn(folder_.Path()).size(), step == 1 ? 2u : 1u) << "step " << step;
         writer.reset();
-        EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{"font.gf"}) << "step " << step;
+        EXPECT_EQ(testing::FileNamesIn(folder_.Path()), std::vector<std::string>{"font.gf"}) << "step " << step;
     }
     // A complete conversion then replaces the file.
     WriteAndRead({{Glyph{}}});
-    EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
+    EXPECT_EQ(testing::FileNamesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
 }
 
 TEST(GfWriterClockTest, StampsThePreambleWithTheSystemDateAndTime) {

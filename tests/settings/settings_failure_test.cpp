@@ -20,13 +20,6 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::vector<std::string> Entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 const Settings kStored{"/tex/pk/", "/tex/tfm/", true, true, 1, "/tex/ctf/cyrillic.ctf"};
 
 const char* const kHandWritten =
@@ -57,7 +50,7 @@ TEST_F(SettingsFailureTest, AWriteFailingAtAnyByteKeepsTheFileAsItWas) {
         EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
         EXPECT_EQ(call.error, "Unable to write to " + path_) << limit;
         EXPECT_EQ(ReadFile(path_), kHandWritten) << limit;
-        EXPECT_EQ(Entries(dir_.File("rastrum")), std::vector<std::string>{"rastrum.ini"}) << limit;
+        EXPECT_EQ(testing::FileNamesIn(dir_.File("rastrum")), std::vector<std::string>{"rastrum.ini"}) << limit;
     }
     const ChildCall call = testing::CallWithFileSizeLimit([&] { file_.WriteString("PKpath", "/new/pk/"); }, length);
     EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
@@ -98,7 +91,7 @@ TEST_F(SettingsFailureTest, AStoreEndsAtTheFirstKeyThatCannotBeWritten) {
             EXPECT_TRUE(fs::is_empty(dir.Path()));
         } else {
             EXPECT_EQ(ReadFile(path), textAfterKey[written - 1]) << written;
-            EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"rastrum.ini"}) << written;
+            EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"rastrum.ini"}) << written;
         }
     }
 }

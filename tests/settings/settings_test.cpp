@@ -43,23 +43,6 @@ private:
     std::optional<std::string> old_;
 };
 
-std::vector<std::string> Entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-    return names;
-}
-
-// The error text a call raises, or nothing.
-template <typename Call>
-std::optional<std::string> ErrorOf(Call call) {
-    try {
-        call();
-    } catch (const RastrumError& error) {
-        return std::string(error.what());
-    }
-    return std::nullopt;
-}
-
 class SettingsTest : public ::testing::Test {
 protected:
     std::string Text() const { return ReadFile(path_); }
@@ -139,7 +122,7 @@ TEST_F(SettingsTest, StoreCreatesDirectoryFileAndSection) {
               "Preview=-1\n"
               "CallGFtoPK=0\n"
               "CallPLtoTF=1\n");
-    EXPECT_EQ(Entries(dir_.File("config/deeper/rastrum")), std::vector<std::string>{"rastrum.ini"});
+    EXPECT_EQ(testing::FileNamesIn(dir_.File("config/deeper/rastrum")), std::vector<std::string>{"rastrum.ini"});
 }
 
 TEST_F(SettingsTest, StoredSettingsReadBackUnchanged) {
@@ -216,16 +199,16 @@ TEST_F(SettingsTest, WritingWhereNoDirectoryCanBeMadeFails) {
     WriteFile(dir_.File("plain"), "a file, not a directory");
     const std::string path = dir_.File("plain/rastrum/rastrum.ini");
     SettingsFile file(path);
-    EXPECT_EQ(ErrorOf([&] { file.WriteString("PKpath", "/pk/"); }), "Unable to write to " + path);
+    EXPECT_EQ(testing::ErrorOf([&] { file.WriteString("PKpath", "/pk/"); }), "Unable to write to " + path);
     EXPECT_EQ(ReadFile(dir_.File("plain")), "a file, not a directory");
-    EXPECT_EQ(Entries(dir_.Path()), std::vector<std::string>{"plain"});
+    EXPECT_EQ(testing::FileNamesIn(dir_.Path()), std::vector<std::string>{"plain"});
 }
 
 TEST_F(SettingsTest, WritingOverSomethingThatIsNoFileFails) {
     fs::create_directories(path_);  // a directory where the file should be
-    EXPECT_EQ(ErrorOf([&] { StoreSettings(file_, Settings{}); }), "Unable to write to " + path_);
+    EXPECT_EQ(testing::ErrorOf([&] { StoreSettings(file_, Settings{}); }), "Unable to write to " + path_);
     EXPECT_TRUE(fs::is_directory(path_));
-    EXPECT_EQ(Entries(dir_.File("rastrum")), std::vector<std::string>{"rastrum.ini"});
+    EXPECT_EQ(testing::FileNamesIn(dir_.File("rastrum")), std::vector<std::string>{"rastrum.ini"});
 }
 
 TEST_F(SettingsTest, WritingIntoADirectoryWithoutWritePermissionFails) {
@@ -233,18 +216,18 @@ TEST_F(SettingsTest, WritingIntoADirectoryWithoutWritePermissionFails) {
     file_.WriteString("PKpath", "/old/");
     const std::string before = Text();
     ::chmod(dir_.File("rastrum").c_str(), 0555);
-    const auto error = ErrorOf([&] { file_.WriteString("PKpath", "/new/"); });
+    const auto error = testing::ErrorOf([&] { file_.WriteString("PKpath", "/new/"); });
     ::chmod(dir_.File("rastrum").c_str(), 0755);
     EXPECT_EQ(error, "Unable to write to " + path_);
     EXPECT_EQ(Text(), before);
-    EXPECT_EQ(Entries(dir_.File("rastrum")), std::vector<std::string>{"rastrum.ini"});
+    EXPECT_EQ(testing::FileNamesIn(dir_.File("rastrum")), std::vector<std::string>{"rastrum.ini"});
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeReadIsNotOverwritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
     file_.WriteString("PKpath", "/old/");
     ::chmod(path_.c_str(), 0200);
-    const auto error = ErrorOf([&] { file_.WriteString("TFMpath", "/tfm/"); });
+    const auto error = testing::ErrorOf([&] { file_.WriteString("TFMpath", "/tfm/"); });
     ::chmod(path_.c_str(), 0644);
     EXPECT_EQ(error, "Unable to write to " + path_);
     EXPECT_EQ(file_.ReadString("PKpath"), "/old/");

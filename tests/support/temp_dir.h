@@ -1,7 +1,11 @@
 #pragma once
 // A fresh folder under the system's temporary directory, removed with everything in it.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "common/error.h"
 
 namespace rastrum::testing {
 
@@ -18,6 +22,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
+
+// The text of the RastrumError that `call` raises, or nothing when it raises none.
+template <typename Call>
+std::optional<std::string> ErrorOf(Call call) {
+    try {
+        call();
+    } catch (const RastrumError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
