@@ -8,6 +8,7 @@
 #include "support/fake_render_context.h"
 #include "support/gf_decoder.h"
 #include "support/recording_sinks.h"
+#include "support/sample_face.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
@@ -35,23 +36,11 @@ private:
     const testing::TempDir& dir_;
 };
 
-// "Sample Face" at 10 pt on a 300 dpi device: an em of 42 px for the bitmaps; the em square of
-// 1000 units with a cell of 1.2 em for the metrics.
 class ConversionJobTest : public ::testing::Test {
 protected:
     ConversionJobTest() {
-        context.SetOutlineMetrics(OutlineMetrics{.tmCharSet = 0, .tmBreakChar = 32, .otmEMSquare = 1000,
-                                                 .cellUnits = 1200});
-        context.SetGlyph(-42, 'A', FakeGlyph::FromRows({"..#..", ".#.#.", "#####", "#...#"}, 1, 4, 6));
-        context.SetGlyph(-42, 'V', FakeGlyph::FromRows({"#...#", ".#.#.", "..#.."}, 0, 3, 5));
-        context.SetGlyph(+1000, 'A', FakeGlyph::Box(500, 700, 50, 700, 600));
-        context.SetGlyph(+1000, 'V', FakeGlyph::Box(500, 700, 50, 700, 600));
-        context.SetGlyph(+1000, ' ', FakeGlyph::Box(0, 0, 0, 0, 250));
-        context.SetKerningPairs({{'A', 'V', -80}});
-        request.font = SelectedFont{"Sample Face", "", 10, "", 0};
-        request.fileNameText = "Sample Face10";
-        request.resolution = {300, 300};
-        request.outputDirectory = dir.Path().string();
+        testing::ScriptSampleFace(context);
+        request = testing::SampleFaceRequest(dir.Path().string());
     }
 
     testing::FakeRenderContext context;

@@ -14,6 +14,7 @@
 #include "support/fake_render_context.h"
 #include "support/limited_run.h"
 #include "support/recording_sinks.h"
+#include "support/sample_face.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
@@ -83,18 +84,8 @@ std::vector<std::string> Tree(const fs::path& directory) {
 // files of an earlier conversion.
 struct Scene {
     Scene() {
-        context.SetOutlineMetrics(OutlineMetrics{.tmCharSet = 0, .tmBreakChar = 32, .otmEMSquare = 1000,
-                                                 .cellUnits = 1200});
-        context.SetGlyph(-42, 'A', FakeGlyph::FromRows({"..#..", ".#.#.", "#####", "#...#"}, 1, 4, 6));
-        context.SetGlyph(-42, 'V', FakeGlyph::FromRows({"#...#", ".#.#.", "..#.."}, 0, 3, 5));
-        context.SetGlyph(+1000, 'A', FakeGlyph::Box(500, 700, 50, 700, 600));
-        context.SetGlyph(+1000, 'V', FakeGlyph::Box(500, 700, 50, 700, 600));
-        context.SetGlyph(+1000, ' ', FakeGlyph::Box(0, 0, 0, 0, 250));
-        context.SetKerningPairs({{'A', 'V', -80}});
-        request.font = SelectedFont{"Sample Face", "", 10, "", 0};
-        request.fileNameText = "Sample Face10";
-        request.resolution = {300, 300};
-        request.outputDirectory = dir.Path().string();
+        testing::ScriptSampleFace(context);
+        request = testing::SampleFaceRequest(dir.Path().string());
         WriteFile(gfPath, kOldGf);
         WriteFile(plPath, kOldPl);
     }
