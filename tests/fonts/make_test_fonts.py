@@ -98,6 +98,7 @@ class FontDesign:
     symbol: bool = False
     kernPairs: list = field(default_factory=list)  # (left glyph, right glyph, amount): 'kern' table
     gposPairs: list = field(default_factory=list)  # (left glyph, right glyph, amount): GPOS 'kern'
+    gposSecondAdvances: dict = field(default_factory=dict)  # (left, right): the right glyph's XAdvance
     xHeight: int = 0
     capHeight: int = 0
     referenceEm: int = 100  # the em in pixels at which README.md gives the boxes in pixels
@@ -183,6 +184,10 @@ CELL_GPOS_PAIRS = [
     ("A", "T", -80),
 ]
 
+# A pair adjustment that also moves the second glyph: HarfBuzz then skips that glyph as the first
+# of the next pair, which the GPOS reading must not mistake for "no kerning".
+PAIR_SECOND_ADVANCES = {("A", "V"): 30}
+
 SLANT_GLYPHS = [
     Glyph(".notdef", None, 500, (Box(100, 0, 400, 600),)),
     Glyph("space", 0x20, 250),
@@ -226,6 +231,10 @@ FONTS = [
              winAscent=1638, winDescent=410, hhea=VerticalMetrics(1900, -500, 0),
              typo=VerticalMetrics(1500, -500, 0), glyphs=CELL_GLYPHS, gposPairs=CELL_GPOS_PAIRS,
              xHeight=1024, capHeight=1433, referenceEm=2048),
+    FontDesign("RastrumTestPair.ttf", "Rastrum Test Pair", "Regular", unitsPerEm=2048,
+             winAscent=1638, winDescent=410, hhea=VerticalMetrics(1900, -500, 0),
+             typo=VerticalMetrics(1500, -500, 0), glyphs=CELL_GLYPHS, gposPairs=CELL_GPOS_PAIRS,
+             gposSecondAdvances=PAIR_SECOND_ADVANCES, xHeight=1024, capHeight=1433, referenceEm=2048),
     FontDesign("RastrumTestSlant.ttf", "Rastrum Test Slant", "Italic", glyphs=SLANT_GLYPHS,
              italicAngle=-12.0, caretSlopeRise=1000, caretSlopeRun=213, **LATIN_1000),
     FontDesign("RastrumTestUpright.ttf", "Rastrum Test Upright", "Regular", glyphs=SLANT_GLYPHS,
@@ -291,9 +300,16 @@ def SetupKernTable(builder, pairs):
     table.kernTables = [subtable]
 
 
-def GposFeatureText(pairs):
+def GposPairRule(left, right, amount, second):
+    if not second:
+        return f"    pos {left} {right} {amount};"
+    return f"    pos {left} <0 0 {amount} 0> {right} <0 0 {second} 0>;"
+
+
+def GposFeatureText(pairs, secondAdvances):
     lines = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", "feature kern {"]
-    lines += [f"    pos {left} {right} {amount};" for left, right, amount in pairs]
+    lines += [GposPairRule(left, right, amount, secondAdvances.get((left, right), 0))
+              for left, right, amount in pairs]
     lines += ["} kern;", ""]
     return "\n".join(lines)
 
@@ -328,7 +344,7 @@ def BuildFont(design):
     if design.kernPairs:
         SetupKernTable(builder, design.kernPairs)
     if design.gposPairs:
-        builder.addOpenTypeFeatures(GposFeatureText(design.gposPairs))
+        builder.addOpenTypeFeatures(GposFeatureText(design.gposPairs, design.gposSecondAdvances))
     output = io.BytesIO()
     builder.save(output)
     return output.getvalue()
@@ -403,14 +419,18 @@ def VerifyKerning(font, design):
         Require(scripts == ["DFLT", "latn"] and set(features) == {"kern"}, design, "GPOS scripts")
         Require(len(gpos.LookupList.Lookup) == 1, design, "one GPOS lookup")
         lookup = gpos.LookupList.Lookup[0]
-        Require(lookup.LookupType == 2 and len(lookup.SubTable) == 1, design, "PairPos lookup")
-        subtable = lookup.SubTable[0]
-        Require(subtable.Format == 1 and subtable.ValueFormat1 == 4 and subtable.ValueFormat2 == 0,
-                design, "PairPos format 1 with XAdvance only")
-        found = {}
-        for first, pairSet in zip(subtable.Coverage.glyphs, subtable.PairSet):
-            for record in pairSet.PairValueRecord:
-                found[(first, record.SecondGlyph)] = record.Value1.XAdvance
+        Require(lookup.LookupType == 2, design, "PairPos lookup")
+        found, seconds = {}, {}
+        for subtable in lookup.SubTable:
+            Require(subtable.Format == 1 and subtable.ValueFormat1 == 4 and subtable.ValueFormat2 in (0, 4),
+                    design, "PairPos format 1 with XAdvance only")
+            for first, pairSet in zip(subtable.Coverage.glyphs, subtable.PairSet):
+                for record in pairSet.PairValueRecord:
+                    found[(first, record.SecondGlyph)] = record.Value1.XAdvance
+                    second = getattr(record.Value2, "XAdvance", 0) if record.Value2 else 0
+                    if second:
+                        seconds[(first, record.SecondGlyph)] = second
+        Require(seconds == design.gposSecondAdvances, design, f"GPOS second advances {seconds}")
         Require(found == {(l, r): a for l, r, a in design.gposPairs}, design, f"GPOS pairs {found}")
 
 

@@ -234,7 +234,19 @@ INSTANTIATE_TEST_SUITE_P(Faces, GposKerningOf,
                                            GposFace{testing::kDejaVuSerifItalic, GposReading::Fastest},
                                            GposFace{testing::kDejaVuSerifItalic, GposReading::Triples},
                                            GposFace{TestFont("RastrumTestCell.ttf"), GposReading::Fastest},
-                                           GposFace{TestFont("RastrumTestCell.ttf"), GposReading::Triples}));
+                                           GposFace{TestFont("RastrumTestCell.ttf"), GposReading::Triples},
+                                           GposFace{TestFont("RastrumTestPair.ttf"), GposReading::Fastest},
+                                           GposFace{TestFont("RastrumTestPair.ttf"), GposReading::Triples}));
+
+TEST(GposKerning, APairThatAlsoMovesItsSecondGlyphHidesNoOtherPair) {
+    // The same pairs as the Cell face, but A V also adjusts V: shaping "AVA" in one run would
+    // skip V as the first glyph of V A.
+    HbFace cell(TestFont("RastrumTestCell.ttf"));
+    HbFace pair(TestFont("RastrumTestPair.ttf"));
+    const std::vector<UnitKerningPair> expected = ReadGposKerningPairs(cell.face, Cp1252Glyphs(cell.font));
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(ReadGposKerningPairs(pair.face, Cp1252Glyphs(pair.font)), expected);
+}
 
 TEST(GposKerning, IsEmptyWithoutAKernFeature) {
     HbFace face(TestFont("RastrumTestBox.ttf"));  // a 'kern' table, no GPOS
