@@ -27,26 +27,12 @@ const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
 constexpr int kPointSize = 10;
 constexpr std::int16_t kDpi = 600;
 
-class NoMessages final : public MessageSink {
-public:
-    void Show(const Message&) override {}
-};
-class NoProgress final : public ProgressSink {
-public:
-    void SetVisible(bool) override {}
-    void SetProgress(int) override {}
-};
-class NoProcesses final : public ProcessStarter {
-public:
-    std::optional<pid_t> Start(const ToolCommand&, const std::string&) override { return std::nullopt; }
-};
-
 struct ConversionFixture {
     FreeTypeRasterizer rasterizer;
-    NoMessages messages;
-    NoProgress progress;
+    NullMessageSink messages;
+    NullProgressSink progress;
     SystemClock clock;
-    NoProcesses starter;
+    NullProcessStarter starter;
     std::filesystem::path directory = std::filesystem::temp_directory_path() / "rastrum-bench";
     ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/"};
     ConversionRequest request;

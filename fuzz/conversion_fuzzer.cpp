@@ -26,25 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBaseName = "fuzzface";
 
-class SilentMessages final : public MessageSink {
-public:
-    void Show(const Message&) override {}
-};
-
-class SilentProgress final : public ProgressSink {
-public:
-    void SetVisible(bool) override {}
-    void SetProgress(int) override {}
-};
-
 class FixedClock final : public Clock {
 public:
     DateTimeText Now() const override { return {"01/01/26", "00:00:00"}; }
-};
-
-class NoProcesses final : public ProcessStarter {
-public:
-    std::optional<pid_t> Start(const ToolCommand&, const std::string&) override { return std::nullopt; }
 };
 
 void CheckGfFile(const std::string& path) {
@@ -95,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EmptyFolder(outputFolder);
 
     rastrum::FreeTypeRasterizer rasterizer;
-    SilentMessages messages;
-    SilentProgress progress;
+    rastrum::NullMessageSink messages;
+    rastrum::NullProgressSink progress;
     FixedClock clock;
-    NoProcesses starter;
+    rastrum::NullProcessStarter starter;
     rastrum::ConversionEngine engine(rasterizer, messages, progress, clock, starter, "/nonexistent/");
 
     rastrum::ConversionRequest request;

@@ -1,6 +1,6 @@
 #pragma once
 // The command line's face of the engine: each message becomes one line "TITLE: TEXT" on standard
-// error; progress is not shown.
+// error; progress is not shown (NullProgressSink).
 #include <cstdio>
 
 #include "common/messages.h"
@@ -14,12 +14,6 @@ public:
 
 private:
     std::FILE* stream_;
-};
-
-class SilentProgress final : public ProgressSink {
-public:
-    void SetVisible(bool) override {}
-    void SetProgress(int) override {}
 };
 
 }  // namespace rastrum::cli

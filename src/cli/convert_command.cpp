@@ -94,10 +94,6 @@ Settings ChooseSettings(const ConvertOptions& options) {
     Settings settings;
     if (options.useSettings) settings = LoadSettings(SettingsFile(SettingsFile::DefaultPath()));
     if (options.codeTable) settings.CTfile = *options.codeTable;
-    if (!options.useSettings) {
-        settings.CallGFtoPK = false;
-        settings.CallPLtoTF = false;
-    }
     if (options.gftopk) settings.CallGFtoPK = true;
     if (options.pkDirectory) settings.PKpath = PreparedDirectory(*options.pkDirectory);
     if (options.pltotf) settings.CallPLtoTF = true;
@@ -123,7 +119,7 @@ bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings) {
 
 int RunConvert(const ConvertOptions& options) {
     ConsoleMessages messages;
-    SilentProgress progress;
+    NullProgressSink progress;
     SystemClock clock;
     PosixProcessStarter starter;
     try {

@@ -30,6 +30,18 @@ public:
     virtual void SetProgress(int percent) = 0;  // 0..100
 };
 
+// For runs nobody watches (benchmarks, fuzzing, the command line's progress).
+class NullMessageSink final : public MessageSink {
+public:
+    void Show(const Message&) override {}
+};
+
+class NullProgressSink final : public ProgressSink {
+public:
+    void SetVisible(bool) override {}
+    void SetProgress(int) override {}
+};
+
 // Titles the program's own messages carry.
 inline constexpr const char* kErrorTitle = "Rastrum: Error";
 inline constexpr const char* kWarningTitle = "Rastrum: Warning";

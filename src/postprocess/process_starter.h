@@ -33,6 +33,12 @@ public:
 
 // posix_spawn: standard input from /dev/null, standard output and error shared with this process,
 // no other open descriptor passed on, default signal handling and an empty signal mask in the child.
+// Starts nothing: every start fails (benchmarks and fuzzing, where no tool is wanted).
+class NullProcessStarter final : public ProcessStarter {
+public:
+    std::optional<pid_t> Start(const ToolCommand&, const std::string&) override { return std::nullopt; }
+};
+
 class PosixProcessStarter final : public ProcessStarter {
 public:
     // Searches the program on the PATH of the environment.

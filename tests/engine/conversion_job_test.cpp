@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/fake_rasterizer.h"
+#include "support/recording_starter.h"
 #include "support/fake_render_context.h"
 #include "support/gf_decoder.h"
 #include "support/recording_sinks.h"
@@ -76,7 +77,7 @@ TEST_F(ConversionJobTest, WritesGfAndPlFilesThatTheTexToolsRead) {
     testing::ExpectPacksToPk(outcome.gfPath, dir.File("sample.pk"));
     const std::string pl = testing::ExpectCompilesToTfm(outcome.plPath, dir.File("sample.tfm"));
     EXPECT_NE(pl.find("(KRN C V R -0.096)"), std::string::npos) << pl;  // -80 x 1.2 / 1000
-    EXPECT_TRUE(starter.commands.empty());
+    EXPECT_TRUE(starter.calls.empty());
 }
 
 TEST_F(ConversionJobTest, NoFontSelectedDoesNothingElse) {
@@ -134,13 +135,13 @@ TEST_F(ConversionJobTest, HandsTheFilesToTheTexToolsAsTheSettingsAsk) {
     std::filesystem::create_directory(dir.Path() / "pk");
     request.settings.TFMpath = "tfm/";
     engine.Convert(request);
-    ASSERT_EQ(starter.commands.size(), 2u);
-    EXPECT_EQ(starter.commands[0].program, "gftopk");
-    EXPECT_EQ(starter.commands[0].arguments,
+    ASSERT_EQ(starter.calls.size(), 2u);
+    EXPECT_EQ(starter.calls[0].command.program, "gftopk");
+    EXPECT_EQ(starter.calls[0].command.arguments,
               (std::vector<std::string>{"./Sample F.gf", dir.Path().string() + "/pk/300dpi/Sample F.pk"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "pk" / "300dpi"));
-    EXPECT_EQ(starter.commands[1].arguments, (std::vector<std::string>{"./Sample F.pl", "tfm/Sample F.tfm"}));
-    EXPECT_EQ(starter.directories[0], dir.Path().string());
+    EXPECT_EQ(starter.calls[1].command.arguments, (std::vector<std::string>{"./Sample F.pl", "tfm/Sample F.tfm"}));
+    EXPECT_EQ(starter.calls[0].workingDirectory, dir.Path().string());
 }
 
 }  // namespace

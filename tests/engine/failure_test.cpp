@@ -11,6 +11,7 @@
 #include "engine/conversion_job.h"
 #include "metrics/pl_writer.h"
 #include "support/fake_rasterizer.h"
+#include "support/recording_starter.h"
 #include "support/fake_render_context.h"
 #include "support/limited_run.h"
 #include "support/recording_sinks.h"

@@ -12,6 +12,7 @@
 #include "engine/conversion_job.h"
 #include "raster/freetype_rasterizer.h"
 #include "support/fake_rasterizer.h"
+#include "support/recording_starter.h"
 #include "support/gf_decoder.h"
 #include "support/recording_sinks.h"
 #include "support/regression_inputs.h"

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "support/recording_sinks.h"
+#include "support/recording_starter.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
@@ -13,26 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RecordingMessages;
+using testing::RecordingStarter;
 using testing::TempDir;
-
-class RecordingStarter final : public ProcessStarter {
-public:
-    struct Call {
-        ToolCommand command;
-        std::string workingDirectory;
-        bool operator==(const Call&) const = default;
-    };
-
-    std::optional<pid_t> Start(const ToolCommand& command, const std::string& workingDirectory) override {
-        calls.push_back({command, workingDirectory});
-        if (failing.contains(command.program)) return std::nullopt;
-        return nextPid++;
-    }
-
-    std::vector<Call> calls;
-    std::set<std::string> failing;
-    pid_t nextPid = 1000;
-};
 
 Settings BothTools(std::string pkPath = {}, std::string tfmPath = {}) {
     Settings settings;

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "common/clock.h"
-#include "postprocess/process_starter.h"
 #include "raster/render_context.h"
 #include "support/fake_render_context.h"
 
@@ -30,18 +29,6 @@ public:
 
 private:
     DateTimeText text_;
-};
-
-// Starts nothing; remembers what it was asked to start.
-class RecordingStarter final : public ProcessStarter {
-public:
-    std::optional<pid_t> Start(const ToolCommand& command, const std::string& workingDirectory) override {
-        commands.push_back(command);
-        directories.push_back(workingDirectory);
-        return std::nullopt;
-    }
-    std::vector<ToolCommand> commands;
-    std::vector<std::string> directories;
 };
 
 }  // namespace rastrum::testing
