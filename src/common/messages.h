@@ -12,6 +12,9 @@ struct Message {
     std::string text;
     std::string title;
     MessageIcon icon = MessageIcon::None;
+    // What caused it, for the command line (a glyph's code, the reason a file failed); the window
+    // shows text, title and icon alone. Empty when the text says it all.
+    std::string detail = {};
 
     bool operator==(const Message&) const = default;
 };

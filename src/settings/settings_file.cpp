@@ -55,16 +55,23 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
 std::string SettingsFile::DefaultPath() { return ConfigDirectory() + "/rastrum/rastrum.ini"; }
 
-std::string SettingsFile::ReadString(const std::string& key) const {
-    IniFile file;
-    file.Load(path_);
-    return file.ReadString(kOptionsSection, key);
-}
+std::string SettingsFile::ReadString(const std::string& key) const { return ReadString(kOptionsSection, key); }
 
 std::int32_t SettingsFile::ReadInteger(const std::string& key, std::int32_t defaultValue) const {
+    return ReadInteger(kOptionsSection, key, defaultValue);
+}
+
+std::string SettingsFile::ReadString(const std::string& section, const std::string& key) const {
     IniFile file;
     file.Load(path_);
-    return file.ReadInteger(kOptionsSection, key, defaultValue);
+    return file.ReadString(section, key);
+}
+
+std::int32_t SettingsFile::ReadInteger(const std::string& section, const std::string& key,
+                                       std::int32_t defaultValue) const {
+    IniFile file;
+    file.Load(path_);
+    return file.ReadInteger(section, key, defaultValue);
 }
 
 bool SettingsFile::ReadBool(const std::string& key, bool defaultValue) const {
@@ -72,12 +79,16 @@ bool SettingsFile::ReadBool(const std::string& key, bool defaultValue) const {
 }
 
 void SettingsFile::WriteString(const std::string& key, const std::string& value) {
+    WriteString(kOptionsSection, key, value);
+}
+
+void SettingsFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     const RastrumError failure("Unable to write to " + path_);
     const std::string target = WriteTarget(path_);
     IniFile file;
     // A file that is there but cannot be read would lose its other content.
     if (file.Load(target) == IniFile::LoadResult::Unreadable) throw failure;
-    file.SetString(kOptionsSection, key, value);
+    file.SetString(section, key, value);
 
     const std::string directory = DirectoryPart(target);
     std::error_code error;
@@ -91,6 +102,10 @@ void SettingsFile::WriteString(const std::string& key, const std::string& value)
 }
 
 void SettingsFile::WriteInteger(const std::string& key, std::int32_t value) { WriteString(key, std::to_string(value)); }
+
+void SettingsFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
 
 void SettingsFile::WriteBool(const std::string& key, bool value) { WriteString(key, value ? "1" : "0"); }
 

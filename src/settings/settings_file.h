@@ -17,15 +17,20 @@ public:
     const std::string& Path() const { return path_; }
 
     // Reading never fails: a missing or unreadable file, section or key gives the default.
+    // Without a section, the key is one of section "Options".
     std::string ReadString(const std::string& key) const;  // at most 255 characters; default empty
     std::int32_t ReadInteger(const std::string& key, std::int32_t defaultValue) const;
     bool ReadBool(const std::string& key, bool defaultValue) const;  // any nonzero integer is true
+    std::string ReadString(const std::string& section, const std::string& key) const;
+    std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t defaultValue) const;
 
     // Writing creates the directory, the file and the section when missing; a failure raises
     // RastrumError "Unable to write to <path>" and leaves the file as it was.
     void WriteString(const std::string& key, const std::string& value);
     void WriteInteger(const std::string& key, std::int32_t value);  // decimal, "-" when negative
     void WriteBool(const std::string& key, bool value);              // "1" or "0"
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
 
 private:
     std::string path_;
