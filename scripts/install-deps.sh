@@ -10,6 +10,9 @@ packages=(
   libsimpleini-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   texlive-binaries fonts-dejavu-core python3-fonttools
+  texlive-base dvipng
+  cups printer-driver-cups-pdf poppler-utils
+  xvfb xauth desktop-file-utils
 )
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
