@@ -12,6 +12,10 @@ namespace rastrum {
 
 namespace {
 
+constexpr const char* kLabelFace = "Courier New";
+constexpr const char* kFooterFace = "Arial";
+constexpr const char* kCredit = "Glyph table preview by Rastrum version 1.3.";
+
 constexpr Extended kTexPointsPerInch = 72.27L;
 constexpr int kGlyphPoints = 20;
 constexpr int kCellPoints = 32;
@@ -19,7 +23,7 @@ constexpr int kGridCells = 17;     // the label column and row, then 16 of glyph
 constexpr int kLastPageRow = 19;   // the second footer line stands at 19 x s
 
 // Round(dpi x points / 72.27), the product formed wide so that no resolution overflows it.
-int PointsAt(int dpi, int points) {
+int PointsToPixels(int points, int dpi) {
     const auto product = static_cast<std::int64_t>(dpi) * points;
     return RoundTo<std::int32_t>(static_cast<Extended>(product) / kTexPointsPerInch);
 }
@@ -70,7 +74,7 @@ void DrawFooter(Canvas& canvas, const PrintedTableGeometry& page, const std::str
     canvas.SetFont({kFooterFace, "", page.fontHeight, kBlack});
     canvas.DrawText(s, (kLastPageRow - 1) * s, CutText("The " + faceName + " font"));
     canvas.SetFont({kFooterFace, "", page.footerHeight, kBlack});
-    canvas.DrawText(s, kLastPageRow * s, std::string(kPrintedTableCredit) + " " + kCopyrightNotice);
+    canvas.DrawText(s, kLastPageRow * s, std::string(kCredit) + " " + kCopyrightNotice);
 }
 
 }  // namespace
@@ -78,8 +82,8 @@ void DrawFooter(Canvas& canvas, const PrintedTableGeometry& page, const std::str
 PrintedTableGeometry PrintedTableGeometryFor(int verticalDpi) {
     if (verticalDpi <= 0) throw RastrumError("The printer reports no resolution");
     PrintedTableGeometry page;
-    page.fontHeight = PointsAt(verticalDpi, kGlyphPoints);
-    page.cellSize = PointsAt(verticalDpi, kCellPoints);
+    page.fontHeight = PointsToPixels(kGlyphPoints, verticalDpi);
+    page.cellSize = PointsToPixels(kCellPoints, verticalDpi);
     if (static_cast<std::int64_t>(page.cellSize) * kLastPageRow > std::numeric_limits<std::int16_t>::max())
         throw RastrumError(kIntegerOverflow);
     page.glyphOffsetX = RoundedShare(page.cellSize, 4.0f);

@@ -44,9 +44,7 @@ struct PrintedTableRequest {
 void DrawPrintedTable(Canvas& canvas, const PrintedTableGeometry& geometry, const PrintedTableRequest& request,
                       CodeMap& codeMap, MessageSink& messages);
 
-inline constexpr const char* kPrintedTableCredit = "Glyph table preview by Rastrum version 1.3.";
+// The program's copyright notice, which the page's last line carries.
 inline constexpr const char* kCopyrightNotice = "Copyright (C) 2026 the Rastrum developers";
-inline constexpr const char* kLabelFace = "Courier New";
-inline constexpr const char* kFooterFace = "Arial";
 
 }  // namespace rastrum

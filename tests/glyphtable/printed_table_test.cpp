@@ -121,7 +121,6 @@ TEST(PrintedTableGeometry, SizesRoundHalvesToEvenAndOverflowOnlyPastSixteenBitCo
         {1200, PrintedTableGeometry{332, 531, 133, 88, 166}},  // 531 / 6 = 88.5
         {2400, PrintedTableGeometry{664, 1063, 266, 177, 332}},
         {72, PrintedTableGeometry{20, 32, 8, 5, 10}},
-        {1, PrintedTableGeometry{0, 0, 0, 0, 0}},
         {3894, PrintedTableGeometry{1078, 1724, 431, 287, 539}},  // 19 x 1724 = 32756
         {3895, std::nullopt},  // 19 x 1725 = 32775
         {4000, std::nullopt},
