@@ -2,8 +2,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings stop the build only where this is ON: the test targets set it, a plain build does not.
+WERROR ?=
+WERROR_FLAG = $(if $(WERROR),-DRASTRUM_WERROR=$(WERROR))
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench test-sanitize fuzz clean
+.PHONY: all deps build run test bench test-sanitize fuzz install clean
 
 all: build
 
@@ -11,9 +15,10 @@ deps:
 	@bash scripts/install-deps.sh
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(WERROR_FLAG) $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/CMakeCache.txt
+	$(if $(WERROR),cmake -S . -B $(BUILD) $(WERROR_FLAG) $(CMAKE_FLAGS) >/dev/null)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Converts the default face (DejaVu Serif, 10 pt, 600 dpi, magnification 1000) into out/.
@@ -22,8 +27,14 @@ run: build
 	cd out && ../$(BUILD)/bin/rastrum-cli convert "DejaVu Serif" --size 10 --dpi 600 --mag 1000
 	@echo "Wrote:" && ls -l out
 
+test: WERROR = ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs the programs, the manual, the desktop entry, the icon and the man page under PREFIX
+# (bin/, share/...); DESTDIR, when set, is put in front as usual for packaging.
+install: build
+	cmake --install $(BUILD) --prefix "$(abspath $(PREFIX))"
 
 bench: build
 	$(BUILD)/bench/rastrum_bench
@@ -34,7 +45,8 @@ SANITIZE_BUILD ?= build-sanitize
 SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DRASTRUM_SANITIZE=ON -DRASTRUM_TESTS=ON -DRASTRUM_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) -DRASTRUM_SANITIZE=ON -DRASTRUM_TESTS=ON -DRASTRUM_BENCH=OFF -DRASTRUM_WERROR=ON \
+	  $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 

@@ -1,6 +1,11 @@
-# Warnings are errors in Rastrum's own code; third-party headers come in as system headers.
+# Rastrum's own code is built with these warnings; third-party headers come in as system headers.
+# They stop the build only with RASTRUM_WERROR (the tests and CI set it): a user's or a packager's
+# build with another compiler or other flags must not fail on a new warning.
 function(rastrum_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(RASTRUM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # One library per source folder: every .cpp of the folder, headers found from src/. A folder whose

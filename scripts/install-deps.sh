@@ -12,7 +12,7 @@ packages=(
   texlive-binaries fonts-dejavu-core python3-fonttools
   texlive-base dvipng
   cups printer-driver-cups-pdf poppler-utils
-  xvfb xauth desktop-file-utils
+  xvfb xauth desktop-file-utils groff-base libxml2-utils
 )
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)

@@ -19,7 +19,11 @@ std::int16_t EntryFor(std::int32_t value) {
 
 void ReadEncoding(CodeMap& codeMap, const IniFile& table) {
     for (int code = 0; code < 256; ++code) {
-        const std::int32_t value = table.ReadInteger(kEncodingSection, "c" + std::to_string(code), code);
+        // The key is appended rather than built as "c" + number: g++ 12 at -O2 warns falsely
+        // (-Wrestrict) about the inlined insertion of a literal before a temporary string.
+        std::string key = "c";
+        key += std::to_string(code);
+        const std::int32_t value = table.ReadInteger(kEncodingSection, key, code);
         codeMap.Set(static_cast<std::uint8_t>(code), EntryFor(value));
     }
 }
