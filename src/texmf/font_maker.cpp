@@ -1,5 +1,6 @@
 #include "texmf/font_maker.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -103,6 +104,12 @@ void ConvertedFont::InstallPk(const fs::path& target, ProcessStarter& starter) c
     const std::string pk = (folder_ / "font.pk").string();
     PackGfToPk(gfPath_, pk, starter);
     PublishFile(pk, target);
+}
+
+void MessagesShownOnce::Show(const Message& message) {
+    if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
+    shown_.push_back(message);
+    messages_.Show(message);
 }
 
 FontMaker::FontMaker(MessageSink& messages) : messages_(messages) {}

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "postprocess/process_starter.h"
@@ -55,6 +56,18 @@ private:
     int magnifiedDpi_;
 };
 
+// Each conversion of a batch says the same things (no code table, glyphs too large): the user
+// hears each once.
+class MessagesShownOnce final : public MessageSink {
+public:
+    explicit MessagesShownOnce(MessageSink& messages) : messages_(messages) {}
+    void Show(const Message& message) override;
+
+private:
+    MessageSink& messages_;
+    std::vector<Message> shown_;
+};
+
 class FontMaker {
 public:
     explicit FontMaker(MessageSink& messages);
@@ -68,7 +81,7 @@ public:
 private:
     SelectedFont FontOf(const FontMapEntry& entry);
 
-    MessageSink& messages_;
+    MessagesShownOnce messages_;
     std::shared_ptr<const FontCatalog> catalog_;
 };
 

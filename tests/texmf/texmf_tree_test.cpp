@@ -134,6 +134,82 @@ TEST_F(TexmfTree, AnInstalledFontIsFoundByKpathseaAndTypesetByTexAndDvipng) {
     EXPECT_TRUE(fs::exists(work / "page1.png"));
 }
 
+TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
+    testing::WriteFile(root.File("plain-file"), "");
+    struct Case {
+        std::string what;
+        InstallOptions options;
+        std::string said;
+    };
+    std::vector<Case> cases;
+    const auto with = [&](std::string what, auto change, std::string said) {
+        InstallOptions options = DejaVuSerif10();
+        change(options);
+        cases.push_back({std::move(what), options, std::move(said)});
+    };
+    with("blank in the name", [](InstallOptions& o) { o.texName = "dv sr10"; }, "a blank");
+    with("slash in the name", [](InstallOptions& o) { o.texName = "dv/sr10"; }, "\"/\"");
+    with("tree under a file", [&](InstallOptions& o) { o.texmf = root.File("plain-file") + "/texmf"; },
+         "Cannot write to the TEXMF tree");
+    with("a TeX font of that name", [](InstallOptions& o) { o.texName = "cmr10"; }, "exists already");
+    with("no such face", [](InstallOptions& o) { o.font = "No Such Face Rastrum"; }, "is not installed");
+    with("no such code table", [&](InstallOptions& o) { o.codeTable = root.File("missing.ctf"); }, "missing.ctf");
+
+    for (const Case& c : cases) {
+        testing::RecordingMessages messages;
+        PosixProcessStarter starter;
+        const std::optional<std::string> error = testing::ErrorOf([&] { Install(c.options, messages, starter); });
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_NE(error->find(c.said), std::string::npos) << c.what << ": " << *error;
+        EXPECT_EQ(RunInstall(c.options, messages), 1) << c.what;
+        EXPECT_EQ(messages.shown.back().text, *error) << c.what;
+    }
+    EXPECT_EQ(FilesUnder(home), std::vector<fs::path>{});
+}
+
+TEST_F(TexmfTree, OnlyFontsRastrumMadeAreReplaced) {
+    InstallDejaVuSerif10();
+    const fs::path map = FontMapPath(home);
+    testing::WriteFile(map.string(), testing::ReadFile(map.string()) + "% kept\nother family=Foo size=9\n");
+    InstallOptions again = DejaVuSerif10();
+    again.magnifications = {1200};
+    testing::RecordingMessages messages;
+    PosixProcessStarter starter;
+    Install(again, messages, starter);
+    EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 600)));  // the old install's resolution
+    ExpectPkReads(PkPath(home, "dvsr10", 720));
+    const std::string text = testing::ReadFile(map.string());
+    EXPECT_NE(text.find("% kept\nother family=Foo size=9\n"), std::string::npos) << text;
+
+    testing::WriteFile(map.string(), "dvsr10 family=\"DejaVu Serif\" size=10\n");  // not marked as Rastrum's
+    const std::optional<std::string> error = testing::ErrorOf([&] { Install(again, messages, starter); });
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("that Rastrum did not make"), std::string::npos) << *error;
+    EXPECT_EQ(testing::ReadFile(map.string()), "dvsr10 family=\"DejaVu Serif\" size=10\n");
+
+    fs::remove(map);  // files of that name but no map line
+    EXPECT_NE(testing::ErrorOf([&] { Install(again, messages, starter); }), std::nullopt);
+}
+
+// A map line whose face is gone: mktexpk says so and ends with exit status 1, printing no path.
+TEST_F(TexmfTree, AFontWhoseFaceIsMissingFailsWithAMessage) {
+    fs::create_directories(FontMapPath(home).parent_path());
+    testing::WriteFile(FontMapPath(home).string(),
+                       "ghost10 family=\"No Such Face Rastrum\" size=10 made-by=rastrum\n"
+                       "lost10 file=\"" + root.File("gone.ttf") + "\" index=0 size=10 made-by=rastrum\n");
+    for (const auto& [name, said] : std::vector<std::pair<std::string, std::string>>{
+             {"ghost10", "No Such Face Rastrum"}, {"lost10", "gone.ttf"}}) {
+        testing::RecordingMessages messages;
+        std::ostringstream out;
+        EXPECT_EQ(RunMakeTexPk({"--mfmode", "/", "--bdpi", "600", "--mag", "1+0/600", "--dpi", "600", name}, messages, out), 1);
+        EXPECT_EQ(out.str(), "");
+        ASSERT_EQ(messages.shown.size(), 1u) << name;
+        EXPECT_NE(messages.shown[0].text.find(said), std::string::npos) << messages.shown[0].text;
+        EXPECT_EQ(RunMakeTexTfm({name}, messages, out), 1);
+    }
+    EXPECT_EQ(FilesUnder(home), std::vector<fs::path>{FontMapPath(home)});
+}
+
 // Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
 // bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
 fs::path PutWrappersFirstInPath(const fs::path& root) {
