@@ -112,6 +112,18 @@ void MessagesShownOnce::Show(const Message& message) {
     messages_.Show(message);
 }
 
+std::unique_ptr<ConvertedFont> FontMaker::ConvertAtDpi(const FontMapEntry& entry, int dpi) {
+    if (dpi >= 1 && dpi <= 32767) {
+        const auto resolution = static_cast<std::int16_t>(dpi);
+        try {
+            return Convert(entry, {{resolution, resolution}, 1000});
+        } catch (const RastrumError& error) {
+            if (std::string_view(error.what()) != kIntegerOverflow) throw;
+        }
+    }
+    return Convert(entry, RenderingForDpi(dpi, entry.pointSize));
+}
+
 FontMaker::FontMaker(MessageSink& messages) : messages_(messages) {}
 FontMaker::~FontMaker() = default;
 

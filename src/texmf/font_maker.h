@@ -28,7 +28,8 @@ void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, Proce
 void PublishFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // A device resolution and a magnification whose magnified resolution is exactly `dpi` and which
-// the engine's 16-bit arithmetic holds at `pointSize`: `dpi` itself at 1000 where it fits.
+// 16-bit arithmetic holds at `pointSize` (size x resolution within 16 bits): `dpi` itself at
+// 1000 where it fits.
 struct Rendering {
     DeviceResolution resolution;
     int magnification = 1000;
@@ -77,6 +78,9 @@ public:
     void CheckFace(const FontMapEntry& entry);
     // Converts the face of `entry`; raises RastrumError when the conversion fails.
     std::unique_ptr<ConvertedFont> Convert(const FontMapEntry& entry, Rendering rendering);
+    // Converts at exactly `dpi`: at that device resolution, or where the engine's arithmetic cannot
+    // hold that, at a lower one magnified (RenderingForDpi).
+    std::unique_ptr<ConvertedFont> ConvertAtDpi(const FontMapEntry& entry, int dpi);
 
 private:
     SelectedFont FontOf(const FontMapEntry& entry);

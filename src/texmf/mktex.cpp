@@ -179,7 +179,7 @@ fs::path MakePk(const MapFont& font, const MakeTexArguments& arguments, MessageS
                                 : PkPath(font.tree, font.entry.texName, dpi);
     MakeUnlessPresent(target, [&] {
         FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.Convert(font.entry, RenderingForDpi(dpi, font.entry.pointSize));
+        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, dpi);
         if (converted->MagnifiedDpi() != dpi)
             throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
                                std::to_string(dpi));
@@ -196,7 +196,7 @@ fs::path MakeTfm(const MapFont& font, const MakeTexArguments& arguments, Message
                                 : TfmPath(font.tree, font.entry.texName);
     MakeUnlessPresent(target, [&] {
         FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.Convert(font.entry, RenderingForDpi(600, font.entry.pointSize));
+        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, 600);
         PosixProcessStarter starter;
         converted->InstallTfm(target, starter);
     });

@@ -7,6 +7,7 @@
 #include <future>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 #include "support/installed_faces.h"
 #include "support/recording_sinks.h"
@@ -152,6 +153,11 @@ TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
     with("tree under a file", [&](InstallOptions& o) { o.texmf = root.File("plain-file") + "/texmf"; },
          "Cannot write to the TEXMF tree");
     with("a TeX font of that name", [](InstallOptions& o) { o.texName = "cmr10"; }, "exists already");
+    if (::geteuid() != 0) {  // the superuser writes anywhere
+        fs::create_directories(root.Path() / "read-only");
+        fs::permissions(root.Path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        with("read-only tree", [&](InstallOptions& o) { o.texmf = root.File("read-only"); }, "Cannot write to the TEXMF tree");
+    }
     with("no such face", [](InstallOptions& o) { o.font = "No Such Face Rastrum"; }, "is not installed");
     with("no such code table", [&](InstallOptions& o) { o.codeTable = root.File("missing.ctf"); }, "missing.ctf");
 
@@ -269,6 +275,12 @@ TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOw
     EXPECT_EQ(pk.exitCode, 0) << pk.errors;
     EXPECT_EQ(LastLine(pk.output), PkPath(home, "dvsr10", 750).string());
     ExpectPkReads(PkPath(home, "dvsr10", 750));
+    testing::RecordingMessages messages;
+    std::ostringstream out;
+    ASSERT_EQ(RunMakeTexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
+    EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.pk\n");
+    ExpectPkReads(root.File("dest") + "/dvsr10.pk");
+
     fs::remove(TfmPath(home, "dvsr10"));
     const testing::ToolRun tfm = testing::RunTool((wrappers / "mktextfm").string(), {"dvsr10.tfm"});
     EXPECT_EQ(tfm.exitCode, 0) << tfm.errors;
