@@ -120,10 +120,7 @@ FontMap FontMap::Parse(const std::string& text) {
 
 FontMap FontMap::Read(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        FontMap map = Parse(kHeader);
-        return map;
-    }
+    if (!std::filesystem::exists(path, error)) return Parse(kHeader);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

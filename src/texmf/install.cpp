@@ -169,9 +169,10 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     }
 
     const fs::path mapPath = FontMapPath(tree);
+    for (const std::string& name : names) CheckReplaceable(FontMap::Read(mapPath), tree, name);  // before any folder is made
     MakeFolder(mapPath.parent_path());
     const MapFolderLock lock(mapPath.parent_path());
-    FontMap map = FontMap::Read(mapPath);
+    FontMap map = FontMap::Read(mapPath);  // again: another install may have changed it meanwhile
     for (const std::string& name : names) CheckReplaceable(map, tree, name);
 
     std::vector<std::string> written;

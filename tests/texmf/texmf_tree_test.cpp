@@ -170,7 +170,8 @@ TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(RunInstall(c.options, messages), 1) << c.what;
         EXPECT_EQ(messages.shown.back().text, *error) << c.what;
     }
-    EXPECT_EQ(FilesUnder(home), std::vector<fs::path>{});
+    std::error_code ignored;
+    EXPECT_TRUE(fs::is_empty(home, ignored));
 }
 
 TEST_F(TexmfTree, OnlyFontsRastrumMadeAreReplaced) {
@@ -286,6 +287,7 @@ TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOw
     EXPECT_EQ(tfm.exitCode, 0) << tfm.errors;
     EXPECT_EQ(Trimmed(tfm.output), TfmPath(home, "dvsr10").string());
     ExpectTfmReads(TfmPath(home, "dvsr10"));
+    EXPECT_EQ(FilesUnder(tmp), std::vector<fs::path>{});
 }
 
 }  // namespace
