@@ -198,6 +198,24 @@ TEST_F(TexmfTree, OnlyFontsRastrumMadeAreReplaced) {
     EXPECT_NE(testing::ErrorOf([&] { Install(again, messages, starter); }), std::nullopt);
 }
 
+TEST_F(TexmfTree, AFontFileWhosePathHoldsBlanksAndQuotesIsMadeAgainOnDemand) {
+    const fs::path folder = root.Path() / "my \"fonts\" \\ here";
+    fs::create_directories(folder);
+    fs::copy_file(*testing::InstalledFaceFile("DejaVu Serif"), folder / "Deja Vu.ttf");
+    InstallOptions options = DejaVuSerif10();
+    options.font = (folder / "Deja Vu.ttf").string();
+    options.texName = "dvfile";
+    testing::RecordingMessages messages;
+    PosixProcessStarter starter;
+    Install(options, messages, starter);
+    EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvfile")->file, options.font);
+
+    std::ostringstream out;
+    ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile"}, messages, out), 0);
+    EXPECT_EQ(out.str(), PkPath(home, "dvfile", 300).string() + "\n");
+    EXPECT_NE(ExpectPkReads(PkPath(home, "dvfile", 300)).count('R'), 0u);
+}
+
 // A map line whose face is gone: mktexpk says so and ends with exit status 1, printing no path.
 TEST_F(TexmfTree, AFontWhoseFaceIsMissingFailsWithAMessage) {
     fs::create_directories(FontMapPath(home).parent_path());
