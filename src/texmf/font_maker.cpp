@@ -142,6 +142,7 @@ SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
         font.faceIndex = entry.faceIndex;
         return font;
     }
+    if (entry.family.empty()) throw RastrumError("The font map's line of the TeX font " + entry.texName + " names no face");
     if (!catalog_) catalog_ = std::make_shared<const FontCatalog>();
     if (!catalog_->FindFace(entry.family, entry.style)) {
         const std::string style = entry.style.empty() ? "" : " in the style " + entry.style;

@@ -221,9 +221,10 @@ TEST_F(TexmfTree, AFontWhoseFaceIsMissingFailsWithAMessage) {
     fs::create_directories(FontMapPath(home).parent_path());
     testing::WriteFile(FontMapPath(home).string(),
                        "ghost10 family=\"No Such Face Rastrum\" size=10 made-by=rastrum\n"
-                       "lost10 file=\"" + root.File("gone.ttf") + "\" index=0 size=10 made-by=rastrum\n");
+                       "lost10 file=\"" + root.File("gone.ttf") + "\" index=0 size=10 made-by=rastrum\n"
+                       "blank10 size=10\n");
     for (const auto& [name, said] : std::vector<std::pair<std::string, std::string>>{
-             {"ghost10", "No Such Face Rastrum"}, {"lost10", "gone.ttf"}}) {
+             {"ghost10", "No Such Face Rastrum"}, {"lost10", "gone.ttf"}, {"blank10", "names no face"}}) {
         testing::RecordingMessages messages;
         std::ostringstream out;
         EXPECT_EQ(RunMakeTexPk({"--mfmode", "/", "--bdpi", "600", "--mag", "1+0/600", "--dpi", "600", name}, messages, out), 1);
