@@ -298,8 +298,10 @@ TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOw
     testing::RecordingMessages messages;
     std::ostringstream out;
     ASSERT_EQ(RunMakeTexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
-    EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.pk\n");
+    ASSERT_EQ(RunMakeTexPk({"--bdpi=600", "--dpi=800", "dvsr10"}, messages, out), 0);
+    EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.pk\n" + PkPath(home, "dvsr10", 800).string() + "\n");
     ExpectPkReads(root.File("dest") + "/dvsr10.pk");
+    ExpectPkReads(PkPath(home, "dvsr10", 800));
 
     fs::remove(TfmPath(home, "dvsr10"));
     const testing::ToolRun tfm = testing::RunTool((wrappers / "mktextfm").string(), {"dvsr10.tfm"});
