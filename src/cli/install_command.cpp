@@ -1,0 +1,34 @@
+#include "cli/install_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/console_sinks.h"
+
+namespace rastrum::cli {
+
+CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options) {
+    CLI::App* install = app.add_subcommand("install", "install a face into a TEXMF tree as TeX fonts (TFM, PK, font map)");
+    install->add_option("FONT", options.font, "font file, or family name as fontconfig knows it")->required();
+    install->add_option("--style", options.style, "style of the family (default: its regular style)");
+    install->add_option("--size", options.sizes, "point sizes, 1..1000, separated by commas")
+        ->required()
+        ->delimiter(',')
+        ->check(CLI::Range(1, 1000));
+    install->add_option("--name", options.texName, "TeX font name: letters and digits (several sizes: NAME + size)")
+        ->required();
+    install->add_option("--texmf", options.texmf, "the TEXMF tree, such as ~/texmf")->required();
+    install->add_option("--dpi", options.dpi, "device resolution (default 600)")->check(CLI::Range(1, 32767));
+    install->add_option("--mag", options.magnifications, "magnifications in thousandths, separated by commas (default 1000)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 32767));
+    install->add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingFile);
+    install->add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    return install;
+}
+
+int RunInstallCommand(const texmf::InstallOptions& options) {
+    ConsoleMessages messages;
+    return texmf::RunInstall(options, messages);
+}
+
+}  // namespace rastrum::cli

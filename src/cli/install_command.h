@@ -1,0 +1,21 @@
+#pragma once
+// The install command: a face into a TEXMF tree, so that TeX and the DVI drivers find its fonts.
+//
+//   rastrum-cli install FONT [--style S] --size PT[,PT...] --name TEXNAME --texmf DIR
+//                            [--dpi N] [--mag M[,M...]] [--codetable FILE] [--ligatures]
+#include "texmf/install.h"
+
+namespace CLI {
+class App;
+}
+
+namespace rastrum::cli {
+
+// Adds "install" and its options to `app`; parsing fills `options`. Returns the subcommand, whose
+// parsed() tells whether it was asked for.
+CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options);
+
+// Installs with messages on standard error as "TITLE: TEXT". Exit status 0 installed, 1 not.
+int RunInstallCommand(const texmf::InstallOptions& options);
+
+}  // namespace rastrum::cli

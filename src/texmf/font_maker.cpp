@@ -1,0 +1,186 @@
+#include "texmf/font_maker.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/error.h"
+#include "common/output_file.h"
+#include "engine/conversion_job.h"
+#include "engine/job_steps.h"
+#include "raster/face_file.h"
+#include "raster/font_catalog.h"
+#include "raster/freetype_rasterizer.h"
+#include "texmf/program_output.h"
+
+namespace rastrum::texmf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void RunTexTool(const std::string& program, const std::string& input, const std::string& output,
+                ProcessStarter& starter) {
+    const std::optional<int> status = RunAndWait(starter, {program, {input, output}});
+    if (!status) throw RastrumError("Unable to launch " + program);
+    if (*status != 0) throw RastrumError(program + " failed with exit status " + std::to_string(*status), input);
+}
+
+fs::path PrivateFolder() {
+    std::string pattern = (fs::temp_directory_path() / "rastrum-font-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw RastrumError("Cannot create a temporary folder in " + fs::temp_directory_path().string());
+    return pattern;
+}
+
+class FolderRemoved {
+public:
+    explicit FolderRemoved(fs::path folder) : folder_(std::move(folder)) {}
+    ~FolderRemoved() {
+        if (folder_.empty()) return;
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    const fs::path& Path() const { return folder_; }
+    fs::path Release() { return std::exchange(folder_, {}); }
+    FolderRemoved(const FolderRemoved&) = delete;
+    FolderRemoved& operator=(const FolderRemoved&) = delete;
+
+private:
+    fs::path folder_;
+};
+
+bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32767; }
+
+}  // namespace
+
+void PackGfToPk(const std::string& gfPath, const std::string& pkPath, ProcessStarter& starter) {
+    RunTexTool("gftopk", gfPath, pkPath, starter);
+}
+
+void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
+    RunTexTool("pltotf", plPath, tfmPath, starter);
+}
+
+void PublishFile(const fs::path& from, const fs::path& to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) throw RastrumError("Cannot read " + from.string());
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    OutputFile out(to.string(), OutputFile::Durability::Synced);
+    out.Write(std::string_view(bytes.data(), bytes.size()));
+    out.Commit();
+}
+
+Rendering RenderingForDpi(int dpi, int pointSize) {
+    if (dpi < 1 || dpi > 32767 || pointSize < 1)
+        throw RastrumError("Cannot make a font of " + std::to_string(pointSize) + " pt at " + std::to_string(dpi) + " dpi");
+    if (Fits(dpi, pointSize)) return {{static_cast<std::int16_t>(dpi), static_cast<std::int16_t>(dpi)}, 1000};
+    // A lower device resolution, magnified: the bitmaps are the same, only the numbers differ.
+    for (int resolution = 32767 / pointSize; resolution >= 1; --resolution) {
+        const int near = static_cast<int>(static_cast<long long>(dpi) * 1000 / resolution);
+        for (int magnification : {near, near + 1}) {
+            if (magnification > 32767 || static_cast<long long>(resolution) * magnification > 32767000LL) continue;
+            const auto r = static_cast<std::int16_t>(resolution);
+            if (ComputeMagnifiedDpi(r, static_cast<std::int16_t>(magnification)) == dpi) return {{r, r}, magnification};
+        }
+    }
+    throw RastrumError("Cannot make a font of " + std::to_string(pointSize) + " pt at " + std::to_string(dpi) + " dpi");
+}
+
+ConvertedFont::~ConvertedFont() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+void ConvertedFont::InstallTfm(const fs::path& target, ProcessStarter& starter) const {
+    const std::string tfm = (folder_ / "font.tfm").string();
+    CompilePlToTfm(plPath_, tfm, starter);
+    PublishFile(tfm, target);
+}
+
+void ConvertedFont::InstallPk(const fs::path& target, ProcessStarter& starter) const {
+    const std::string pk = (folder_ / "font.pk").string();
+    PackGfToPk(gfPath_, pk, starter);
+    PublishFile(pk, target);
+}
+
+void MessagesShownOnce::Show(const Message& message) {
+    if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
+    shown_.push_back(message);
+    messages_.Show(message);
+}
+
+std::unique_ptr<ConvertedFont> FontMaker::ConvertAtDpi(const FontMapEntry& entry, int dpi) {
+    if (dpi >= 1 && dpi <= 32767) {
+        const auto resolution = static_cast<std::int16_t>(dpi);
+        try {
+            return Convert(entry, {{resolution, resolution}, 1000});
+        } catch (const RastrumError& error) {
+            if (std::string_view(error.what()) != kIntegerOverflow) throw;
+        }
+    }
+    return Convert(entry, RenderingForDpi(dpi, entry.pointSize));
+}
+
+FontMaker::FontMaker(MessageSink& messages) : messages_(messages) {}
+FontMaker::~FontMaker() = default;
+
+SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
+    SelectedFont font;
+    font.pointSize = entry.pointSize;
+    font.style = entry.style;
+    if (!entry.file.empty()) {
+        const std::optional<FaceEntry> face = DescribeFaceFile(entry.file, entry.faceIndex);
+        if (!face)
+            throw RastrumError("The font file " + entry.file + " of the TeX font " + entry.texName +
+                               " is missing or holds no TrueType face " + std::to_string(entry.faceIndex));
+        font.faceName = face->family;
+        font.style = face->style;
+        font.file = entry.file;
+        font.faceIndex = entry.faceIndex;
+        return font;
+    }
+    if (entry.family.empty()) throw RastrumError("The font map's line of the TeX font " + entry.texName + " names no face");
+    if (!catalog_) catalog_ = std::make_shared<const FontCatalog>();
+    if (!catalog_->FindFace(entry.family, entry.style)) {
+        const std::string style = entry.style.empty() ? "" : " in the style " + entry.style;
+        throw RastrumError("The face " + entry.family + style + " of the TeX font " + entry.texName +
+                           " is not installed");
+    }
+    font.faceName = entry.family;
+    return font;
+}
+
+void FontMaker::CheckFace(const FontMapEntry& entry) {
+    if (entry.pointSize < 1 || entry.pointSize > 32767)
+        throw RastrumError("The size of the TeX font " + entry.texName + " is not a size in points");
+    if (!entry.codeTable.empty() && !fs::is_regular_file(entry.codeTable))
+        throw RastrumError("The code table " + entry.codeTable + " of the TeX font " + entry.texName + " is missing");
+    FontOf(entry);
+}
+
+std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Rendering rendering) {
+    CheckFace(entry);
+    FolderRemoved folder(PrivateFolder());
+    ConversionRequest request;
+    request.font = FontOf(entry);
+    request.fileNameText = "font";
+    request.magnificationText = std::to_string(rendering.magnification);
+    request.resolution = rendering.resolution;
+    request.settings.CTfile = entry.codeTable;
+    request.outputDirectory = folder.Path().string();
+
+    FreeTypeRasterizer rasterizer(catalog_);
+    NullProgressSink progress;
+    SystemClock clock;
+    NullProcessStarter noTools;
+    ConversionEngine engine(rasterizer, messages_, progress, clock, noTools, {});
+    const ConversionOutcome outcome = engine.Convert(request);
+    if (!outcome.finished) throw RastrumError("The conversion of the TeX font " + entry.texName + " did not start");
+    return std::make_unique<ConvertedFont>(folder.Release(), outcome.gfPath, outcome.plPath,
+                                           outcome.parameters.MagnifiedDpi);
+}
+
+}  // namespace rastrum::texmf

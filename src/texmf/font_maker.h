@@ -1,0 +1,92 @@
+#pragma once
+// Making the TFM and PK files of a font of the font map: a conversion by the engine into a private
+// temporary folder, the TeX tools on its GF and PL files, and the result published under its
+// real name only when complete, so that a reader never sees half a file, also when two
+// processes make the same file at once.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "postprocess/process_starter.h"
+#include "raster/render_context.h"
+#include "texmf/font_map.h"
+
+namespace rastrum {
+class FontCatalog;
+}
+
+namespace rastrum::texmf {
+
+// Packs a GF file into a PK file (gftopk for now); raises RastrumError when that fails.
+void PackGfToPk(const std::string& gfPath, const std::string& pkPath, ProcessStarter& starter);
+// Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails.
+void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter);
+
+// Copies `from` to `to` whole or not at all: under a temporary name beside `to`, then renamed.
+void PublishFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A device resolution and a magnification whose magnified resolution is exactly `dpi` and which
+// 16-bit arithmetic holds at `pointSize` (size x resolution within 16 bits): `dpi` itself at
+// 1000 where it fits.
+struct Rendering {
+    DeviceResolution resolution;
+    int magnification = 1000;
+};
+Rendering RenderingForDpi(int dpi, int pointSize);
+
+// The GF and PL files of one conversion, in a folder of their own that goes with the object.
+class ConvertedFont {
+public:
+    ConvertedFont(std::filesystem::path folder, std::string gfPath, std::string plPath, int magnifiedDpi)
+        : folder_(std::move(folder)), gfPath_(std::move(gfPath)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
+    ~ConvertedFont();
+    ConvertedFont(const ConvertedFont&) = delete;
+    ConvertedFont& operator=(const ConvertedFont&) = delete;
+
+    int MagnifiedDpi() const { return magnifiedDpi_; }
+    // Makes the file and puts it at `target`, whose folder exists.
+    void InstallTfm(const std::filesystem::path& target, ProcessStarter& starter) const;
+    void InstallPk(const std::filesystem::path& target, ProcessStarter& starter) const;
+
+private:
+    std::filesystem::path folder_;
+    std::string gfPath_;
+    std::string plPath_;
+    int magnifiedDpi_;
+};
+
+// Each conversion of a batch says the same things (no code table, glyphs too large): the user
+// hears each once.
+class MessagesShownOnce final : public MessageSink {
+public:
+    explicit MessagesShownOnce(MessageSink& messages) : messages_(messages) {}
+    void Show(const Message& message) override;
+
+private:
+    MessageSink& messages_;
+    std::vector<Message> shown_;
+};
+
+class FontMaker {
+public:
+    explicit FontMaker(MessageSink& messages);
+    ~FontMaker();
+
+    // Raises RastrumError when the face of `entry` is not there, or its size or code table is unusable.
+    void CheckFace(const FontMapEntry& entry);
+    // Converts the face of `entry`; raises RastrumError when the conversion fails.
+    std::unique_ptr<ConvertedFont> Convert(const FontMapEntry& entry, Rendering rendering);
+    // Converts at exactly `dpi`: at that device resolution, or where the engine's arithmetic cannot
+    // hold that, at a lower one magnified (RenderingForDpi).
+    std::unique_ptr<ConvertedFont> ConvertAtDpi(const FontMapEntry& entry, int dpi);
+
+private:
+    SelectedFont FontOf(const FontMapEntry& entry);
+
+    MessagesShownOnce messages_;
+    std::shared_ptr<const FontCatalog> catalog_;
+};
+
+}  // namespace rastrum::texmf

@@ -1,0 +1,161 @@
+#include "texmf/font_map.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "common/error.h"
+#include "common/output_file.h"
+
+namespace rastrum::texmf {
+
+namespace {
+
+constexpr const char* kMadeByRastrum = "rastrum";
+
+const char* const kHeader =
+    "# Rastrum's font map: the TeX fonts Rastrum installed in this tree, one per line, so that\n"
+    "# mktexpk and mktextfm can make any resolution of them on demand. Fields: family (or file\n"
+    "# and index), style, size, codetable, ligatures, made-by. Values with blanks are in double\n"
+    "# quotes, with \\\" and \\\\ for a quote and a backslash. A line without made-by=rastrum is\n"
+    "# never replaced by Rastrum.\n";
+
+// The blank-separated words of a line; a double quote opens and closes a stretch in which blanks
+// belong to the word and a backslash takes the next character as it is.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < line.size()) word += line[++i];
+            else if (c == '"') quoted = false;
+            else word += c;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            inWord = true;
+            if (c == '"') quoted = true;
+            else word += c;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+bool IsComment(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    return first == std::string::npos || line[first] == '#' || line[first] == '%';
+}
+
+std::optional<int> Integer(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+FontMapEntry EntryOfLine(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    FontMapEntry entry;
+    entry.texName = words.front();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::size_t equals = words[i].find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = words[i].substr(0, equals);
+        const std::string value = words[i].substr(equals + 1);
+        if (key == "family") entry.family = value;
+        else if (key == "file") entry.file = value;
+        else if (key == "index") entry.faceIndex = Integer(value).value_or(0);
+        else if (key == "style") entry.style = value;
+        else if (key == "size") entry.pointSize = Integer(value).value_or(0);
+        else if (key == "codetable") entry.codeTable = value;
+        else if (key == "ligatures") entry.ligatures = value == "yes";
+        else if (key == "made-by") entry.madeByRastrum = value == kMadeByRastrum;
+    }
+    return entry;
+}
+
+std::string Quoted(const std::string& value) {
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            throw RastrumError("A control character in \"" + value + "\" cannot be written in the font map");
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string FontMapLine(const FontMapEntry& entry) {
+    std::string line = entry.texName;
+    if (entry.file.empty()) line += " family=" + Quoted(entry.family);
+    else line += " file=" + Quoted(entry.file) + " index=" + std::to_string(entry.faceIndex);
+    line += " style=" + Quoted(entry.style);
+    line += " size=" + std::to_string(entry.pointSize);
+    line += " codetable=" + Quoted(entry.codeTable);
+    line += std::string(" ligatures=") + (entry.ligatures ? "yes" : "no");
+    if (entry.madeByRastrum) line += std::string(" made-by=") + kMadeByRastrum;
+    return line;
+}
+
+FontMap FontMap::Parse(const std::string& text) {
+    FontMap map;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        Line kept{line, std::nullopt};
+        if (!IsComment(line)) kept.entry = EntryOfLine(line);
+        map.lines_.push_back(std::move(kept));
+    }
+    return map;
+}
+
+FontMap FontMap::Read(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return Parse(kHeader);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) throw RastrumError("Cannot read the font map " + path.string() + ": " + std::strerror(errno));
+    return Parse(text.str());
+}
+
+std::optional<FontMapEntry> FontMap::Find(const std::string& texName) const {
+    for (const Line& line : lines_)
+        if (line.entry && line.entry->texName == texName) return line.entry;
+    return std::nullopt;
+}
+
+void FontMap::Put(const FontMapEntry& entry) {
+    Line replacement{FontMapLine(entry), entry};
+    bool placed = false;
+    std::vector<Line> kept;
+    for (Line& line : lines_) {
+        if (!line.entry || line.entry->texName != entry.texName) kept.push_back(std::move(line));
+        else if (!placed) kept.push_back(replacement), placed = true;
+    }
+    if (!placed) kept.push_back(replacement);
+    lines_ = std::move(kept);
+}
+
+std::string FontMap::Text() const {
+    std::string text;
+    for (const Line& line : lines_) text += line.text + "\n";
+    return text;
+}
+
+void FontMap::Write(const std::filesystem::path& path) const {
+    OutputFile file(path.string(), OutputFile::Durability::Synced);
+    file.Write(Text());
+    file.Commit();
+}
+
+}  // namespace rastrum::texmf

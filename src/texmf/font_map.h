@@ -1,0 +1,71 @@
+#pragma once
+// Rastrum's font map, TREE/fonts/map/rastrum/rastrum.map: one line per TeX font Rastrum installed
+// in the tree, holding what it takes to make any resolution of that font again.
+//
+//   # comment
+//   dvsr10 family="DejaVu Serif" style="Book" size=10 codetable="" ligatures=no made-by=rastrum
+//   myfont file="/home/me/fonts/My Font.ttf" index=0 style="" size=12 codetable="/home/me/t.ctf" ligatures=yes made-by=rastrum
+//
+// A line is the TeX name and then key=value fields separated by blanks. A value is a word without
+// blanks, or double-quoted text in which \" and \\ stand for a quote and a backslash. The keys:
+//   family     the face's family as fontconfig names it, or else
+//   file       the face's font file and index its face number inside it
+//   style      the face's style; empty for the family's regular face
+//   size       the design size in whole points
+//   codetable  the code table file; empty for none
+//   ligatures  yes or no: TeX's ligatures added to the kerning program
+//   made-by    "rastrum" when Rastrum made the font; a line without it is never replaced
+// Blank lines and lines beginning with "#" or "%" are comments. Unknown keys are ignored. When the
+// map is rewritten every line stays as it stands except the lines of the fonts being replaced;
+// the new map replaces the old one whole, by a rename.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rastrum::texmf {
+
+struct FontMapEntry {
+    std::string texName;
+    std::string family;  // empty when the face is a file
+    std::string file;
+    int faceIndex = 0;
+    std::string style;
+    int pointSize = 10;
+    std::string codeTable;
+    bool ligatures = false;
+    bool madeByRastrum = false;
+
+    bool operator==(const FontMapEntry&) const = default;
+};
+
+class FontMap {
+public:
+    // Reads the map leniently; a missing file is an empty map. Raises RastrumError when the file
+    // exists and cannot be read.
+    static FontMap Read(const std::filesystem::path& path);
+    static FontMap Parse(const std::string& text);
+
+    // The first line of `texName`, read as well as it can be; nothing when there is none.
+    std::optional<FontMapEntry> Find(const std::string& texName) const;
+
+    // Puts `entry` in place of the lines of its TeX name, or adds it at the end.
+    void Put(const FontMapEntry& entry);
+
+    std::string Text() const;
+    // Writes the whole map under a temporary name and renames it over `path`.
+    void Write(const std::filesystem::path& path) const;
+
+private:
+    struct Line {
+        std::string text;
+        std::optional<FontMapEntry> entry;  // nothing for a comment
+    };
+    std::vector<Line> lines_;
+};
+
+// The line of one font, as Put writes it; raises RastrumError when a value holds a control
+// character, which no line can hold.
+std::string FontMapLine(const FontMapEntry& entry);
+
+}  // namespace rastrum::texmf

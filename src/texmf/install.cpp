@@ -1,0 +1,217 @@
+#include "texmf/install.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "common/error.h"
+#include "raster/face_file.h"
+#include "texmf/font_maker.h"
+#include "texmf/font_map.h"
+#include "texmf/program_output.h"
+#include "texmf/tex_name.h"
+#include "texmf/texmf_paths.h"
+
+namespace rastrum::texmf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps a second install into the same tree from rewriting the font map at the same time.
+class MapFolderLock {
+public:
+    explicit MapFolderLock(const fs::path& folder)
+        : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (descriptor_ < 0) throw RastrumError("Cannot open " + folder.string() + ": " + std::strerror(errno));
+        while (::flock(descriptor_, LOCK_EX) != 0)
+            if (errno != EINTR) throw RastrumError("Cannot lock " + folder.string() + ": " + std::strerror(errno));
+    }
+    ~MapFolderLock() { ::close(descriptor_); }
+    MapFolderLock(const MapFolderLock&) = delete;
+    MapFolderLock& operator=(const MapFolderLock&) = delete;
+
+private:
+    int descriptor_;
+};
+
+void MakeFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw RastrumError("Cannot write to the TEXMF tree: cannot create " + folder.string() + ": " + error.message());
+}
+
+bool NamesFile(const std::string& font) {
+    std::error_code ignored;
+    return font.find('/') != std::string::npos || fs::exists(font, ignored);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+int FaceIndexOfStyle(const std::string& file, const std::string& style) {
+    if (style.empty()) return 0;
+    for (int index = 0;; ++index) {
+        const std::optional<FaceEntry> face = DescribeFaceFile(file, index);
+        if (!face) throw RastrumError("Style " + style + " not found in " + file);
+        if (SameName(face->style, style)) return index;
+    }
+}
+
+FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size) {
+    FontMapEntry entry;
+    entry.texName = texName;
+    if (NamesFile(options.font)) {
+        entry.file = fs::absolute(options.font).lexically_normal().string();
+        entry.faceIndex = FaceIndexOfStyle(entry.file, options.style);
+    } else {
+        entry.family = options.font;
+        entry.style = options.style;
+    }
+    entry.pointSize = size;
+    if (!options.codeTable.empty()) entry.codeTable = fs::absolute(options.codeTable).lexically_normal().string();
+    entry.ligatures = options.ligatures;
+    entry.madeByRastrum = true;
+    return entry;
+}
+
+void CheckNumbers(const InstallOptions& options) {
+    if (options.sizes.empty()) throw RastrumError("No size given");
+    if (std::set<int>(options.sizes.begin(), options.sizes.end()).size() != options.sizes.size())
+        throw RastrumError("A size is given twice");
+    if (options.dpi < 1 || options.dpi > 32767)
+        throw RastrumError("The resolution " + std::to_string(options.dpi) + " dpi is out of range (1 to 32767)");
+    if (options.magnifications.empty()) throw RastrumError("No magnification given");
+    for (int magnification : options.magnifications)
+        if (magnification < 1 || magnification > 32767)
+            throw RastrumError("The magnification " + std::to_string(magnification) + " is out of range (1 to 32767)");
+}
+
+// Where kpathsea finds a TFM file of that name now, without making one.
+std::optional<fs::path> TfmFoundByKpathsea(const std::string& texName) {
+    const std::optional<ProgramOutput> run = RunForOutput({"kpsewhich", {"-no-mktex=tfm", texName + ".tfm"}});
+    if (!run || run->exitStatus != 0) return std::nullopt;
+    std::string path = run->output;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    if (path.empty()) return std::nullopt;
+    return fs::path(path);
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ignored;
+    return fs::equivalent(a, b, ignored);
+}
+
+// A font of that name is replaced only when Rastrum made it.
+void CheckReplaceable(const FontMap& map, const fs::path& tree, const std::string& texName) {
+    const fs::path tfm = TfmPath(tree, texName);
+    if (const std::optional<FontMapEntry> line = map.Find(texName)) {
+        if (!line->madeByRastrum)
+            throw RastrumError("The font map " + FontMapPath(tree).string() + " has a line for " + texName +
+                               " that Rastrum did not make; the font is not replaced");
+        return;
+    }
+    std::error_code ignored;
+    if (fs::exists(tfm, ignored) || fs::exists(PkFolder(tree, texName), ignored))
+        throw RastrumError("The TEXMF tree " + tree.string() + " holds a font " + texName +
+                           " that is not in Rastrum's font map; it is not replaced");
+    if (const std::optional<fs::path> found = TfmFoundByKpathsea(texName); found && !SameFile(*found, tfm))
+        throw RastrumError("A TeX font named " + texName + " exists already: " + found->string() +
+                           "; choose another name");
+}
+
+// PK files of an earlier install at resolutions this one did not make would be another face's.
+void RemoveOtherResolutions(const fs::path& tree, const std::string& texName, const std::set<int>& kept) {
+    std::error_code error;
+    std::set<fs::path> keptFolders;
+    for (int dpi : kept) keptFolders.insert(PkPath(tree, texName, dpi).parent_path());
+    for (const fs::directory_entry& folder : fs::directory_iterator(PkFolder(tree, texName), error)) {
+        if (keptFolders.count(folder.path())) continue;
+        fs::remove(folder.path() / (texName + ".pk"), error);
+        fs::remove(folder.path(), error);  // only when empty
+    }
+}
+
+void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
+    std::error_code ignored;
+    if (!fs::exists(tree / "ls-R", ignored)) return;
+    const std::optional<int> status = RunAndWait(starter, {"mktexlsr", {tree.string()}});
+    if (status == 0) return;
+    messages.Show({"mktexlsr failed on " + tree.string() + "; kpathsea may not find the new files until it runs",
+                   kWarningTitle, MessageIcon::Warning,
+                   status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
+}
+
+}  // namespace
+
+std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter) {
+    CheckNumbers(options);
+    const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
+    if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
+    if (!options.codeTable.empty() && !fs::is_regular_file(options.codeTable))
+        throw RastrumError("Cannot read the code table " + options.codeTable);
+    const fs::path tree = fs::absolute(options.texmf).lexically_normal();
+
+    FontMaker maker(messages);
+    std::vector<FontMapEntry> entries;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        entries.push_back(EntryFor(options, names[i], options.sizes[i]));
+        maker.CheckFace(entries.back());
+    }
+
+    const fs::path mapPath = FontMapPath(tree);
+    for (const std::string& name : names) CheckReplaceable(FontMap::Read(mapPath), tree, name);  // before any folder is made
+    MakeFolder(mapPath.parent_path());
+    const MapFolderLock lock(mapPath.parent_path());
+    FontMap map = FontMap::Read(mapPath);  // again: another install may have changed it meanwhile
+    for (const std::string& name : names) CheckReplaceable(map, tree, name);
+
+    std::vector<std::string> written;
+    for (const FontMapEntry& entry : entries) {
+        std::set<int> resolutions;
+        for (std::size_t m = 0; m < options.magnifications.size(); ++m) {
+            const Rendering rendering{{static_cast<std::int16_t>(options.dpi), static_cast<std::int16_t>(options.dpi)},
+                                      options.magnifications[m]};
+            const std::unique_ptr<ConvertedFont> font = maker.Convert(entry, rendering);
+            if (m == 0) {
+                const fs::path tfm = TfmPath(tree, entry.texName);
+                MakeFolder(tfm.parent_path());
+                font->InstallTfm(tfm, starter);
+                written.push_back(tfm.string());
+            }
+            const fs::path pk = PkPath(tree, entry.texName, font->MagnifiedDpi());
+            MakeFolder(pk.parent_path());
+            font->InstallPk(pk, starter);
+            if (resolutions.insert(font->MagnifiedDpi()).second) written.push_back(pk.string());
+        }
+        RemoveOtherResolutions(tree, entry.texName, resolutions);
+        map.Put(entry);
+    }
+    map.Write(mapPath);
+    written.push_back(mapPath.string());
+    UpdateFileDatabase(tree, starter, messages);
+    return written;
+}
+
+int RunInstall(const InstallOptions& options, MessageSink& messages) {
+    PosixProcessStarter starter;
+    try {
+        for (const std::string& file : Install(options, messages, starter))
+            messages.Show({"Wrote " + file, "Rastrum", MessageIcon::Information});
+        return 0;
+    } catch (const RastrumError& error) {
+        messages.Show({error.what(), "Rastrum", MessageIcon::Stop, error.Detail()});
+        return 1;
+    }
+}
+
+}  // namespace rastrum::texmf
