@@ -151,21 +151,25 @@ void IniFile::Parse(std::string text) {
     Index();
 }
 
-void IniFile::Index() {
+void IniFile::SplitLines() {
     lines_.clear();
-    lastLineOfSection_.clear();
-    keyLines_.clear();
     const std::string_view text(text_);
     std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     do {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         std::size_t next = end;
-        if (next < text.size()) next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+        if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
         lines_.push_back({start, end, next});
         start = next;
     } while (start < text.size());
+}
 
+void IniFile::Index() {
+    SplitLines();
+    lastLineOfSection_.clear();
+    keyLines_.clear();
+    const std::string_view text(text_);
     bool inSection = false;  // false before the first header and after a malformed one
     std::string section;
     for (std::size_t index = 0; index < lines_.size(); ++index) {
@@ -223,8 +227,9 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
     if (const Line* line = KeyLine(section, key)) {
         text_.replace(line->start, line->end - line->start, keyLine);
     } else if (const auto found = lastLineOfSection_.find(Folded(section)); found != lastLineOfSection_.end()) {
+        // The new line ends as the line before it, so that it cannot join a line break after it.
         const Line& after = lines_[found->second];
-        if (after.next > after.end) text_.insert(after.next, keyLine + eol);
+        if (after.next > after.end) text_.insert(after.next, keyLine + text_.substr(after.end, after.next - after.end));
         else text_.insert(after.end, eol + keyLine);
     } else {
         const bool lastLineUnended =

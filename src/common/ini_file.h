@@ -19,8 +19,9 @@
 //
 // Writing a key replaces the line it is read from by "key=value" (the key as the caller spells it),
 // keeping that line's own line end. A key that is not there goes on a new line after the last key
-// (or the header) of its section; a section that is not there goes at the end of the file as a
-// header line and the key's line. New lines end as the file's first line does (LF in a new file).
+// (or the header) of its section, ended as that line is; a section that is not there goes at the
+// end of the file as a header line and the key's line, ended as the file's first line is (LF in a
+// new file).
 // The value is cut at its first line break or NUL and put in quotes when it starts or ends with
 // a blank or is itself in quotes, so that it reads back as written.
 #include <cstddef>
@@ -71,6 +72,7 @@ private:
         std::size_t next;   // after the line break
     };
 
+    void SplitLines();
     void Index();
     const Line* KeyLine(std::string_view section, std::string_view key) const;
     std::string_view LineEnd() const;

@@ -170,6 +170,8 @@ TEST_F(SettingsTest, AWriteChangesOnlyTheLineOfItsKey) {
         {"a header without a line end", "[Options]", "PKpath", "/p/", "[Options]\nPKpath=/p/", ""},
         {"lines ended by CR alone", "[Options]\rPKpath=/a/\r", "TFMpath", "/t/", "[Options]\rPKpath=/a/\rTFMpath=/t/\r",
          ""},
+        {"mixed line ends: a new line ends as the line before it", "; x\r[Options]\nPKpath=/a/\n\n[Device]\n",
+         "TFMpath", "/t/", "; x\r[Options]\nPKpath=/a/\nTFMpath=/t/\n\n[Device]\n", ""},
         {"names in other letter case", "[OPTIONS]\npkpath = /old/\n", "PKpath", "/new/", "[OPTIONS]\nPKpath=/new/\n",
          "/old/"},
         {"a malformed header and its keys stay and count for no section", "[Options\nPKpath=/x/\n", "PKpath", "/y/",
