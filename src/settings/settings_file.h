@@ -27,6 +27,7 @@ public:
     void CheckReadable() const;
 
     // The whole file, read once: a missing or unreadable file (see CheckReadable) reads as empty.
+    // Each Read* below reads the file anew; whoever wants several keys reads it once here.
     IniFile Read() const;
 
     // Reading never fails: a missing or unreadable file, section or key gives the default.
