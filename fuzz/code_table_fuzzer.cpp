@@ -4,8 +4,9 @@
 // - the integer rule, run on the whole input and on what follows "=" on each of its first lines,
 //   agrees with a reference reading of the rule, and a number it reads comes back from its
 //   decimal, "$" and "0x" spellings;
-// - the INI text written from the document reads back to the same values of every key c0..c255
-//   of section Encoding, and written once more it keeps all but blank lines as they were;
+// - writing one key c<N> of section Encoding (N by the input's length, the value its first line)
+//   keeps every line of the input but at most the inside of one, the key reads back as written
+//   and every other key c0..c255 as before;
 // - LoadCodeTable on the input as a file gives, for each source code, what the document's value
 //   means by the integer rule: 0..255 that code, another integer NotConverted, none the identity.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "codetable/code_table.h"
 #include "common/ini_file.h"
 #include "common/ini_integer.h"
+#include "common/text.h"
 #include "fuzz_support.h"
 
 namespace rastrum::fuzzing {
@@ -99,19 +101,21 @@ const std::vector<std::string>& EncodingKeys() {
     return keys;
 }
 
-// The lines of `text` that hold more than blanks, in order, after its byte-order mark.
-std::vector<std::string_view> NonBlankLines(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        if (line.find_first_not_of(" \t") != std::string_view::npos) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+// Whether `after` keeps every line of `before` but at most the inside of one: what the two do not
+// share, between their common start and their common end, holds no line break of `before`.
+bool KeepsAllButOneLine(std::string_view before, std::string_view after) {
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return before.substr(prefix, before.size() - prefix - suffix).find_first_of("\r\n") == std::string_view::npos;
+}
+
+// What a value written reads back as: up to its first line break or NUL, cut like every text.
+std::string AsReadBack(std::string_view value) {
+    return CutText(value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3))));
 }
 
 std::vector<std::string> EncodingValues(const IniFile& table) {
@@ -121,15 +125,18 @@ std::vector<std::string> EncodingValues(const IniFile& table) {
     return values;
 }
 
-// Reading the written text keeps every value, and writing it again keeps every section, key and
-// comment line where it was (SimpleIni may still move blank lines about a malformed input).
-void CheckIniRoundTrip(const IniFile& read, const std::vector<std::string>& values) {
-    const std::string written = read.Text();
+void CheckOneWrite(const IniFile& read, const std::vector<std::string>& values) {
+    const std::string_view text = read.Text();
+    const std::size_t code = text.size() % EncodingKeys().size();
+    const std::string_view value = text.substr(0, text.find_first_of("\r\n"));
+    IniFile written = read;
+    written.SetString("Encoding", EncodingKeys()[code], value);
+    Require(KeepsAllButOneLine(text, written.Text()), "the write changed more than the line of its key");
+    std::vector<std::string> expected = values;
+    expected[code] = AsReadBack(value);
     IniFile again;
-    again.Parse(written);
-    Require(again.HasSection("Encoding") == read.HasSection("Encoding"), "section Encoding lost or gained");
-    Require(EncodingValues(again) == values, "a value changed when the written INI text was read back");
-    Require(NonBlankLines(again.Text()) == NonBlankLines(written), "writing the INI text again changed its lines");
+    again.Parse(written.Text());
+    Require(EncodingValues(again) == expected, "the key written or another key does not read back as it should");
 }
 
 std::int16_t ExpectedEntry(const std::string& value, int code) {
@@ -162,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rastrum::IniFile table;
     table.Parse(std::string(text));
     const std::vector<std::string> values = EncodingValues(table);
-    CheckIniRoundTrip(table, values);
+    CheckOneWrite(table, values);
     CheckCodeTable(text, values);
     return 0;
 }

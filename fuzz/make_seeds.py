@@ -61,6 +61,8 @@ def settings_seeds():
         "comments_only.ini": b"; nothing but comments\n# here\n\n",
         "empty.ini": b"",
         "negative.ini": b"-7\n[Options]\nPreview=-1\nCallPLtoTF=$FFFFFFFF\n",
+        "broken_header.ini": b"[Options]\nTFMpath=/t/\n[Device\nPKpath=/x/\n[ options ]\r\n; kept\r\nPreview=1",
+        "cr_only.ini": b"; mine\r[Device]\rName=x\r\r[Options]\rCTfile=a.ctf\r",
     }
 
 

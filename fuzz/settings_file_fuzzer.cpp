@@ -3,6 +3,7 @@
 // The input is the settings file. LoadSettings reads it; then one key is written and read back:
 // the string keys must give the value written (its first line, at most 255 characters), the
 // integer and boolean keys the number written, and the other five settings must read as before.
+// The file must keep every line of the input byte for byte but at most the inside of one.
 // The key is chosen by the input's length, the value is the input's first line.
 #include <array>
 #include <cstdint>
@@ -49,6 +50,18 @@ Settings WriteOneKey(SettingsFile& file, Key key, std::string_view value, Settin
     return expected;
 }
 
+// Whether `after` keeps every line of `before` but at most the inside of one: what the two do not
+// share, between their common start and their common end, holds no line break of `before`.
+bool KeepsAllButOneLine(std::string_view before, std::string_view after) {
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return before.substr(prefix, before.size() - prefix - suffix).find_first_of("\r\n") == std::string_view::npos;
+}
+
 bool SameSettings(const Settings& a, const Settings& b) {
     return a.PKpath == b.PKpath && a.TFMpath == b.TFMpath && a.CTfile == b.CTfile && a.Preview == b.Preview &&
            a.CallGFtoPK == b.CallGFtoPK && a.CallPLtoTF == b.CallPLtoTF;
@@ -71,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto key = static_cast<Key>(size % kKeyNames.size());
     const rastrum::Settings expected = WriteOneKey(file, key, text, before);
+    Require(KeepsAllButOneLine(text, ReadBytes(path)), "the write changed more than the line of its key");
     if (!SameSettings(rastrum::LoadSettings(file), expected))
         Require(false, std::string("after writing ") + kKeyNames[static_cast<std::size_t>(key)] +
                            ", the settings do not read as written and as before");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/error.h"
 #include "common/ini_file.h"
 #include "common/text.h"
 
@@ -66,11 +67,21 @@ void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& mes
     IniFile table;
     if (table.Load(ctFile) != IniFile::LoadResult::Loaded) {
         messages.Show({"Codetable file is not accessible. No convertion is supported.", kErrorTitle,
-                       MessageIcon::Stop});
+                       MessageIcon::Stop, ctFile + ": " + table.LoadFailure()});
         return;
     }
     ReadEncoding(codeMap, table);
     CheckCrosslinks(codeMap, messages);
+}
+
+void CheckCodeTableReadable(const std::string& ctFile) {
+    std::string reason = "the path names no file";
+    if (!FileNamePart(ctFile).empty()) {
+        IniFile table;
+        if (table.Load(ctFile) == IniFile::LoadResult::Loaded) return;
+        reason = table.LoadFailure();
+    }
+    throw RastrumError("Cannot read the code table " + ctFile + ": " + reason);
 }
 
 void CheckCrosslinks(const CodeMap& codeMap, MessageSink& messages) {

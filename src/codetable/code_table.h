@@ -13,9 +13,15 @@
 namespace rastrum {
 
 // Starts from the identity map, then reads the code table file `ctFile`. A path without a file
-// name, or a file that cannot be read, is reported and leaves the identity map. A table read
-// is checked for crosslinks.
+// name, or a file that cannot be read (one beyond the size limit of INI files included), is
+// reported, with the reason as the message's detail, and leaves the identity map. A table read is
+// checked for crosslinks.
 void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages);
+
+// Raises RastrumError "Cannot read the code table <ctFile>: <reason>" when LoadCodeTable could not
+// read the file: for a front end that must not go on with the identity map in place of a table it
+// was given. The checks are those of LoadCodeTable; the file is read and left alone.
+void CheckCodeTableReadable(const std::string& ctFile);
 
 // Reports, once, two converted source codes that share a destination code: the highest such
 // source code, and the highest other source code with the same destination.

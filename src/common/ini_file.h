@@ -1,56 +1,89 @@
 #pragma once
-// An INI document over SimpleIni, read leniently and written whole.
+// An INI file, read and edited line by line: a write changes the one line of its key, or adds
+// one, and keeps every other byte of the file as it was.
 //
-// Layout read: "[Section]" lines, each followed by "key=value" lines; blanks around names and
-// values are dropped, a value in double quotes keeps its inner blanks; lines opening with ";" or "#"
-// are comments; section and key names are compared without regard to ASCII letter case; of a key
-// given twice the first value counts. CR LF, LF and CR line ends and a UTF-8 byte-order mark are
-// accepted; a NUL byte counts as a blank; lines that are none of the above are dropped.
+// Reading rules (each line on its own; CR LF, LF and CR all end a line):
+// - A UTF-8 byte-order mark at the start of the file is not part of the first line.
+// - Blanks are spaces and tabs; a NUL byte reads as a blank.
+// - A line that is empty or whose first character after blanks is ";" or "#" is a comment.
+// - "[name]" (blanks allowed around the brackets and the name, anything after "]") starts section
+//   `name`. A line that begins with "[" but has no "]" is a malformed section header: the keys
+//   after it, up to the next section header, belong to no section; so do the keys before the
+//   first section header.
+// - "key=value": the key is the text before the first "=", the value the text after it, both
+//   without their outer blanks; a value that starts and ends with '"' loses that pair of quotes.
+//   A line whose key is empty, and any other line, is kept but means nothing.
+// - Section and key names are compared without regard to ASCII letter case. Of a key given twice
+//   in a section (also in two headers of the same section) the first counts.
+// - A value is read up to 255 characters.
 //
-// Layout written: an optional UTF-8 byte-order mark (when the file read had one), then for each
-// section in the order read "[Section]" LF and one "key=value" LF per key, blank lines between
-// sections; each comment stays before the line it preceded, and comments after the last entry stay
-// at the end.
+// Writing a key replaces the line it is read from by "key=value" (the key as the caller spells it),
+// keeping that line's own line end. A key that is not there goes on a new line after the last key
+// (or the header) of its section, ended as that line is; a section that is not there goes at the
+// end of the file as a header line and the key's line, ended as the file's first line is (LF in a
+// new file).
+// The value is cut at its first line break or NUL and put in quotes when it starts or ends with
+// a blank or is itself in quotes, so that it reads back as written.
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace rastrum {
 
+// The most an INI file may hold; a real settings file or code table has a few kilobytes.
+inline constexpr std::size_t kMaxIniFileSize = std::size_t{1} << 20;
+
 class IniFile {
 public:
-    enum class LoadResult { Loaded, Missing, Unreadable };
+    enum class LoadResult { Loaded, Missing, Unreadable, TooLarge };
 
-    IniFile();
-    ~IniFile();
-    IniFile(IniFile&&) noexcept;
-    IniFile& operator=(IniFile&&) noexcept;
-
-    // Replaces the content with the file at `path`. A file that does not exist, cannot be read or
-    // is not a regular file leaves the document empty.
+    // Replaces the content with the file at `path`. A file that does not exist, cannot be read, is
+    // not a regular file or holds more than kMaxIniFileSize bytes leaves the document empty; its
+    // size is checked before anything is read.
     LoadResult Load(const std::string& path);
+    // Why the last Load did not load ("Permission denied", ...); empty after a successful one.
+    const std::string& LoadFailure() const { return loadFailure_; }
     // Replaces the content with `text`.
-    void Parse(const std::string& text);
+    void Parse(std::string text);
 
-    bool HasSection(const std::string& section) const;
+    bool HasSection(std::string_view section) const;
     // The value of the key, cut at 255 characters; empty when the key is missing.
-    std::string ReadString(const std::string& section, const std::string& key) const;
+    std::string ReadString(std::string_view section, std::string_view key) const;
     // The value of the key by the integer rule of ini_integer.h.
-    std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t defaultValue) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
-    // Sets the key to `value`, creating the section and the key when missing; a key given more than
-    // once is left once. A line break ends the value, so a value can never add lines of its own.
-    void SetString(const std::string& section, const std::string& key, const std::string& value);
+    // Sets the key to `value` as described above. `section` and `key` are names of the program's
+    // own: no line breaks, no "=" in a key, no "]" in a section.
+    void SetString(std::string_view section, std::string_view key, std::string_view value);
 
-    // The document in the written layout.
-    std::string Text() const;
+    // The file's bytes.
+    const std::string& Text() const { return text_; }
     // Writes Text() to `path` so that a failure at any point leaves the old file as it was;
     // raises RastrumError.
     void Save(const std::string& path) const;
 
 private:
-    struct Document;
-    std::unique_ptr<Document> document_;
+    struct Line {
+        std::size_t start;  // after the byte-order mark on the first line
+        std::size_t end;    // at the line break
+        std::size_t next;   // after the line break
+    };
+
+    void SplitLines();
+    void Index();
+    const Line* KeyLine(std::string_view section, std::string_view key) const;
+    std::string_view LineEnd() const;
+
+    std::string text_;
+    std::string loadFailure_;
+    std::vector<Line> lines_;
+    // By lower-case section name: the index of the section's last header or key line.
+    std::unordered_map<std::string, std::size_t> lastLineOfSection_;
+    // By lower-case section name, LF, lower-case key: the index of the key's first line.
+    std::unordered_map<std::string, std::size_t> keyLines_;
 };
 
 }  // namespace rastrum

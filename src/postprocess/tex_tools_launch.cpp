@@ -15,9 +15,8 @@ namespace {
 constexpr const char* kGfToPk = "gftopk";
 constexpr const char* kPlToTf = "pltotf";
 
-std::string ToolBase(const std::string& setting, const std::string& programDirectory) {
-    return DirectoryPart(setting).empty() ? programDirectory : setting;
-}
+// The working directory, where the GF and PL files are, stands in for a setting without a directory.
+std::string ToolBase(const std::string& setting) { return DirectoryPart(setting).empty() ? "./" : setting; }
 
 // The tools read an argument that begins with "-" as an option; "--" makes it a file name again.
 std::vector<std::string> FileArguments(std::vector<std::string> names) {
@@ -58,19 +57,18 @@ void StartTool(const ToolCommand& command, const std::string& workingDirectory, 
 }  // namespace
 
 std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16_t magnifiedDpi,
-                                         const Settings& settings, const std::string& programDirectory,
+                                         const Settings& settings, const std::string& /*programDirectory*/,
                                          const std::string& workingDirectory, ProcessStarter& starter,
                                          MessageSink& messages) {
     std::vector<LaunchedTool> launched;
     if (settings.CallGFtoPK) {
-        const std::string pkDirectory =
-            ToolBase(settings.PKpath, programDirectory) + std::to_string(magnifiedDpi) + "dpi";
+        const std::string pkDirectory = ToolBase(settings.PKpath) + "dpi" + std::to_string(magnifiedDpi);
         CreatePkDirectory(pkDirectory, workingDirectory, messages);
         const ToolCommand command{kGfToPk, FileArguments({InWorkingDirectory(baseName + ".gf"), pkDirectory + "/" + baseName + ".pk"})};
         StartTool(command, workingDirectory, starter, messages, launched);
     }
     if (settings.CallPLtoTF) {
-        const std::string tfmFile = ToolBase(settings.TFMpath, programDirectory) + baseName + ".tfm";
+        const std::string tfmFile = ToolBase(settings.TFMpath) + baseName + ".tfm";
         const ToolCommand command{kPlToTf, FileArguments({InWorkingDirectory(baseName + ".pl"), tfmFile})};
         StartTool(command, workingDirectory, starter, messages, launched);
     }

@@ -2,12 +2,21 @@
 // The last step of a conversion: making the PK directory and starting gftopk and pltotf on the
 // GF and PL files just written, as the settings ask.
 //
-//   gftopk  <BaseName>.gf  <PkDirectory>/<BaseName>.pk    PkDirectory = base + MagnifiedDpi + "dpi"
+//   gftopk  <BaseName>.gf  <PkDirectory>/<BaseName>.pk    PkDirectory = base + "dpi" + MagnifiedDpi
 //   pltotf  <BaseName>.pl  <base><BaseName>.tfm
 //
 // A base is the PKpath or TFMpath setting, used as a prefix unchanged when its directory part
-// is not empty, and the program's own directory otherwise. The tools run in the working
-// directory, where the GF and PL files are; a relative PK directory is made there too.
+// is not empty, and the working directory ("./") otherwise. The tools run in the working
+// directory, where the GF and PL files are; a relative PK directory is made there too. The PK
+// directory is named as TeX's font search looks for it, so a PKpath inside a TEXMF tree works as
+// it stands. With BaseName "myfont" at MagnifiedDpi 328:
+//
+//   PKpath "/home/me/texmf/fonts/pk/modeless/rastrum/"  ->  directory
+//          "/home/me/texmf/fonts/pk/modeless/rastrum/dpi328", PK file ".../dpi328/myfont.pk"
+//   PKpath "/tex/fonts" (no final "/")                  ->  directory "/tex/fontsdpi328"
+//   PKpath empty, or "FONTS" (no "/")                   ->  directory "./dpi328"
+//   TFMpath "/home/me/texmf/fonts/tfm/rastrum/"         ->  ".../tfm/rastrum/myfont.tfm"
+//   TFMpath empty                                       ->  "./myfont.tfm"
 #include <sys/types.h>
 
 #include <cstdint>
@@ -28,6 +37,8 @@ struct LaunchedTool {
 // Creates the PK directory and starts the tools the settings ask for, without waiting; reports a
 // tool that cannot be started and goes on. Returns the tools started, in order (gftopk first).
 // The caller waits for them (WaitForTool) or leaves them to be reaped; see process_starter.h.
+// `programDirectory` is no longer used: the fallback base is the working directory, since the
+// program's own directory is a system or build folder.
 std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16_t magnifiedDpi,
                                          const Settings& settings, const std::string& programDirectory,
                                          const std::string& workingDirectory, ProcessStarter& starter,

@@ -10,13 +10,14 @@ std::int16_t LowWord(std::int32_t value) { return static_cast<std::int16_t>(valu
 }  // namespace
 
 Settings LoadSettings(const SettingsFile& file) {
+    const IniFile ini = file.Read();
     Settings settings;
-    settings.PKpath = file.ReadString("PKpath");
-    settings.TFMpath = file.ReadString("TFMpath");
-    settings.CTfile = file.ReadString("CTfile");
-    settings.Preview = LowWord(file.ReadInteger("Preview", 0));
-    settings.CallGFtoPK = file.ReadBool("CallGFtoPK", false);
-    settings.CallPLtoTF = file.ReadBool("CallPLtoTF", false);
+    settings.PKpath = ini.ReadString(kOptionsSection, "PKpath");
+    settings.TFMpath = ini.ReadString(kOptionsSection, "TFMpath");
+    settings.CTfile = ini.ReadString(kOptionsSection, "CTfile");
+    settings.Preview = LowWord(ini.ReadInteger(kOptionsSection, "Preview", 0));
+    settings.CallGFtoPK = ini.ReadInteger(kOptionsSection, "CallGFtoPK", 0) != 0;
+    settings.CallPLtoTF = ini.ReadInteger(kOptionsSection, "CallPLtoTF", 0) != 0;
     return settings;
 }
 

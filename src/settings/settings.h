@@ -17,7 +17,8 @@ struct Settings {
     std::string CTfile;        // the code table file
 };
 
-// Reads the six keys; each missing or unreadable value gives its default.
+// Reads the six keys from one reading of the file; each missing or unreadable value gives its
+// default.
 Settings LoadSettings(const SettingsFile& file);
 
 // Writes the six keys in the order PKpath, TFMpath, CTfile, Preview, CallGFtoPK, CallPLtoTF; the

@@ -15,8 +15,6 @@ namespace rastrum {
 
 namespace {
 
-constexpr const char* kOptionsSection = "Options";
-
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
@@ -61,17 +59,26 @@ std::int32_t SettingsFile::ReadInteger(const std::string& key, std::int32_t defa
     return ReadInteger(kOptionsSection, key, defaultValue);
 }
 
-std::string SettingsFile::ReadString(const std::string& section, const std::string& key) const {
+void SettingsFile::CheckReadable() const {
+    IniFile file;
+    const IniFile::LoadResult result = file.Load(path_);
+    if (result == IniFile::LoadResult::Unreadable || result == IniFile::LoadResult::TooLarge)
+        throw RastrumError("Cannot read the settings file " + path_ + ": " + file.LoadFailure());
+}
+
+IniFile SettingsFile::Read() const {
     IniFile file;
     file.Load(path_);
-    return file.ReadString(section, key);
+    return file;
+}
+
+std::string SettingsFile::ReadString(const std::string& section, const std::string& key) const {
+    return Read().ReadString(section, key);
 }
 
 std::int32_t SettingsFile::ReadInteger(const std::string& section, const std::string& key,
                                        std::int32_t defaultValue) const {
-    IniFile file;
-    file.Load(path_);
-    return file.ReadInteger(section, key, defaultValue);
+    return Read().ReadInteger(section, key, defaultValue);
 }
 
 bool SettingsFile::ReadBool(const std::string& key, bool defaultValue) const {
@@ -86,8 +93,9 @@ void SettingsFile::WriteString(const std::string& section, const std::string& ke
     const RastrumError failure("Unable to write to " + path_);
     const std::string target = WriteTarget(path_);
     IniFile file;
-    // A file that is there but cannot be read would lose its other content.
-    if (file.Load(target) == IniFile::LoadResult::Unreadable) throw failure;
+    // A file that is there but cannot be read whole would lose its other content.
+    const IniFile::LoadResult loaded = file.Load(target);
+    if (loaded == IniFile::LoadResult::Unreadable || loaded == IniFile::LoadResult::TooLarge) throw failure;
     file.SetString(section, key, value);
 
     const std::string directory = DirectoryPart(target);

@@ -91,7 +91,7 @@ TEST(CommandLine, RunsTheTexToolsAndWaitsForThem) {
                                       "--pltotf", "--tfm-dir", "out/tfm"},
                                      dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const std::string pk = dir.File("out/pk/600dpi/dvs.pk");
+    const std::string pk = dir.File("out/pk/dpi600/dvs.pk");
     ASSERT_TRUE(std::filesystem::exists(pk));
     const std::string tfm = dir.File("out/tfm/dvs.tfm");
     ASSERT_TRUE(std::filesystem::exists(tfm));
@@ -162,7 +162,7 @@ TEST(CommandLine, SettingsFileSuppliesTheCodeTableToolsAndDirectories) {
     const std::string pl = testing::TfToPl(dir.File("tfm/box.tfm")).output;
     EXPECT_NE(pl.find("(CHARACTER C a"), std::string::npos) << pl;  // A written as a
     EXPECT_EQ(pl.find("(CHARACTER C B"), std::string::npos) << pl;  // B left out
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "600dpi"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "dpi600"));
 
     // Options on the command line win over the file.
     arguments.push_back("--tfm-dir");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/ini_file.h"
 #include "support/recording_sinks.h"
 #include "support/temp_dir.h"
 
@@ -146,7 +147,7 @@ TEST_F(CodeTableTest, ReadsCrLfAndAByteOrderMark) {
 TEST_F(CodeTableTest, SurvivesLongLinesAndBinaryBytes) {
     std::string garbage;
     for (int byte = 0; byte < 256; ++byte) garbage += static_cast<char>(byte);
-    Load("[Encoding]\n" + std::string(1 << 20, 'x') + "\n" + garbage + "\nc10=20\nc20=10\n" + garbage);
+    Load("[Encoding]\n" + std::string(100000, 'x') + "\n" + garbage + "\nc10=20\nc20=10\n" + garbage);
     EXPECT_EQ(map_.Entry(10), 20);
     EXPECT_EQ(map_.Entry(20), 10);
 }
@@ -160,14 +161,31 @@ TEST_F(CodeTableTest, APathWithoutFileNameIsNotSpecified) {
     }
 }
 
+// The window shows the message alone; the command line also prints its detail, the reason, and
+// checks beforehand that the table can be read at all.
 TEST_F(CodeTableTest, AFileThatCannotBeReadIsNotAccessible) {
     WriteFile(dir_.File("plain"), "");
-    for (const std::string& path : std::vector<std::string>{dir_.File("missing.ctf"), dir_.Path().string(), dir_.File("plain/below.ctf")}) {
+    WriteFile(dir_.File("huge.ctf"), "[Encoding]\nc10=20\n" + std::string(kMaxIniFileSize, ';'));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir_.File("missing.ctf"), "No such file or directory"},
+        {dir_.Path().string(), "Is a directory"},
+        {dir_.File("plain/below.ctf"), "Not a directory"},
+        {dir_.File("huge.ctf"), "larger than 1 MiB (1048576 bytes), the limit of an INI file"},
+    };
+    for (const auto& [path, reason] : cases) {
         map_ = Scrambled();
         LoadPath(path);
         EXPECT_TRUE(Changes(map_).empty()) << path;
-        EXPECT_EQ(messages_.shown, std::vector<Message>{kNotAccessible}) << path;
+        Message expected = kNotAccessible;
+        expected.detail = path + ": " + reason;
+        EXPECT_EQ(messages_.shown, std::vector<Message>{expected}) << path;
+        EXPECT_EQ(testing::ErrorOf([&] { CheckCodeTableReadable(path); }),
+                  "Cannot read the code table " + path + ": " + reason);
     }
+    EXPECT_EQ(testing::ErrorOf([] { CheckCodeTableReadable("tables/"); }),
+              "Cannot read the code table tables/: the path names no file");
+    WriteFile(path_, "");
+    EXPECT_EQ(testing::ErrorOf([&] { CheckCodeTableReadable(path_); }), std::nullopt);
 }
 
 TEST_F(CodeTableTest, AFileWithoutReadPermissionIsNotAccessible) {
@@ -176,7 +194,9 @@ TEST_F(CodeTableTest, AFileWithoutReadPermissionIsNotAccessible) {
     ::chmod(path_.c_str(), 0);
     LoadPath(path_);
     EXPECT_TRUE(Changes(map_).empty());
-    EXPECT_EQ(messages_.shown, std::vector<Message>{kNotAccessible});
+    Message expected = kNotAccessible;
+    expected.detail = path_ + ": Permission denied";
+    EXPECT_EQ(messages_.shown, std::vector<Message>{expected});
 }
 
 TEST_F(CodeTableTest, AReadOnlyFileIsRead) {

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/error.h"
 #include "support/temp_dir.h"
@@ -24,26 +26,50 @@ IniFile Parsed(const std::string& text) {
     return file;
 }
 
-TEST(IniFileTest, LoadTellsLoadedMissingAndUnreadable) {
-    TempDir dir;
-    WriteFile(dir.File("a.ini"), "[S]\nk=v\n");
-    IniFile file;
-    EXPECT_EQ(file.Load(dir.File("a.ini")), IniFile::LoadResult::Loaded);
-    EXPECT_EQ(file.ReadString("S", "k"), "v");
-
-    EXPECT_EQ(file.Load(dir.File("missing.ini")), IniFile::LoadResult::Missing);
-    EXPECT_FALSE(file.HasSection("S")) << "a failed load leaves the document empty";
-    EXPECT_EQ(file.Load(dir.File("a.ini/below")), IniFile::LoadResult::Missing);
-    EXPECT_EQ(file.Load(dir.Path().string()), IniFile::LoadResult::Unreadable);
-    EXPECT_EQ(file.Text(), "");
+// Whether `after` keeps every line of `before` but at most the inside of one: what the two do not
+// share, between their common start and their common end, holds no line break of `before`.
+bool KeepsAllButOneLine(std::string_view before, std::string_view after) {
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return before.substr(prefix, before.size() - prefix - suffix).find_first_of("\r\n") == std::string_view::npos;
 }
 
-TEST(IniFileTest, LoadDoesNotWaitOnAPipe) {
+TEST(IniFileTest, LoadTellsWhatItFoundAndWhy) {
     TempDir dir;
-    const std::string pipe = dir.File("pipe.ini");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    IniFile file;
-    EXPECT_EQ(file.Load(pipe), IniFile::LoadResult::Unreadable);
+    WriteFile(dir.File("a.ini"), "[S]\nk=v\n");
+    WriteFile(dir.File("limit.ini"), "[S]\nk=v\n" + std::string(kMaxIniFileSize - 8, ';'));
+    WriteFile(dir.File("beyond.ini"), std::string(kMaxIniFileSize + 1, ';'));
+    WriteFile(dir.File("sparse.ini"), "");
+    std::filesystem::resize_file(dir.File("sparse.ini"), std::uintmax_t{300} << 20);  // never read
+    ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+    const std::string tooLarge = "larger than 1 MiB (1048576 bytes), the limit of an INI file";
+    struct Case {
+        std::string name;
+        IniFile::LoadResult result;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"a.ini", IniFile::LoadResult::Loaded, ""},
+        {"limit.ini", IniFile::LoadResult::Loaded, ""},
+        {"missing.ini", IniFile::LoadResult::Missing, "No such file or directory"},
+        {"a.ini/below", IniFile::LoadResult::Missing, "Not a directory"},
+        {".", IniFile::LoadResult::Unreadable, "Is a directory"},
+        {"pipe.ini", IniFile::LoadResult::Unreadable, "not a regular file"},  // and no wait for a writer
+        {"beyond.ini", IniFile::LoadResult::TooLarge, tooLarge},
+        {"sparse.ini", IniFile::LoadResult::TooLarge, tooLarge},
+    };
+    for (const Case& c : cases) {
+        IniFile file = Parsed("[S]\nk=old\n");
+        EXPECT_EQ(file.Load(dir.File(c.name)), c.result) << c.name;
+        EXPECT_EQ(file.LoadFailure(), c.failure) << c.name;
+        const bool loaded = c.result == IniFile::LoadResult::Loaded;
+        EXPECT_EQ(file.ReadString("S", "k"), loaded ? "v" : "") << c.name;
+        EXPECT_EQ(file.Text().empty(), !loaded) << c.name;
+    }
 }
 
 TEST(IniFileTest, UnreadableFileIsReported) {
@@ -100,20 +126,24 @@ TEST(IniFileTest, ReadsTheIntegerRule) {
     EXPECT_EQ(file.ReadInteger("S", "missing", -4), -4);
 }
 
-TEST(IniFileTest, WritesANewDocument) {
-    IniFile file;
-    file.SetString("Options", "PKpath", "/tex/pk/");
-    file.SetString("Options", "Preview", "-1");
-    file.SetString("Other", "x", "");
-    EXPECT_EQ(file.Text(), "[Options]\nPKpath=/tex/pk/\nPreview=-1\n\n\n[Other]\nx=\n");
-}
-
-TEST(IniFileTest, SetReplacesEveryValueOfTheKeyWithOne) {
-    IniFile file = Parsed("[S]\nkey=1\nKEY=2\nother=3\n");
-    file.SetString("s", "Key", "9");
-    const IniFile reread = Parsed(file.Text());
-    EXPECT_EQ(reread.ReadString("S", "key"), "9");
-    EXPECT_EQ(reread.Text(), "[S]\nKey=9\nother=3\n");
+TEST(IniFileTest, KeysBelongToTheSectionOfTheLastGoodHeader) {
+    const IniFile file = Parsed(
+        "before=0\n"
+        "[Options]\n"
+        "a=1\n"
+        "[Device\n"        // malformed: what follows is in no section
+        "b=2\n"
+        "[ other ] trailing\n"
+        "c=3\n"
+        "[OPTIONS]\n"
+        "a=4\n"
+        "d=5\n");
+    EXPECT_EQ(file.ReadString("", "before"), "") << "keys before the first header are in no section";
+    EXPECT_EQ(file.ReadString("Options", "a"), "1") << "the first of a key given twice counts";
+    EXPECT_EQ(file.ReadString("Options", "b"), "");
+    EXPECT_FALSE(file.HasSection("Device"));
+    EXPECT_EQ(file.ReadString("Other", "c"), "3");
+    EXPECT_EQ(file.ReadString("Options", "d"), "5") << "a section given twice is one section";
 }
 
 TEST(IniFileTest, ValuesSurviveAWriteAndARead) {
@@ -134,100 +164,40 @@ TEST(IniFileTest, AValueCannotAddLines) {
     EXPECT_FALSE(reread.HasSection("Injected"));
 }
 
-TEST(IniFileTest, KeepsCommentsOtherSectionsAndUnknownKeys) {
-    const std::string hand =
-        "; written by hand\r\n"
-        "\r\n"
-        "[Device]\r\n"
-        "; the printer\r\n"
-        "Name=Laser\r\n"
-        "\r\n"
-        "[options]\r\n"
-        "pkpath=/old/\r\n"
-        "Extra=kept\r\n"
-        "; at the end\r\n"
-        "; of the file\r\n";
-    IniFile file = Parsed(hand);
-    file.SetString("Options", "PKpath", "/new/");
-    file.SetString("Options", "CTfile", "a.ctf");
-    EXPECT_EQ(file.Text(),
-              "; written by hand\n"
-              "\n\n"
-              "[Device]\n"
-              "\n"
-              "; the printer\n"
-              "Name=Laser\n"
-              "\n\n"
-              "[options]\n"
-              "PKpath=/new/\n"
-              "Extra=kept\n"
-              "CTfile=a.ctf\n"
-              "; at the end\n"
-              "; of the file\n");
-    // A second round changes nothing more.
-    EXPECT_EQ(Parsed(file.Text()).Text(), file.Text());
-}
-
-TEST(IniFileTest, KeepsAFileOfCommentsAlone) {
-    IniFile file = Parsed("\n; only\n\n; comments\n");
-    file.SetString("Options", "Preview", "1");
-    EXPECT_EQ(file.Text(), "\n; only\n\n; comments\n\n[Options]\nPreview=1\n");
-}
-
-TEST(IniFileTest, ASectionLineWithoutBracketIsDropped) {
-    IniFile file = Parsed("[Options\nPKpath=/x/\n[a\nb]\nk=1\n");
-    EXPECT_EQ(file.ReadString("Options", "PKpath"), "") << "the keys are in no section";
-    EXPECT_FALSE(file.HasSection("a\nb"));
-    file.SetString("Options", "CTfile", "t.ctf");
-    EXPECT_EQ(file.Text(), "PKpath=/x/\nk=1\n\n\n[Options]\nCTfile=t.ctf\n");
-}
-
-TEST(IniFileTest, AStrayBracketBeforeOrAfterTheEntriesSwallowsNothing) {
-    IniFile before = Parsed(" [\n; note\n");
-    before.SetString("Options", "PKpath", "/x/");
-    EXPECT_EQ(Parsed(before.Text()).ReadString("Options", "PKpath"), "/x/");
-
-    IniFile after = Parsed("[S]\nk=1\n[\n; end\n");
-    after.SetString("Other", "x", "2");
-    const IniFile reread = Parsed(after.Text());
-    EXPECT_EQ(reread.ReadString("S", "k"), "1");
-    EXPECT_EQ(reread.ReadString("Other", "x"), "2");
-    EXPECT_NE(after.Text().find("; end\n"), std::string::npos);
-}
-
-TEST(IniFileTest, KeepsTheByteOrderMark) {
-    IniFile file = Parsed("\xEF\xBB\xBF[S]\nk=1\n");
-    EXPECT_EQ(file.Text(), "\xEF\xBB\xBF[S]\nk=1\n");
-}
-
 TEST(IniFileTest, SaveReplacesTheFileWhole) {
     TempDir dir;
     const std::string path = dir.File("s.ini");
-    WriteFile(path, "[S]\nk=old\n");
+    WriteFile(path, "[S]\r\nk=old\r\n; kept\r\n");
     IniFile file;
     file.Load(path);
     file.SetString("S", "k", "new");
     file.Save(path);
-    EXPECT_EQ(ReadFile(path), "[S]\nk=new\n");
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=new\r\n; kept\r\n");
     EXPECT_THROW(file.Save(dir.File("missing/s.ini")), RastrumError);
 }
 
-// Random bytes, and random lines of INI punctuation, never break reading or writing, and saving
-// the same document again and again settles instead of growing.
-TEST(IniFileTest, SurvivesArbitraryBytes) {
+// Random bytes, and random lines of INI punctuation: a write changes or adds one line and keeps
+// the others byte for byte, the value reads back, other keys read as before, and writing the same
+// value again changes nothing.
+TEST(IniFileTest, AWriteOnArbitraryBytesChangesOneLine) {
     std::mt19937 random(20240521);
     const std::string alphabet = std::string("[]=;#\"\r\n \t$0xcC1\xEF\xBB\xBF") + '\0';
+    const std::vector<std::string> values = {"/x/", " padded ", "\"q\"", ""};
     for (int round = 0; round < 3000; ++round) {
         std::string text(random() % 300, '\0');
         for (char& c : text)
             c = (round % 2 == 0) ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        const std::string& value = values[round % values.size()];
         IniFile file = Parsed(text);
-        (void)file.ReadString("Encoding", "c10");
-        file.SetString("Options", "PKpath", "/x/");
-        std::string saved = file.Text();
-        EXPECT_EQ(Parsed(saved).ReadString("Options", "PKpath"), "/x/") << "round " << round;
-        for (int again = 0; again < 4; ++again) saved = Parsed(saved).Text();
-        EXPECT_EQ(Parsed(saved).Text(), saved) << "round " << round;
+        const std::string other = file.ReadString("Encoding", "c10");
+        file.SetString("Options", "PKpath", value);
+        const std::string written = file.Text();
+        EXPECT_TRUE(KeepsAllButOneLine(text, written)) << "round " << round;
+        const IniFile reread = Parsed(written);
+        EXPECT_EQ(reread.ReadString("Options", "PKpath"), value) << "round " << round;
+        EXPECT_EQ(reread.ReadString("Encoding", "c10"), other) << "round " << round;
+        file.SetString("Options", "PKpath", value);
+        EXPECT_EQ(file.Text(), written) << "round " << round;
     }
 }
 

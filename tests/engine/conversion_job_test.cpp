@@ -138,8 +138,8 @@ TEST_F(ConversionJobTest, HandsTheFilesToTheTexToolsAsTheSettingsAsk) {
     ASSERT_EQ(starter.calls.size(), 2u);
     EXPECT_EQ(starter.calls[0].command.program, "gftopk");
     EXPECT_EQ(starter.calls[0].command.arguments,
-              (std::vector<std::string>{"./Sample F.gf", dir.Path().string() + "/pk/300dpi/Sample F.pk"}));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "pk" / "300dpi"));
+              (std::vector<std::string>{"./Sample F.gf", dir.Path().string() + "/pk/dpi300/Sample F.pk"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "pk" / "dpi300"));
     EXPECT_EQ(starter.calls[1].command.arguments, (std::vector<std::string>{"./Sample F.pl", "tfm/Sample F.tfm"}));
     EXPECT_EQ(starter.calls[0].workingDirectory, dir.Path().string());
 }

@@ -125,11 +125,11 @@ TEST_F(RealLaunchTest, NamesWithBlanksAndShellCharactersReachTheToolsUnchanged) 
     EXPECT_EQ(WaitForTool(launched[1].pid), 3);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(ReadFile(tools.File("gftopk.args")),
-              "./" + baseName + ".gf\n" + settings.PKpath + "328dpi/" + baseName + ".pk\n");
+              "./" + baseName + ".gf\n" + settings.PKpath + "dpi328/" + baseName + ".pk\n");
     EXPECT_EQ(ReadFile(tools.File("pltotf.args")), "./" + baseName + ".pl\n" + settings.TFMpath + baseName + ".tfm\n");
     EXPECT_EQ(ReadFile(tools.File("gftopk.cwd")), Work() + "\n");
     EXPECT_EQ(ReadFile(tools.File("pltotf.cwd")), Work() + "\n");
-    EXPECT_TRUE(fs::is_directory(settings.PKpath + "328dpi"));
+    EXPECT_TRUE(fs::is_directory(settings.PKpath + "dpi328"));
 }
 
 TEST_F(RealLaunchTest, AMissingGftopkIsReportedOnceAndPltotfStillRuns) {

@@ -27,18 +27,19 @@ Settings BothTools(std::string pkPath = {}, std::string tfmPath = {}) {
 }
 
 // A program in <root>/tools/, conversions in <root>/work/, and the setting folders beside them.
+// The program's own folder must stay untouched: the fallback base is the working directory.
 class LaunchTest : public ::testing::Test {
 protected:
     LaunchTest() {
         for (const char* folder : {"tools", "work", "texfonts", "tfm", "work/out", "work/out/pk"})
             fs::create_directory(root.Path() / folder);
     }
+    ~LaunchTest() override { EXPECT_TRUE(fs::is_empty(root.Path() / "tools")); }
     std::string Root() const { return root.Path().string(); }
-    std::string ProgramDirectory() const { return Root() + "/tools/"; }
     std::string WorkingDirectory() const { return Root() + "/work"; }
 
     std::vector<LaunchedTool> Launch(const std::string& baseName, std::int16_t dpi, const Settings& settings) {
-        return LaunchTexTools(baseName, dpi, settings, ProgramDirectory(), WorkingDirectory(), starter, messages);
+        return LaunchTexTools(baseName, dpi, settings, Root() + "/tools/", WorkingDirectory(), starter, messages);
     }
 
     TempDir root;
@@ -55,11 +56,11 @@ TEST_F(LaunchTest, BuildsDirectoryAndArgumentsFromTheSettings) {
         std::string tfmFile;
     };
     const std::vector<Case> cases = {
-        {"@/texfonts/", "@/tfm/", "@/texfonts/328dpi", "texfonts/328dpi", "@/tfm/myfont.tfm"},
-        {"@/texfonts", "", "@/texfonts328dpi", "texfonts328dpi", "@/tools/myfont.tfm"},
-        {"", "", "@/tools/328dpi", "tools/328dpi", "@/tools/myfont.tfm"},
-        {"FONTS", "TFM", "@/tools/328dpi", "tools/328dpi", "@/tools/myfont.tfm"},
-        {"out/pk/", "out/", "out/pk/328dpi", "work/out/pk/328dpi", "out/myfont.tfm"},
+        {"@/texfonts/", "@/tfm/", "@/texfonts/dpi328", "texfonts/dpi328", "@/tfm/myfont.tfm"},
+        {"@/texfonts", "", "@/texfontsdpi328", "texfontsdpi328", "./myfont.tfm"},
+        {"", "", "./dpi328", "work/dpi328", "./myfont.tfm"},
+        {"FONTS", "TFM", "./dpi328", "work/dpi328", "./myfont.tfm"},
+        {"out/pk/", "out/", "out/pk/dpi328", "work/out/pk/dpi328", "out/myfont.tfm"},
     };
     for (const Case& c : cases) {
         const auto expand = [this](std::string text) {
@@ -89,7 +90,7 @@ TEST_F(LaunchTest, BuildsDirectoryAndArgumentsFromTheSettings) {
 
 TEST_F(LaunchTest, NamesTheDirectoryAfterAllDigitsOfTheResolution) {
     for (const std::int16_t dpi : {1000, 100, 7, 32767}) {
-        const std::string name = std::to_string(dpi) + "dpi";
+        const std::string name = "dpi" + std::to_string(dpi);
         Launch("f", dpi, BothTools(Root() + "/texfonts/"));
         EXPECT_TRUE(fs::is_directory(root.Path() / "texfonts" / name)) << name;
         EXPECT_EQ(starter.calls.back().command.program, "pltotf");
@@ -125,7 +126,7 @@ TEST_F(LaunchTest, ADirectoryThatCannotBeMadeIsReportedAndGftopkStillStarts) {
     // The parent is missing.
     Launch("myfont", 600, BothTools(Root() + "/missing/"));
     // A file stands where the directory should be.
-    testing::WriteFile(Root() + "/texfonts/600dpi", "");
+    testing::WriteFile(Root() + "/texfonts/dpi600", "");
     Launch("myfont", 600, BothTools(Root() + "/texfonts/"));
 
     EXPECT_EQ(messages.shown, (std::vector<Message>{warning, warning}));
@@ -151,9 +152,9 @@ TEST_F(LaunchTest, FileNamesNeverLookLikeOptions) {
     Launch("-bold", 300, BothTools(Root() + "/texfonts/"));
     ASSERT_EQ(starter.calls.size(), 2u);
     EXPECT_EQ(starter.calls[0].command.arguments,
-              (std::vector<std::string>{"./-bold.gf", Root() + "/texfonts/300dpi/-bold.pk"}));
+              (std::vector<std::string>{"./-bold.gf", Root() + "/texfonts/dpi300/-bold.pk"}));
     EXPECT_EQ(starter.calls[1].command.arguments,
-              (std::vector<std::string>{"./-bold.pl", Root() + "/tools/-bold.tfm"}));
+              (std::vector<std::string>{"./-bold.pl", "./-bold.tfm"}));
 
     Settings settings = BothTools(Root() + "/texfonts/");
     settings.TFMpath = "-tfm/";

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
@@ -143,56 +142,87 @@ TEST_F(SettingsTest, StoredSettingsReadBackUnchanged) {
     EXPECT_EQ(read.CallPLtoTF, settings.CallPLtoTF);
 }
 
-TEST_F(SettingsTest, AHandWrittenFileKeepsItsOtherContent) {
-    fs::create_directories(dir_.File("rastrum"));
-    WriteFile(path_,
-              "; my settings\r\n"
-              "\r\n"
-              "[Device]\r\n"
-              "Name=Laser 600\r\n"
-              "ResolutionX=600\r\n"
-              "\r\n"
-              "; options of the dialog\r\n"
-              "[OPTIONS]\r\n"
-              "pkpath=/old/pk/\r\n"
-              "callgftopk=2\r\n"
-              "Remark=not ours\r\n"
-              "; the end\r\n");
-    Settings settings = LoadSettings(file_);
-    EXPECT_EQ(settings.PKpath, "/old/pk/");
-    EXPECT_TRUE(settings.CallGFtoPK);
-    settings.PKpath = "/new/pk/";
-    StoreSettings(file_, settings);
+// One write into a file as found: the bytes it leaves, and what the key read before the write.
+TEST_F(SettingsTest, AWriteChangesOnlyTheLineOfItsKey) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;  // nothing: no file
+        std::string key;
+        std::string value;
+        std::string after;
+        std::string readBefore;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", std::nullopt, "PKpath", "/pk/", "[Options]\nPKpath=/pk/\n", ""},
+        {"CR LF, comments, blank lines, other sections and unknown lines stay",
+         "; mine\r\n\r\n[Device]\r\nName=Laser\r\n\r\n[Options]\r\nPKpath=/old/\r\nno equals sign\r\n; end\r\n",
+         "PKpath", "/new/",
+         "; mine\r\n\r\n[Device]\r\nName=Laser\r\n\r\n[Options]\r\nPKpath=/new/\r\nno equals sign\r\n; end\r\n",
+         "/old/"},
+        {"a new key follows the section's last key, before its blank line",
+         "[Options]\r\nPKpath=/a/\r\n\r\n[Device]\r\nName=x\r\n", "TFMpath", "/t/",
+         "[Options]\r\nPKpath=/a/\r\nTFMpath=/t/\r\n\r\n[Device]\r\nName=x\r\n", ""},
+        {"a new key in an empty section", "[Options]\n[Device]\n", "CTfile", "a.ctf",
+         "[Options]\nCTfile=a.ctf\n[Device]\n", ""},
+        {"a new section goes at the end, without a blank line", "[Device]\r\nName=x\r\n", "PKpath", "/p/",
+         "[Device]\r\nName=x\r\n[Options]\r\nPKpath=/p/\r\n", ""},
+        {"a last line without a line end", "; note", "PKpath", "/p/", "; note\n[Options]\nPKpath=/p/\n", ""},
+        {"a header without a line end", "[Options]", "PKpath", "/p/", "[Options]\nPKpath=/p/", ""},
+        {"lines ended by CR alone", "[Options]\rPKpath=/a/\r", "TFMpath", "/t/", "[Options]\rPKpath=/a/\rTFMpath=/t/\r",
+         ""},
+        {"mixed line ends: a new line ends as the line before it", "; x\r[Options]\nPKpath=/a/\n\n[Device]\n",
+         "TFMpath", "/t/", "; x\r[Options]\nPKpath=/a/\nTFMpath=/t/\n\n[Device]\n", ""},
+        {"names in other letter case", "[OPTIONS]\npkpath = /old/\n", "PKpath", "/new/", "[OPTIONS]\nPKpath=/new/\n",
+         "/old/"},
+        {"a malformed header and its keys stay and count for no section", "[Options\nPKpath=/x/\n", "PKpath", "/y/",
+         "[Options\nPKpath=/x/\n[Options]\nPKpath=/y/\n", ""},
+        {"keys under a malformed header are not the section's above it",
+         "[Options]\nTFMpath=/t/\n[Device\nPKpath=/x/\n", "PKpath", "/y/",
+         "[Options]\nTFMpath=/t/\nPKpath=/y/\n[Device\nPKpath=/x/\n", ""},
+        {"keys before the first header", "PKpath=/x/\n", "PKpath", "/y/", "PKpath=/x/\n[Options]\nPKpath=/y/\n", ""},
+        {"of a key given twice the first is read and written", "[Options]\nPKpath=/1/\nPKpath=/2/\n", "PKpath", "/3/",
+         "[Options]\nPKpath=/3/\nPKpath=/2/\n", "/1/"},
+        {"a section given twice gets a new key after its last key",
+         "[Options]\nPKpath=/a/\n[Device]\nName=x\n[options]\nTFMpath=/t/\n; end\n", "CTfile", "c.ctf",
+         "[Options]\nPKpath=/a/\n[Device]\nName=x\n[options]\nTFMpath=/t/\nCTfile=c.ctf\n; end\n", ""},
+        {"the byte-order mark stays", "\xEF\xBB\xBF[Options]\r\nPKpath=/a/\r\n", "PKpath", "/b/",
+         "\xEF\xBB\xBF[Options]\r\nPKpath=/b/\r\n", "/a/"},
+        {"outer blanks and quotes are kept by quotes", "[Options]\nTFMpath=/t/\n", "TFMpath", " t ",
+         "[Options]\nTFMpath=\" t \"\n", "/t/"},
+        {"a value ends at its line break", "[Options]\n", "CTfile", "a.ctf\n[Options]\nCallGFtoPK=1",
+         "[Options]\nCTfile=a.ctf\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.File("rastrum"));
+        if (c.before) {
+            fs::create_directories(dir_.File("rastrum"));
+            WriteFile(path_, *c.before);
+        }
+        EXPECT_EQ(file_.ReadString(c.key), c.readBefore);
+        file_.WriteString(c.key, c.value);
+        EXPECT_EQ(Text(), c.after);
+        EXPECT_EQ(file_.ReadString(c.key), c.value.substr(0, c.value.find('\n')));
+        EXPECT_EQ(testing::FileNamesIn(dir_.File("rastrum")), std::vector<std::string>{"rastrum.ini"});
+    }
+}
 
-    const std::string text = Text();
-    for (const std::string kept : {"; my settings\n", "[Device]\nName=Laser 600\nResolutionX=600\n",
-                                   "; options of the dialog\n[OPTIONS]\n", "Remark=not ours\n", "; the end\n"})
-        EXPECT_NE(text.find(kept), std::string::npos) << kept << "in:\n" << text;
-    IniFile reread;
-    reread.Parse(text);
-    EXPECT_EQ(reread.ReadString("Options", "PKpath"), "/new/pk/");
-    EXPECT_EQ(reread.ReadString("Options", "CallGFtoPK"), "1");
-    EXPECT_EQ(reread.ReadString("Device", "ResolutionX"), "600");
-    EXPECT_EQ(text.find("pkpath="), std::string::npos) << "one key, not two:\n" << text;
-    EXPECT_EQ(text.find("callgftopk="), std::string::npos) << "one key, not two:\n" << text;
+TEST_F(SettingsTest, StoringWhatWasLoadedChangesNothing) {
+    fs::create_directories(dir_.File("rastrum"));
+    const std::string hand =
+        "; my settings\r\n[Options]\r\npkpath = /pk/\r\nTFMpath=/tfm/\r\nCTfile=\r\nPreview=-1\r\nCallGFtoPK=1\r\n"
+        "CallPLtoTF=0\r\n";
+    WriteFile(path_, hand);
+    StoreSettings(file_, LoadSettings(file_));
+    EXPECT_EQ(Text(), "; my settings\r\n[Options]\r\nPKpath=/pk/\r\nTFMpath=/tfm/\r\nCTfile=\r\nPreview=-1\r\n"
+                      "CallGFtoPK=1\r\nCallPLtoTF=0\r\n");
 }
 
 TEST_F(SettingsTest, EachWriteSeesTheFileAsItIsNow) {
     file_.WriteString("PKpath", "/pk/");
     WriteFile(path_, Text() + "\n[Later]\n; added by hand\nkey=value\n");
     file_.WriteString("TFMpath", "/tfm/");
-    IniFile reread;
-    reread.Parse(Text());
-    EXPECT_EQ(reread.ReadString("Options", "PKpath"), "/pk/");
-    EXPECT_EQ(reread.ReadString("Options", "TFMpath"), "/tfm/");
-    EXPECT_EQ(reread.ReadString("Later", "key"), "value");
-    EXPECT_NE(Text().find("; added by hand\n"), std::string::npos);
-}
-
-TEST_F(SettingsTest, AWrittenValueCannotAddKeysOrSections) {
-    file_.WriteString("CTfile", "a.ctf\n[Options]\nCallGFtoPK=1");
-    EXPECT_EQ(file_.ReadString("CTfile"), "a.ctf");
-    EXPECT_FALSE(file_.ReadBool("CallGFtoPK", false));
+    EXPECT_EQ(Text(), "[Options]\nPKpath=/pk/\nTFMpath=/tfm/\n\n[Later]\n; added by hand\nkey=value\n");
 }
 
 TEST_F(SettingsTest, WritingWhereNoDirectoryCanBeMadeFails) {
@@ -233,6 +263,38 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNotOverwritten) {
     EXPECT_EQ(file_.ReadString("PKpath"), "/old/");
 }
 
+// A file that is there but cannot be read, or is larger than an INI file may be: reading gives the
+// defaults, a write leaves it alone, and CheckReadable tells why.
+TEST_F(SettingsTest, AFileThatCannotBeReadWholeIsToldAndKept) {
+    const std::string oversize = "[Options]\nPKpath=/pk/\n" + std::string(kMaxIniFileSize, ';');
+    struct Case {
+        bool directory;  // else the oversize file
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {true, "Is a directory"},
+        {false, "larger than 1 MiB (1048576 bytes), the limit of an INI file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(dir_.File("rastrum"));
+        fs::create_directories(dir_.File("rastrum"));
+        if (c.directory) {
+            fs::create_directory(path_);
+        } else {
+            WriteFile(path_, oversize);
+        }
+
+        EXPECT_EQ(testing::ErrorOf([&] { file_.CheckReadable(); }),
+                  "Cannot read the settings file " + path_ + ": " + c.reason);
+        EXPECT_EQ(LoadSettings(file_).PKpath, "");
+        EXPECT_EQ(testing::ErrorOf([&] { file_.WriteString("TFMpath", "/tfm/"); }), "Unable to write to " + path_);
+        EXPECT_TRUE(c.directory || Text() == oversize);
+    }
+    fs::remove_all(dir_.File("rastrum"));
+    EXPECT_EQ(testing::ErrorOf([&] { file_.CheckReadable(); }), std::nullopt) << "a missing file gives the defaults";
+}
+
 TEST_F(SettingsTest, ASymbolicLinkStaysALink) {
     const std::string real = dir_.File("dotfiles/rastrum.ini");
     fs::create_directories(dir_.File("dotfiles"));
@@ -241,7 +303,7 @@ TEST_F(SettingsTest, ASymbolicLinkStaysALink) {
     fs::create_symlink(real, path_);
     file_.WriteBool("CallPLtoTF", true);
     EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(ReadFile(real), "[Other]\nkept=1\n\n\n[Options]\nCallPLtoTF=1\n");
+    EXPECT_EQ(ReadFile(real), "[Other]\nkept=1\n[Options]\nCallPLtoTF=1\n");
 }
 
 }  // namespace
