@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libfreetype-dev libfontconfig-dev libharfbuzz-dev
   qt6-base-dev
-  libsimpleini-dev libcli11-dev
+  libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   texlive-binaries fonts-dejavu-core python3-fonttools
   texlive-base dvipng
