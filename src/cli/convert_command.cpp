@@ -86,6 +86,9 @@ SelectedFont ChooseFont(const ConvertOptions& options, std::shared_ptr<const Fon
         font.faceName = face.family;
         font.style = options.style.empty() ? std::string() : face.style;
     }
+    // The face's name reaches the proposed file name and the font files' texts.
+    if (HasControls(font.faceName))
+        throw RastrumError("The face name \"" + font.faceName + "\" of " + options.font + " holds control characters");
     return font;
 }
 
@@ -107,15 +110,9 @@ Settings ChooseSettings(const ConvertOptions& options) {
     return settings;
 }
 
-// The file-name field: --name as typed, else the proposal of face name and size. The proposal
-// comes from the face, so it is checked as --name is.
+// The file-name field: --name as typed, else the proposal of face name and size.
 std::string FileNameText(const ConvertOptions& options, const SelectedFont& font, Console& console) {
-    if (!options.name) {
-        const std::string proposed = ProposedFileNameText(font);
-        if (HasControls(proposed))
-            throw RastrumError("The face name \"" + font.faceName + "\" holds control characters; name the files with --name");
-        return proposed;
-    }
+    if (!options.name) return ProposedFileNameText(font);
     if (const std::optional<std::string> notice = BaseNameNotice(*options.name)) console.Warning(*notice);
     return *options.name;
 }
