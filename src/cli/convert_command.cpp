@@ -155,6 +155,7 @@ bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings, Cons
     return allSucceeded && outcome.tools.size() == asked;
 }
 
+// Errors of the size, resolution and magnification (the rasterizer's, an overflow) name them.
 ConversionOutcome Convert(ConversionEngine& engine, const ConversionRequest& request, const std::string& cause) {
     try {
         return engine.Convert(request);
@@ -175,13 +176,14 @@ int Convert(const ConvertOptions& options, Console& console) {
     request.magnificationText = std::to_string(options.magnification);
     request.resolution = options.resolution;
 
+    const std::string cause = OptionsCause(options);
     FreeTypeRasterizer rasterizer(catalog);
-    ConversionMessages messages(console, OptionsCause(options));
+    ConversionMessages messages(console, cause);
     NullProgressSink progress;
     SystemClock clock;
     PosixProcessStarter starter;
     ConversionEngine engine(rasterizer, messages, progress, clock, starter, ProgramDirectory());
-    const ConversionOutcome outcome = Convert(engine, request, OptionsCause(options));
+    const ConversionOutcome outcome = Convert(engine, request, cause);
     if (!outcome.finished) return 1;
     console.Output("wrote " + EscapeControls(outcome.gfPath) + "\nwrote " + EscapeControls(outcome.plPath) + "\n");
     return AwaitTools(outcome, request.settings, console) ? 0 : 1;
