@@ -102,6 +102,24 @@ def glyph_rows_seeds():
     }
 
 
+def cli_parser_seeds():
+    """Argument lists, the arguments separated by NUL."""
+    def args(*words):
+        return b"\0".join(word.encode() if isinstance(word, str) else word for word in words)
+    return {
+        "convert.args": args("convert", "DejaVu Serif", "--size", "12", "--dpi", "360x180", "--mag", "1095",
+                             "--name", "dvs12"),
+        "tools.args": args("convert", "./font.ttf", "--style", "Bold", "--gftopk", "--pk-dir", "pk",
+                           "--pltotf", "--tfm-dir=tfm", "--settings", "--codetable", "/"),
+        "help.args": args("convert", "--help"),
+        "version.args": args("--version"),
+        "fonts.args": args("fonts"),
+        "bad_values.args": args("convert", "x", "--size", "73", "--dpi", "0x1", "--mag", "-1"),
+        "control_name.args": args("convert", "x", "--name", b"a\nb\x1b[2J"),
+        "unknown.args": args("frobnicate", "--size"),
+    }
+
+
 def font_seeds():
     return {path.name: path.read_bytes() for path in sorted(FONTS.glob("*.ttf"))}
 
@@ -111,6 +129,7 @@ CORPORA = {
     "settings_file_fuzzer": settings_seeds,
     "glyph_rows_fuzzer": glyph_rows_seeds,
     "conversion_fuzzer": font_seeds,
+    "cli_parser_fuzzer": cli_parser_seeds,
 }
 
 

@@ -1,13 +1,20 @@
 #include "cli/cli_options.h"
 
+#include "cli/install_command.h"
+
 #include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
-#include <cstdio>
+#include <sstream>
 #include <string_view>
+
+#include "cli/console.h"
 
 namespace rastrum::cli {
 
 namespace {
+
+constexpr std::array<std::string_view, 5> kCommands = {"convert", "fonts", "install", "mktexpk", "mktextfm"};
 
 std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
     int value = 0;
@@ -29,14 +36,19 @@ CLI::Validator WholeNumberIn(int low, int high) {
         range);
 }
 
-// One line, the option and the value: CLI11's own report adds a second line pointing at --help.
-std::string UsageErrorLine(const CLI::App*, const CLI::Error& error) { return std::string(error.what()) + "\n"; }
-
 const CLI::Validator kResolutionText(
     [](std::string& text) {
         return ParseResolution(text) ? std::string() : "expected N or XxY with values 1..32767, got '" + text + "'";
     },
     "N|XxY");
+
+// A name becomes a file name and is shown in messages: line breaks, escapes and other control
+// characters have no place in it.
+const CLI::Validator kPrintableName(
+    [](std::string& text) {
+        return HasControls(text) ? "a name may not hold control characters, got '" + text + "'" : std::string();
+    },
+    "TEXT");
 
 void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& dpiText) {
     convert.add_option("FONT", options.font, "font file, or family name as fontconfig knows it")->required();
@@ -45,9 +57,9 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_option("--dpi", dpiText, "device resolution, N or XxY (default 600)")->check(kResolutionText);
     convert.add_option("--mag", options.magnification, "magnification in thousandths, 1..32767")
         ->check(WholeNumberIn(1, 32767));
-    convert.add_option("--name", options.name, "text of the file-name field (base name: its first 8 characters)");
-    // Only a missing path is bad usage: a code table that cannot be read is the job's to report, and
-    // the conversion goes on without it.
+    convert.add_option("--name", options.name, "text of the file-name field (base name: its first 8 characters)")
+        ->check(kPrintableName);
+    // A missing path is bad usage; a table that exists but cannot be read is the command's error.
     convert.add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingPath);
     convert.add_flag("--settings", options.useSettings, "use the saved settings; options given here win");
     convert.add_flag("--gftopk", options.gftopk, "run gftopk on the GF file and wait for it");
@@ -64,6 +76,41 @@ void CheckToolDirectories(const ConvertOptions& options) {
         throw CLI::ValidationError("--tfm-dir", "needs --pltotf or --settings");
 }
 
+// "convert and fonts", "a, b and c".
+std::string CommandList() {
+    std::string list;
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        if (i > 0) list += i + 1 == kCommands.size() ? " and " : ", ";
+        list += kCommands[i];
+    }
+    return list;
+}
+
+bool IsCommand(std::string_view word) {
+    for (const std::string_view command : kCommands)
+        if (word == command) return true;
+    return false;
+}
+
+ParsedCommandLine UsageError(std::string line) {
+    ParsedCommandLine parsed;
+    parsed.finished = true;
+    parsed.exitCode = 2;
+    parsed.usageError = std::move(line);
+    return parsed;
+}
+
+// What CLI11 would print for the error, kept instead of printed.
+ParsedCommandLine Ended(const CLI::App& app, const CLI::ParseError& error) {
+    std::ostringstream output, ignored;
+    ParsedCommandLine parsed;
+    parsed.finished = true;
+    parsed.exitCode = app.exit(error, output, ignored) == 0 ? 0 : 2;
+    parsed.output = output.str();
+    if (parsed.exitCode != 0) parsed.usageError = error.what();  // one line: the option and the value
+    return parsed;
+}
+
 }  // namespace
 
 std::optional<DeviceResolution> ParseResolution(const std::string& text) {
@@ -74,38 +121,34 @@ std::optional<DeviceResolution> ParseResolution(const std::string& text) {
     return DeviceResolution{static_cast<std::int16_t>(*x), static_cast<std::int16_t>(*y)};
 }
 
-ParsedCommandLine ParseCommandLine(int argc, char** argv) {
-    ParsedCommandLine parsed;
-    if (argc > 1 && argv[1][0] != '-' && std::string_view(argv[1]) != "convert" && std::string_view(argv[1]) != "fonts") {
-        std::fprintf(stderr, "Unknown command '%s'; the commands are convert and fonts.\n", argv[1]);
-        parsed.finished = true;
-        parsed.exitCode = 2;
-        return parsed;
-    }
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    if (argc > 1 && argv[1][0] != '-' && !IsCommand(argv[1]))
+        return UsageError(std::string("Unknown command '") + argv[1] + "'; the commands are " + CommandList() + ".");
+
     CLI::App app("Rastrum: TeX bitmap fonts (GF, PL) from TrueType faces", "rastrum-cli");
     app.set_version_flag("--version", std::string("rastrum-cli ") + RASTRUM_VERSION);
     app.require_subcommand(1);
-    app.failure_message(UsageErrorLine);
 
+    ParsedCommandLine parsed;
     std::string dpiText = "600";
     auto* convert = app.add_subcommand("convert", "convert a face into BASE.gf and BASE.pl in the current directory");
     AddConvertOptions(*convert, parsed.convert, dpiText);
     auto* fonts = app.add_subcommand("fonts", "list the TrueType faces that can be converted");
+    auto* install = AddInstallCommand(app, parsed.install);
 
     try {
         app.parse(argc, argv);
         if (convert->parsed()) CheckToolDirectories(parsed.convert);
     } catch (const CLI::ParseError& error) {
-        parsed.finished = true;
-        parsed.exitCode = app.exit(error);
-        if (parsed.exitCode != 0) parsed.exitCode = 2;
-        return parsed;
+        return Ended(app, error);
     }
     if (convert->parsed()) {
         parsed.command = Command::Convert;
         parsed.convert.resolution = *ParseResolution(dpiText);
     } else if (fonts->parsed()) {
         parsed.command = Command::Fonts;
+    } else if (install->parsed()) {
+        parsed.command = Command::Install;
     }
     return parsed;
 }

@@ -1,14 +1,16 @@
 #pragma once
-// What the command line asks for, parsed from argv.
+// What the command line asks for, parsed from argv. Parsing prints nothing and never ends the
+// program: what it has to say (help, version, bad usage) comes back in ParsedCommandLine.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "raster/render_context.h"
+#include "texmf/install.h"
 
 namespace rastrum::cli {
 
-enum class Command { None, Convert, Fonts };
+enum class Command { None, Convert, Fonts, Install };
 
 struct ConvertOptions {
     std::string font;  // a font file, or a family name for fontconfig
@@ -28,11 +30,16 @@ struct ConvertOptions {
 struct ParsedCommandLine {
     Command command = Command::None;
     ConvertOptions convert;
-    int exitCode = 0;  // set when parsing ended the program (help, version, bad usage)
+    texmf::InstallOptions install;
+    // Set when parsing ended the program (help, version, bad usage): the exit status, the text for
+    // standard output and the one line for standard error.
     bool finished = false;
+    int exitCode = 0;
+    std::string output;
+    std::string usageError;
 };
 
-ParsedCommandLine ParseCommandLine(int argc, char** argv);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // "600" or "360x180": both resolutions 1..32767.
 std::optional<DeviceResolution> ParseResolution(const std::string& text);

@@ -1,17 +1,16 @@
 #include "cli/convert_command.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
 
-#include "cli/console_sinks.h"
+#include "cli/base_name_notice.h"
+#include "cli/command_guard.h"
 #include "common/clock.h"
+#include "codetable/code_table.h"
 #include "common/error.h"
 #include "common/program_directory.h"
 #include "engine/conversion_job.h"
@@ -24,6 +23,9 @@
 namespace rastrum::cli {
 
 namespace {
+
+// The title of the rasterizer's per-glyph fault.
+constexpr const char* kRasterizerFaultTitle = "GDI Error";
 
 // A directory named on the command line is made, parents included, so that the tools can write
 // there; the settings' directories are used as they are.
@@ -40,12 +42,6 @@ bool NamesFile(const std::string& font) {
     return font.find('/') != std::string::npos || std::filesystem::exists(font);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
-
 // A font file named on the command line: its first face, or with --style the face of that style
 // (a collection holds several).
 FaceEntry FaceOfFile(const std::string& file, const std::string& style) {
@@ -55,18 +51,21 @@ FaceEntry FaceOfFile(const std::string& file, const std::string& style) {
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not wait
     if (descriptor < 0) throw RastrumError("Cannot open font file " + file + ": " + std::strerror(errno));
     ::close(descriptor);
-    std::optional<FaceEntry> face = DescribeFaceFile(file, 0);
-    if (!face) throw RastrumError("Not a TrueType font: " + file);
-    if (style.empty()) return *face;
-    for (int index = 1; face; face = DescribeFaceFile(file, index++))
-        if (SameName(face->style, style)) return *face;
+    const std::optional<FaceEntry> first = DescribeFaceFile(file, 0);
+    if (!first) throw RastrumError("Not a TrueType font: " + file);
+    if (style.empty()) return *first;
+    const FaceFileSearch search = FindFaceOfStyle(file, style);
+    if (search.face) return *search.face;
+    if (search.Capped())
+        throw RastrumError("Style " + style + " not found in the first " + std::to_string(kMaxFacesSearched) +
+                           " of the " + std::to_string(search.faceCount) + " faces of " + file);
     throw RastrumError("Style " + style + " not found in " + file);
 }
 
-// A family named on the command line must be installed, in the style asked for; the user hears
-// of a name that is not before the conversion begins.
-void CheckFamily(const FontCatalog& catalog, const std::string& family, const std::string& style) {
-    if (catalog.FindFace(family, style)) return;
+// An installed family, in the style asked for, with the names as fontconfig spells them: they
+// reach the font files (FAMILY, the identifier special, the proposed base name).
+FaceEntry FaceOfFamily(const FontCatalog& catalog, const std::string& family, const std::string& style) {
+    if (std::optional<FaceEntry> face = catalog.FindFaceEntry(family, style)) return *face;
     if (!style.empty() && catalog.FindFace(family, "")) throw RastrumError("Style " + style + " not found in " + family);
     throw RastrumError("Font not found: " + family);
 }
@@ -83,17 +82,27 @@ SelectedFont ChooseFont(const ConvertOptions& options, std::shared_ptr<const Fon
         font.faceIndex = face.index;
     } else {
         catalog = std::make_shared<const FontCatalog>();
-        CheckFamily(*catalog, options.font, options.style);
-        font.faceName = options.font;
-        font.style = options.style;
+        const FaceEntry face = FaceOfFamily(*catalog, options.font, options.style);
+        font.faceName = face.family;
+        font.style = options.style.empty() ? std::string() : face.style;
     }
+    // The face's name reaches the proposed file name and the font files' texts.
+    if (HasControls(font.faceName))
+        throw RastrumError("The face name \"" + font.faceName + "\" of " + options.font + " holds control characters");
     return font;
 }
 
 Settings ChooseSettings(const ConvertOptions& options) {
     Settings settings;
-    if (options.useSettings) settings = LoadSettings(SettingsFile(SettingsFile::DefaultPath()));
-    if (options.codeTable) settings.CTfile = *options.codeTable;
+    if (options.useSettings) {
+        const SettingsFile file(SettingsFile::DefaultPath());
+        file.CheckReadable();
+        settings = LoadSettings(file);
+    }
+    if (options.codeTable) {
+        CheckCodeTableReadable(*options.codeTable);
+        settings.CTfile = *options.codeTable;
+    }
     if (options.gftopk) settings.CallGFtoPK = true;
     if (options.pkDirectory) settings.PKpath = PreparedDirectory(*options.pkDirectory);
     if (options.pltotf) settings.CallPLtoTF = true;
@@ -101,13 +110,44 @@ Settings ChooseSettings(const ConvertOptions& options) {
     return settings;
 }
 
+// The file-name field: --name as typed, else the proposal of face name and size.
+std::string FileNameText(const ConvertOptions& options, const SelectedFont& font, Console& console) {
+    if (!options.name) return ProposedFileNameText(font);
+    if (const std::optional<std::string> notice = BaseNameNotice(*options.name)) console.Warning(*notice);
+    return *options.name;
+}
+
+// The options the font's pixels follow, which the command line names when the arithmetic or the
+// rasterizer fails: "size 72 pt, resolution 32767 dpi, magnification 1000".
+std::string OptionsCause(const ConvertOptions& options) {
+    const DeviceResolution r = options.resolution;
+    const std::string dpi = r.x == r.y ? std::to_string(r.x) : std::to_string(r.x) + " x " + std::to_string(r.y);
+    return "size " + std::to_string(options.pointSize) + " pt, resolution " + dpi + " dpi, magnification " +
+           std::to_string(options.magnification);
+}
+
+// The engine's messages, with the options added to a rasterizer fault.
+class ConversionMessages final : public MessageSink {
+public:
+    ConversionMessages(Console& console, std::string cause) : console_(console), cause_(std::move(cause)) {}
+    void Show(const Message& message) override {
+        Message shown = message;
+        if (shown.title == kRasterizerFaultTitle) shown.detail = JoinCauses(shown.detail, cause_);
+        console_.Show(shown);
+    }
+
+private:
+    Console& console_;
+    std::string cause_;
+};
+
 // The command line waits for the tools, so that the PK and TFM files exist when it returns.
-bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings) {
+bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings, Console& console) {
     bool allSucceeded = true;
     for (const LaunchedTool& tool : outcome.tools) {
         const int status = WaitForTool(tool.pid);
         if (status != 0) {
-            std::fprintf(stderr, "Rastrum: %s failed with exit status %d.\n", tool.program.c_str(), status);
+            console.Error(tool.program + " failed with exit status " + std::to_string(status));
             allSucceeded = false;
         }
     }
@@ -115,43 +155,44 @@ bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings) {
     return allSucceeded && outcome.tools.size() == asked;
 }
 
-}  // namespace
-
-int RunConvert(const ConvertOptions& options) {
-    ConsoleMessages messages;
-    NullProgressSink progress;
-    SystemClock clock;
-    PosixProcessStarter starter;
+// Errors of the size, resolution and magnification (the rasterizer's, an overflow) name them.
+ConversionOutcome Convert(ConversionEngine& engine, const ConversionRequest& request, const std::string& cause) {
     try {
-        std::shared_ptr<const FontCatalog> catalog;
-        ConversionRequest request;
-        request.font = ChooseFont(options, catalog);
-        FreeTypeRasterizer rasterizer(catalog);
-        request.fileNameText = options.name.value_or(ProposedFileNameText(request.font));
-        request.magnificationText = std::to_string(options.magnification);
-        request.resolution = options.resolution;
-        request.settings = ChooseSettings(options);
-
-        ConversionEngine engine(rasterizer, messages, progress, clock, starter, ProgramDirectory());
-        const ConversionOutcome outcome = engine.Convert(request);
-        if (!outcome.finished) return 1;
-        std::printf("wrote %s\nwrote %s\n", outcome.gfPath.c_str(), outcome.plPath.c_str());
-        return AwaitTools(outcome, request.settings) ? 0 : 1;
+        return engine.Convert(request);
+    } catch (const RasterError& error) {
+        throw RastrumError(error.what(), JoinCauses(error.Detail(), cause));
     } catch (const RastrumError& error) {
-        std::fprintf(stderr, "Rastrum: %s.\n", error.what());
-        return 1;
+        if (error.what() != std::string_view(kIntegerOverflow)) throw;
+        throw RastrumError(error.what(), JoinCauses(error.Detail(), cause));
     }
 }
 
-int RunFonts() {
-    try {
-        for (const FaceEntry& face : FontCatalog().ListTrueTypeFaces())
-            std::printf("%s\t%s\t%s\n", face.family.c_str(), face.style.c_str(), face.file.c_str());
-        return 0;
-    } catch (const RastrumError& error) {
-        std::fprintf(stderr, "Rastrum: %s.\n", error.what());
-        return 1;
-    }
+int Convert(const ConvertOptions& options, Console& console) {
+    std::shared_ptr<const FontCatalog> catalog;
+    ConversionRequest request;
+    request.font = ChooseFont(options, catalog);
+    request.settings = ChooseSettings(options);
+    request.fileNameText = FileNameText(options, request.font, console);
+    request.magnificationText = std::to_string(options.magnification);
+    request.resolution = options.resolution;
+
+    const std::string cause = OptionsCause(options);
+    FreeTypeRasterizer rasterizer(catalog);
+    ConversionMessages messages(console, cause);
+    NullProgressSink progress;
+    SystemClock clock;
+    PosixProcessStarter starter;
+    ConversionEngine engine(rasterizer, messages, progress, clock, starter, ProgramDirectory());
+    const ConversionOutcome outcome = Convert(engine, request, cause);
+    if (!outcome.finished) return 1;
+    console.Output("wrote " + EscapeControls(outcome.gfPath) + "\nwrote " + EscapeControls(outcome.plPath) + "\n");
+    return AwaitTools(outcome, request.settings, console) ? 0 : 1;
+}
+
+}  // namespace
+
+int RunConvert(const ConvertOptions& options, Console& console) {
+    return RunGuarded(console, [&] { return Convert(options, console); });
 }
 
 }  // namespace rastrum::cli

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/console_sinks.h"
+#include "cli/command_guard.h"
 
 namespace rastrum::cli {
 
@@ -26,9 +26,8 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options) {
     return install;
 }
 
-int RunInstallCommand(const texmf::InstallOptions& options) {
-    ConsoleMessages messages;
-    return texmf::RunInstall(options, messages);
+int RunInstallCommand(const texmf::InstallOptions& options, Console& console) {
+    return RunGuarded(console, [&] { return texmf::RunInstall(options, console); });
 }
 
 }  // namespace rastrum::cli

@@ -3,6 +3,7 @@
 //
 //   rastrum-cli install FONT [--style S] --size PT[,PT...] --name TEXNAME --texmf DIR
 //                            [--dpi N] [--mag M[,M...]] [--codetable FILE] [--ligatures]
+#include "cli/console.h"
 #include "texmf/install.h"
 
 namespace CLI {
@@ -15,7 +16,7 @@ namespace rastrum::cli {
 // parsed() tells whether it was asked for.
 CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options);
 
-// Installs with messages on standard error as "TITLE: TEXT". Exit status 0 installed, 1 not.
-int RunInstallCommand(const texmf::InstallOptions& options);
+// Installs with messages on the console. Exit status 0 installed, 1 not.
+int RunInstallCommand(const texmf::InstallOptions& options, Console& console);
 
 }  // namespace rastrum::cli

@@ -1,14 +1,34 @@
+#include <csignal>
+
 #include "cli/cli_options.h"
+#include "cli/command_guard.h"
+#include "cli/console.h"
 #include "cli/convert_command.h"
+#include "cli/fonts_command.h"
+#include "cli/install_command.h"
+#include "cli/mktex_command.h"
 
 int main(int argc, char** argv) {
     using namespace rastrum::cli;
-    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-    if (parsed.finished) return parsed.exitCode;
-    switch (parsed.command) {
-        case Command::Convert: return RunConvert(parsed.convert);
-        case Command::Fonts: return RunFonts();
-        case Command::None: break;
-    }
-    return 2;
+    // A write beyond the file-size limit then fails with EFBIG and is reported like any other
+    // write failure, instead of the signal ending the program with its temporary files left.
+    std::signal(SIGXFSZ, SIG_IGN);
+    Console console;
+    return RunGuarded(console, [&] {
+        // TeX's arguments of mktexpk and mktextfm pass by the option parser, which would refuse them.
+        if (const std::optional<int> status = RunMakeTexCommand(argc, argv, console)) return *status;
+        const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+        if (parsed.finished) {
+            console.Output(parsed.output);
+            if (!parsed.usageError.empty()) console.Usage(parsed.usageError);
+            return parsed.exitCode;
+        }
+        switch (parsed.command) {
+            case Command::Convert: return RunConvert(parsed.convert, console);
+            case Command::Fonts: return RunFonts(console);
+            case Command::Install: return RunInstallCommand(parsed.install, console);
+            case Command::None: break;
+        }
+        return 2;
+    });
 }

@@ -5,18 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/console_sinks.h"
 #include "texmf/mktex.h"
 
 namespace rastrum::cli {
 
-std::optional<int> RunMakeTexCommand(int argc, char** argv) {
+std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console& console) {
     if (argc < 2) return std::nullopt;
     const std::string_view command = argv[1];
     const std::vector<std::string> arguments(argv + 2, argv + argc);
-    ConsoleMessages messages;
-    if (command == "mktexpk") return texmf::RunMakeTexPk(arguments, messages, std::cout);
-    if (command == "mktextfm") return texmf::RunMakeTexTfm(arguments, messages, std::cout);
+    if (command == "mktexpk") return texmf::RunMakeTexPk(arguments, console, std::cout);
+    if (command == "mktextfm") return texmf::RunMakeTexTfm(arguments, console, std::cout);
     return std::nullopt;
 }
 

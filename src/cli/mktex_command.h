@@ -8,9 +8,11 @@
 // them (it would refuse TeX's options it does not know).
 #include <optional>
 
+#include "cli/console.h"
+
 namespace rastrum::cli {
 
 // The exit status of the command argv[1] names, or nothing when it names neither.
-std::optional<int> RunMakeTexCommand(int argc, char** argv);
+std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console& console);
 
 }  // namespace rastrum::cli

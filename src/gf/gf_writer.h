@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "common/clock.h"
 #include "common/output_file.h"
@@ -20,11 +22,54 @@ namespace rastrum {
 
 void PutU32BigEndian(std::uint32_t value, std::uint8_t* destination);
 
+// Appends bytes and big-endian numbers to one output file and counts them: Position() is the
+// offset of the next byte. A count past 32 bits raises "Integer overflow" before anything of the
+// append that would pass it is written.
+class GfAppender {
+public:
+    void Open(const std::string& path);
+    // Puts the complete file in place and closes it; Position() keeps the file's length.
+    void Commit();
+    // Drops an incomplete file (its temporary file goes). Does nothing when no file is open.
+    void Abandon() noexcept { file_.reset(); }
+    // Forgets the count and any open file.
+    void Reset() noexcept;
+
+    void Byte(std::uint8_t value) { Bytes(std::span(&value, 1)); }
+    void Int32(std::int32_t value);
+    void Bytes(std::span<const std::uint8_t> bytes);
+    // A one-byte length, then the text (at most 255 characters).
+    void ShortText(std::string_view text);
+
+    std::int32_t Position() const { return position_; }
+
+private:
+    friend struct GfWriterTestAccess;  // lets tests place the count near its limit
+
+    std::unique_ptr<OutputFile> file_;
+    std::int32_t position_ = 0;
+};
+
+// The boc command of one character.
+struct GfCharHeader {
+    std::int32_t c = 0;
+    std::int32_t p = -1;  // characters are never chained
+    std::int32_t minM = 0, maxM = 0, minN = 0, maxN = 0;
+};
+
+// The char_loc0 command of one source code.
+struct GfCharLocator {
+    std::uint8_t c = 0;
+    std::uint8_t dm = 0;
+    std::int32_t w = 0;  // a fix_word of which only the low 24 bits are kept
+    std::int32_t p = 0;  // offset of the character's boc
+};
+
 class GfWriter {
 public:
     explicit GfWriter(const Clock& clock);
 
-    // Resets the writer for a new conversion: the preamble comment, the command templates.
+    // Resets the writer for a new conversion: the preamble comment, the box, the locators.
     void PrepareGfWriter();
     // Creates the file (through a temporary file) and writes the preamble.
     void OpenGfFile(const std::string& path);
@@ -48,33 +93,27 @@ public:
     void CloseGfFile();
     // Drops a file that is not complete: its temporary file goes, a file of its name stays as it
     // was. Does nothing when no file is open.
-    void AbandonGfFile() noexcept { file_.reset(); }
+    void AbandonGfFile() noexcept { out_.Abandon(); }
 
-    std::int32_t BytePosition() const { return bytePosition_; }
+    std::int32_t BytePosition() const { return out_.Position(); }
     const std::string& PreambleComment() const { return preambleComment_; }
 
 private:
     struct Box {
-        std::int32_t minM, maxM, minN, maxN;
+        std::int32_t minM = 0, maxM = 0, minN = 0, maxN = 0;
     };
-    friend struct GfWriterTestAccess;  // lets tests place BytePosition near its limit
+    friend struct GfWriterTestAccess;
 
-    void Emit(const std::uint8_t* bytes, std::size_t count);
-    void EmitText(std::uint8_t opcode, const std::string& text);
-    // BytePosition after `count` more bytes; raises "Integer overflow" past 32 bits.
-    std::int32_t PositionAfter(std::size_t count) const;
+    void FoldIntoOverallBox(const GfCharHeader& header);
 
     const Clock& clock_;
-    std::unique_ptr<OutputFile> file_;
-    std::int32_t bytePosition_ = 0;
+    GfAppender out_;
     std::int32_t lastEocPointer_ = 0;
     std::int32_t postPointer_ = 0;
     std::string preambleComment_;
-    std::array<std::uint8_t, 25> charHeader_{};
-    std::array<std::uint8_t, 37> postambleRecord_{};
-    std::array<std::array<std::uint8_t, 11>, 256> charLocTable_{};
-    Box charBox_{};  // the box of CharHeader
-    Box overallBox_{};
+    GfCharHeader charHeader_;
+    std::array<GfCharLocator, 256> charLocTable_{};
+    Box overallBox_;
     bool overallBoxSet_ = false;
     PaintCommands paint_;
 };

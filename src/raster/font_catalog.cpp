@@ -131,11 +131,29 @@ auto LocationKey(const ListedFace& face) {
 }
 
 template <typename Key>
-std::optional<FaceLocation> Best(const std::vector<const ListedFace*>& candidates, Key key) {
-    if (candidates.empty()) return std::nullopt;
-    const ListedFace* best = *std::min_element(candidates.begin(), candidates.end(),
-                                               [&](const ListedFace* a, const ListedFace* b) { return key(*a) < key(*b); });
-    return FaceLocation{best->file, best->index};
+const ListedFace* Best(const std::vector<const ListedFace*>& candidates, Key key) {
+    if (candidates.empty()) return nullptr;
+    return *std::min_element(candidates.begin(), candidates.end(),
+                             [&](const ListedFace* a, const ListedFace* b) { return key(*a) < key(*b); });
+}
+
+const std::string* NameLike(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& candidate : names)
+        if (SameName(candidate, name)) return &candidate;
+    return nullptr;
+}
+
+// The face's own spelling of `family`, and of `style` (empty: the style paired with the family).
+FaceEntry EntryOf(const ListedFace& face, const std::string& family, const std::string& style) {
+    FaceEntry entry{family, style, face.file, face.index};
+    for (std::size_t i = 0; i < face.families.size(); ++i) {
+        if (!SameName(face.families[i], family)) continue;
+        entry.family = face.families[i];
+        if (style.empty() && i < face.styles.size()) entry.style = face.styles[i];
+        break;
+    }
+    if (const std::string* own = style.empty() ? nullptr : NameLike(face.styles, style)) entry.style = *own;
+    return entry;
 }
 
 }  // namespace
@@ -156,21 +174,31 @@ FontCatalog::FontCatalog(const std::vector<std::string>& applicationFontDirs)
 FontCatalog::~FontCatalog() { FcConfigDestroy(config_); }
 
 std::optional<FaceLocation> FontCatalog::FindFace(const std::string& family, const std::string& style) const {
+    const std::optional<FaceEntry> entry = FindFaceEntry(family, style);
+    if (!entry) return std::nullopt;
+    return FaceLocation{entry->file, entry->index};
+}
+
+std::optional<FaceEntry> FontCatalog::FindFaceEntry(const std::string& family, const std::string& style) const {
     const std::vector<ListedFace> faces = ListTrueType(config_);
     std::vector<const ListedFace*> candidates;
+    const ListedFace* best = nullptr;
     if (style.empty()) {
         for (const ListedFace& face : faces)
             if (HasFamily(face, family)) candidates.push_back(&face);
-        return Best(candidates, RegularityKey);
-    }
-    for (const ListedFace& face : faces)
-        if (HasFamilyAndStyle(face, family, style)) candidates.push_back(&face);
-    if (candidates.empty()) {
-        // Family and style names that fontconfig does not pair by position.
+        best = Best(candidates, RegularityKey);
+    } else {
         for (const ListedFace& face : faces)
-            if (HasFamily(face, family) && HasStyle(face, style)) candidates.push_back(&face);
+            if (HasFamilyAndStyle(face, family, style)) candidates.push_back(&face);
+        if (candidates.empty()) {
+            // Family and style names that fontconfig does not pair by position.
+            for (const ListedFace& face : faces)
+                if (HasFamily(face, family) && HasStyle(face, style)) candidates.push_back(&face);
+        }
+        best = Best(candidates, LocationKey);
     }
-    return Best(candidates, LocationKey);
+    if (!best) return std::nullopt;
+    return EntryOf(*best, family, style);
 }
 
 std::vector<FaceEntry> FontCatalog::ListTrueTypeFaces() const {

@@ -41,6 +41,9 @@ public:
     // style asks for the family's regular face: regular weight, upright, normal width, and among
     // equals the style named "Regular", "Book", "Roman", "Normal" or "Medium", in that order.
     std::optional<FaceLocation> FindFace(const std::string& family, const std::string& style) const;
+    // The face FindFace finds, with its family and style as fontconfig spells them: "dejavu serif"
+    // gives "DejaVu Serif". With an empty style, the style is the face's own (e.g. "Book").
+    std::optional<FaceEntry> FindFaceEntry(const std::string& family, const std::string& style) const;
 
     // Every TrueType face as family and style (the first names fontconfig gives), file and index,
     // sorted by family, style, file and index. A face whose family is "System" is left out, since

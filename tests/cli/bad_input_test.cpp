@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/installed_faces.h"
 #include "support/limited_run.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -24,7 +25,6 @@ using testing::TempDir;
 using testing::ToolRun;
 using testing::WriteFile;
 
-const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const std::string kTestBox = std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf";
 const std::string kTestCell = std::string(RASTRUM_TEST_FONTS) + "/RastrumTestCell.ttf";  // converts without a word
 const char* const kOldGf = "x.gf of an earlier run";
@@ -57,6 +57,30 @@ std::vector<std::string> Lines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+// A TrueType collection of `faces` faces that all share the one font of `font` (a file of a
+// single face), padded to the size FreeType asks of a collection of that many.
+std::string CollectionOf(const std::string& font, std::uint32_t faces) {
+    const auto u16 = [&](std::size_t at) { return (std::uint8_t(font[at]) << 8) | std::uint8_t(font[at + 1]); };
+    const auto put32 = [](std::string& to, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) to[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    const std::uint32_t header = 12 + 4 * faces;
+    std::string shifted = font;  // its table offsets count from the start of the collection
+    for (int table = 0; table < u16(4); ++table) {
+        const std::size_t record = 12 + 16 * static_cast<std::size_t>(table) + 8;
+        std::uint32_t offset = 0;
+        for (int i = 0; i < 4; ++i) offset = (offset << 8) | std::uint8_t(font[record + static_cast<std::size_t>(i)]);
+        put32(shifted, record, offset + header);
+    }
+    std::string collection(header, '\0');
+    collection.replace(0, 8, std::string("ttcf\0\1\0\0", 8));
+    put32(collection, 8, faces);
+    for (std::uint32_t face = 0; face < faces; ++face) put32(collection, 12 + 4 * face, header);
+    collection += shifted;
+    collection.resize(std::max<std::size_t>(collection.size(), 32 * std::size_t{faces} + 12), '\0');
+    return collection;
 }
 
 // A folder holding the files of an earlier run named "x" and an empty code table, so that a run
@@ -92,7 +116,21 @@ private:
     TempDir dir_;
 };
 
-TEST(BadInput, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
+// Tests that need a real face of some size: DejaVu Serif, skipped when it is not installed.
+class WithDejaVuSerif : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::optional<std::string> file = testing::InstalledFaceFile("DejaVu Serif");
+        if (!file) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
+        serif_ = *file;
+    }
+    std::string serif_;
+};
+
+using BadInput = WithDejaVuSerif;
+using FailingDisk = WithDejaVuSerif;
+
+TEST(BadUsage, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
     const struct {
         std::vector<std::string> options;
         std::string named;  // the option, then the value as typed
@@ -124,7 +162,7 @@ TEST(BadInput, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
     for (const auto& c : cases) {
         const Workspace space;
         const std::vector<std::string> before = Tree(space.Dir().Path());
-        const ToolRun run = space.Run(kDejaVuSerif, c.options);
+        const ToolRun run = space.Run(kTestBox, c.options);
         const std::string label = c.options[0] + " " + (c.options.size() > 1 ? c.options[1] : "");
         EXPECT_EQ(run.exitCode, 2) << label << ": " << run.errors;
         const std::vector<std::string> lines = Lines(run.errors);
@@ -136,10 +174,10 @@ TEST(BadInput, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
     }
 }
 
-TEST(BadInput, OtherUsageErrorsAreOneLineToo) {
+TEST(BadUsage, OtherUsageErrorsAreOneLineToo) {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"convert"}, std::vector<std::string>{"convert", kDejaVuSerif, "--bogus"},
-          std::vector<std::string>{"convert", kDejaVuSerif, "--tfm-dir", "tfm"}, std::vector<std::string>{},
+         {std::vector<std::string>{"convert"}, std::vector<std::string>{"convert", kTestBox, "--bogus"},
+          std::vector<std::string>{"convert", kTestBox, "--tfm-dir", "tfm"}, std::vector<std::string>{},
           std::vector<std::string>{"fonts", "extra"}}) {
         const TempDir dir;
         const ToolRun run = testing::RunTool(RASTRUM_CLI, arguments, dir.Path().string());
@@ -151,7 +189,8 @@ TEST(BadInput, OtherUsageErrorsAreOneLineToo) {
 
 // Faces that cannot be found or opened, and other errors that end the command before anything
 // is written: exit 1 and the error's own text, once.
-TEST(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
+TEST_F(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
+    const std::string kDejaVuSerif = serif_;
     const std::string dejaVu = ReadFile(kDejaVuSerif);
     const std::string box = ReadFile(kTestBox);
     const struct {
@@ -187,8 +226,25 @@ TEST(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
          "./halfbox.ttf"},
         {"a font cut after its table directory", "./head.ttf", {},
          [&](const Workspace& w) { WriteFile(w.File("head.ttf"), box.substr(0, 200)); }, "./head.ttf"},
-        {"a render height beyond 16 bits", kDejaVuSerif, {"--size", "72"}, nullptr, "Integer overflow"},
-        {"an em of no pixels", kDejaVuSerif, {"--dpi", "1"}, nullptr, "height 0"},
+        {"a style missing from a collection of 100000 faces", "./many.ttc", {"--style", "Italic"},
+         [&](const Workspace& w) { WriteFile(w.File("many.ttc"), CollectionOf(box, 100000)); },
+         "Style Italic not found in the first 1000 of the 100000 faces of ./many.ttc"},
+        // What the options make impossible names the options.
+        {"a render height beyond 16 bits", kDejaVuSerif, {"--size", "72"}, nullptr,
+         "Integer overflow (size 72 pt, resolution 600 dpi, magnification 1000)"},
+        {"72 pt on the largest device", kDejaVuSerif, {"--size", "72", "--dpi", "32767"}, nullptr,
+         "Integer overflow (size 72 pt, resolution 32767 dpi, magnification 1000)"},
+        {"an em of no pixels", kDejaVuSerif, {"--dpi", "1"}, nullptr, "(size 10 pt, resolution 1 dpi, magnification 1000)"},
+        {"an em of no pixels, unequal resolutions", kDejaVuSerif, {"--dpi", "600x1"}, nullptr,
+         "(size 10 pt, resolution 600 x 1 dpi, magnification 1000)"},
+        {"an em of no pixels by magnification", kDejaVuSerif, {"--mag", "1"}, nullptr,
+         "(size 10 pt, resolution 600 dpi, magnification 1)"},
+        {"a code table that is a folder", kDejaVuSerif, {"--codetable", "table.ctf"},
+         [](const Workspace& w) { fs::create_directory(w.File("table.ctf")); },
+         "Cannot read the code table table.ctf: Is a directory"},
+        {"a code table that is a pipe", kDejaVuSerif, {"--codetable", "table.ctf"},
+         [](const Workspace& w) { ASSERT_EQ(::mkfifo(w.File("table.ctf").c_str(), 0600), 0); },
+         "Cannot read the code table table.ctf: not a regular file"},
         {"a PK folder under a file", kDejaVuSerif, {"--gftopk", "--pk-dir", "plain.ctf/pk"}, nullptr,
          "Cannot create directory plain.ctf/pk: Not a directory"},
     };
@@ -208,7 +264,7 @@ TEST(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
     }
 }
 
-TEST(BadInput, AFontFileWithoutReadPermissionIsAClearError) {
+TEST(BadFont, AFontFileWithoutReadPermissionIsAClearError) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
     const Workspace space;
     WriteFile(space.File("locked.ttf"), ReadFile(kTestCell));
@@ -219,37 +275,42 @@ TEST(BadInput, AFontFileWithoutReadPermissionIsAClearError) {
     EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf);
 }
 
-// A code table is an optional input: one that cannot be read is reported and the conversion goes
-// on with the identity map.
-TEST(BadInput, ACodeTableThatCannotBeReadIsReportedAndTheConversionGoesOn) {
+// With --settings, a settings file that exists but cannot be read ends the command before it
+// writes anything; without --settings the file is not consulted.
+TEST(BadSettings, ASettingsFileThatCannotBeReadIsAnErrorWithSettings) {
     const struct {
         const char* what;
         std::function<void(const std::string& path)> make;
-        bool rootCanRead;
+        std::string reason;
     } cases[] = {
-        {"a folder", [](const std::string& path) { fs::create_directory(path); }, false},
-        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
-        {"a file without read permission",
-         [](const std::string& path) {
-             WriteFile(path, "[Encoding]\nc65=66\n");
-             ::chmod(path.c_str(), 0200);
-         },
-         true},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }, "Is a directory"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"a dangling link", [](const std::string& path) { fs::create_symlink("nowhere.ini", path); }, ""},
     };
     for (const auto& c : cases) {
-        if (c.rootCanRead && ::geteuid() == 0) continue;  // permissions do not stop root from reading
         const Workspace space;
-        c.make(space.File("table.ctf"));
-        const ToolRun run = space.Run(kTestCell, {"--codetable", "table.ctf"});
-        EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.errors;
-        EXPECT_EQ(run.errors, "Rastrum: Error: Codetable file is not accessible. No convertion is supported.\n")
-            << c.what;
-        testing::ExpectGfTypeAccepts(space.File("x.gf"));
-        testing::ExpectCompilesToTfm(space.File("x.pl"), space.File("x.tfm"));
+        fs::create_directories(space.File("config/rastrum"));
+        const std::string settings = space.File("config/rastrum/rastrum.ini");
+        c.make(settings);
+        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + space.File("config"), RASTRUM_CLI};
+        std::vector<std::string> arguments = environment;
+        for (const std::string& argument : space.Arguments(kTestCell, {"--settings"})) arguments.push_back(argument);
+        const ToolRun run = testing::RunTool("env", arguments, space.Dir().Path().string());
+        if (c.reason.empty()) {  // a settings file that does not exist gives the defaults
+            EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.errors;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.errors, "Rastrum: Cannot read the settings file " + settings + ": " + c.reason + ".\n") << c.what;
+        EXPECT_EQ(Tree(space.Dir().Path()), before) << c.what;
+
+        arguments.pop_back();  // --settings
+        EXPECT_EQ(testing::RunTool("env", arguments, space.Dir().Path().string()).exitCode, 0) << c.what;
     }
 }
 
-TEST(BadInput, OutputNamesThatAreFoldersLoseNothing) {
+TEST(BadPlace, OutputNamesThatAreFoldersLoseNothing) {
     const struct {
         const char* folder;
         const char* said;
@@ -277,7 +338,7 @@ TEST(BadInput, OutputNamesThatAreFoldersLoseNothing) {
     }
 }
 
-TEST(BadInput, AFolderWithoutWritePermissionLosesNothing) {
+TEST(BadPlace, AFolderWithoutWritePermissionLosesNothing) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
     const Workspace space;
     const std::vector<std::string> before = Tree(space.Dir().Path());
@@ -290,22 +351,23 @@ TEST(BadInput, AFolderWithoutWritePermissionLosesNothing) {
 }
 
 // The lengths of x.gf and x.pl when nothing fails.
-std::pair<std::uint64_t, std::uint64_t> NormalLengths(const std::vector<std::string>& options) {
+std::pair<std::uint64_t, std::uint64_t> NormalLengths(const std::string& font, const std::vector<std::string>& options) {
     const Workspace scratch;
-    const ToolRun run = scratch.Run(kDejaVuSerif, options);
+    const ToolRun run = scratch.Run(font, options);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     return {fs::file_size(scratch.File("x.gf")), fs::file_size(scratch.File("x.pl"))};
 }
 
-TEST(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
-    const std::uint64_t gfLength = NormalLengths({}).first;
+// The command ignores SIGXFSZ: a write past the file-size limit fails like any other.
+TEST_F(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
+    const std::uint64_t gfLength = NormalLengths(serif_, {}).first;
     ASSERT_GT(gfLength, 65537u);  // more than the writer's buffer: writes fail during the run too
     const std::vector<std::uint64_t> limits = {0, 1, 49, 1000, 65535, 65536, 65537, gfLength / 2, gfLength - 1000,
                                                gfLength - 1};
     for (const std::uint64_t limit : limits) {
         const Workspace space;
         const std::vector<std::string> before = Tree(space.Dir().Path());
-        const ToolRun run = space.RunWithFileSizeLimit(limit, kDejaVuSerif);
+        const ToolRun run = space.RunWithFileSizeLimit(limit, serif_);
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.gf: File too large.\n") << limit;
         EXPECT_EQ(run.output, "") << limit;
@@ -313,14 +375,14 @@ TEST(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
     }
 }
 
-TEST(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
+TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
     // At 4 points on a 72 dpi device the bitmaps are small and the kerning program is not.
     const std::vector<std::string> small = {"--size", "4", "--dpi", "72"};
-    const auto [gfLength, plLength] = NormalLengths(small);
+    const auto [gfLength, plLength] = NormalLengths(serif_, small);
     ASSERT_LT(gfLength, plLength);
     for (const std::uint64_t limit : {gfLength, gfLength + 1, (gfLength + plLength) / 2, plLength - 1}) {
         const Workspace space;
-        const ToolRun run = space.RunWithFileSizeLimit(limit, kDejaVuSerif, small);
+        const ToolRun run = space.RunWithFileSizeLimit(limit, serif_, small);
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.pl: File too large.\n") << limit;
         EXPECT_EQ(fs::file_size(space.File("x.gf")), gfLength) << limit;
@@ -329,7 +391,7 @@ TEST(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
         EXPECT_EQ(Tree(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
     }
     const Workspace space;
-    const ToolRun run = space.RunWithFileSizeLimit(plLength, kDejaVuSerif, small);
+    const ToolRun run = space.RunWithFileSizeLimit(plLength, serif_, small);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     testing::ExpectCompilesToTfm(space.File("x.pl"), space.File("x.tfm"));
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
+#include "support/installed_faces.h"
 #include "support/listing.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -11,13 +14,35 @@
 namespace rastrum {
 namespace {
 
-const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const std::string kTestCell = std::string(RASTRUM_TEST_FONTS) + "/RastrumTestCell.ttf";  // converts without a word
 
 testing::ToolRun Cli(const std::vector<std::string>& arguments, const testing::TempDir& dir) {
     return testing::RunTool(RASTRUM_CLI, arguments, dir.Path().string());
 }
 
-TEST(CommandLine, BadUsageExitsWithTwoAndNamesTheOption) {
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Tests of conversions of an installed family: DejaVu Serif, skipped when it is not installed.
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::optional<std::string> file = testing::InstalledFaceFile("DejaVu Serif");
+        if (!file) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
+        serif_ = *file;
+    }
+    std::string serif_;
+};
+
+TEST(Usage, BadUsageExitsWithTwoAndNamesTheOption) {
+    const std::string& kDejaVuSerif = kTestCell;
     const struct {
         std::vector<std::string> arguments;
         std::string named;
@@ -46,7 +71,7 @@ TEST(CommandLine, BadUsageExitsWithTwoAndNamesTheOption) {
     }
 }
 
-TEST(CommandLine, HelpAndVersion) {
+TEST(Usage, HelpAndVersion) {
     testing::TempDir dir;
     const testing::ToolRun help = Cli({"convert", "--help"}, dir);
     EXPECT_EQ(help.exitCode, 0);
@@ -56,7 +81,7 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_NE(version.output.find("rastrum-cli 1.3"), std::string::npos) << version.output;
 }
 
-TEST(CommandLine, FontsThatCannotBeOpenedAreClearErrors) {
+TEST_F(CommandLine, FontsThatCannotBeOpenedAreClearErrors) {
     testing::TempDir dir;
     testing::WriteFile(dir.File("empty.ttf"), "");
     testing::WriteFile(dir.File("text.ttf"), "not a font at all");
@@ -74,7 +99,7 @@ TEST(CommandLine, FontsThatCannotBeOpenedAreClearErrors) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
-TEST(CommandLine, BaseNameIsTheFirstEightCharactersOfFaceNameAndSize) {
+TEST_F(CommandLine, BaseNameIsTheFirstEightCharactersOfFaceNameAndSize) {
     testing::TempDir dir;
     const testing::ToolRun run = Cli({"convert", "DejaVu Sans", "--size", "12", "--dpi", "300", "--mag", "1095"}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -85,7 +110,7 @@ TEST(CommandLine, BaseNameIsTheFirstEightCharactersOfFaceNameAndSize) {
     testing::ExpectGfTypeAccepts(dir.File("DejaVu S.gf"));
 }
 
-TEST(CommandLine, RunsTheTexToolsAndWaitsForThem) {
+TEST_F(CommandLine, RunsTheTexToolsAndWaitsForThem) {
     testing::TempDir dir;
     const testing::ToolRun run = Cli({"convert", "DejaVu Serif", "--name", "dvs", "--gftopk", "--pk-dir", "out/pk",
                                       "--pltotf", "--tfm-dir", "out/tfm"},
@@ -110,30 +135,30 @@ TEST(CommandLine, RunsTheTexToolsAndWaitsForThem) {
     }
 }
 
-TEST(CommandLine, AToolThatCannotBeStartedFailsTheCommand) {
+TEST_F(CommandLine, AToolThatCannotBeStartedFailsTheCommand) {
     testing::TempDir dir;
     const testing::ToolRun run = testing::RunTool(
-        "env", {"PATH=/nonexistent", RASTRUM_CLI, "convert", kDejaVuSerif, "--name", "x", "--gftopk"},
+        "env", {"PATH=/nonexistent", RASTRUM_CLI, "convert", kTestCell, "--name", "x", "--gftopk"},
         dir.Path().string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find("Rastrum: Error: Unable to launch gftopk"), std::string::npos) << run.errors;
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "x.gf"));
 }
 
-TEST(CommandLine, AToolThatFailsFailsTheCommand) {
+TEST_F(CommandLine, AToolThatFailsFailsTheCommand) {
     testing::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "bin");
     testing::WriteFile(dir.File("bin/gftopk"), "#!/bin/sh\nexit 3\n");
     std::filesystem::permissions(dir.File("bin/gftopk"), std::filesystem::perms::owner_all);
     const testing::ToolRun run = testing::RunTool(
-        "env", {"PATH=" + dir.File("bin") + ":/usr/bin:/bin", RASTRUM_CLI, "convert", kDejaVuSerif, "--name", "x",
+        "env", {"PATH=" + dir.File("bin") + ":/usr/bin:/bin", RASTRUM_CLI, "convert", kTestCell, "--name", "x",
                 "--gftopk"},
         dir.Path().string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find("gftopk failed with exit status 3"), std::string::npos) << run.errors;
 }
 
-TEST(CommandLine, GposOnlyKerningGivesALigTable) {
+TEST_F(CommandLine, GposOnlyKerningGivesALigTable) {
     testing::TempDir dir;
     const testing::ToolRun run =
         Cli({"convert", std::string(RASTRUM_TEST_FONTS) + "/RastrumTestCell.ttf", "--name", "cell"}, dir);
@@ -143,7 +168,7 @@ TEST(CommandLine, GposOnlyKerningGivesALigTable) {
     EXPECT_NE(pl.find("(KRN C V R -"), std::string::npos) << pl;
 }
 
-TEST(CommandLine, SettingsFileSuppliesTheCodeTableToolsAndDirectories) {
+TEST_F(CommandLine, SettingsFileSuppliesTheCodeTableToolsAndDirectories) {
     testing::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "config" / "rastrum");
     std::filesystem::create_directories(dir.Path() / "tfm");
@@ -171,12 +196,148 @@ TEST(CommandLine, SettingsFileSuppliesTheCodeTableToolsAndDirectories) {
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "other" / "box.tfm"));
 }
 
-TEST(CommandLine, FontsListsTrueTypeFaces) {
+TEST_F(CommandLine, FontsListsTrueTypeFaces) {
     testing::TempDir dir;
     const testing::ToolRun run = Cli({"fonts"}, dir);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(run.output.find("DejaVu Serif\tBook\t"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("System\t"), std::string::npos);
+}
+
+// A name reaches file names and the terminal: line breaks, escapes and other control characters
+// are refused before anything happens, and shown escaped.
+TEST(Names, ControlCharactersInANameAreRefused) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"two\nlines", "two\\nlines"},
+        {"cr\rname", "cr\\rname"},
+        {"\x1b[2Jclear", "\\x1b[2Jclear"},
+        {"tab\tname", "tab\\tname"},
+        {"bell\x07", "bell\\x07"},
+        {"del\x7f", "del\\x7f"},
+        {"csi\xc2\x9b" "31m", "csi\\xc2\\x9b31m"},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        const testing::ToolRun run = Cli({"convert", kTestCell, "--name", c.name}, dir);
+        EXPECT_EQ(run.exitCode, 2) << c.shown;
+        EXPECT_EQ(run.errors, "--name: a name may not hold control characters, got '" + c.shown + "'\n");
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.shown;
+    }
+}
+
+TEST(Names, ANameThatIsCutOrChangedIsToldInOneWarningLine) {
+    const struct {
+        std::string name;
+        std::string base;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {"cell", "cell", ""},
+        {"Times New Roman12", "Times Ne", "the name \"Times New Roman12\" becomes \"Times Ne\" (cut to 8 characters)"},
+        {"../x", "x", "the name \"../x\" becomes \"x\" (the part up to the last \"/\" dropped)"},
+        {"/etc/passwd", "pas",
+         "the name \"/etc/passwd\" becomes \"pas\" (cut to 8 characters, the part up to the last \"/\" dropped)"},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        std::filesystem::create_directory(dir.Path() / "sub");
+        const testing::TempDir& workIn = dir;
+        const testing::ToolRun run =
+            testing::RunTool(RASTRUM_CLI, {"convert", kTestCell, "--name", c.name}, (workIn.Path() / "sub").string());
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+        std::vector<std::string> warnings;
+        for (const std::string& line : Lines(run.errors))
+            if (line.find("becomes") != std::string::npos) warnings.push_back(line);
+        EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"Rastrum: Warning: " + c.warning});
+        EXPECT_EQ(testing::FileNamesIn(dir.Path() / "sub"), (std::vector<std::string>{c.base + ".gf", c.base + ".pl"}));
+        testing::ExpectGfTypeAccepts(dir.File("sub/" + c.base + ".gf"));
+        testing::ExpectCompilesToTfm(dir.File("sub/" + c.base + ".pl"), dir.File(c.base + ".tfm"));
+    }
+}
+
+// `font` with every "Ras" of its names (UTF-16 and Mac Roman records) turned into R, ESC, s.
+std::string WithEscapeInItsNames(std::string font) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{std::string("\0R\0a\0s", 6), std::string("\0R\0\x1b\0s", 6)},
+                                   std::pair<std::string, std::string>{"Ras", "R\x1bs"}})
+        for (std::size_t at = font.find(from); at != std::string::npos; at = font.find(from, at + 1))
+            font.replace(at, from.size(), to);
+    return font;
+}
+
+// A face's own name reaches the proposed file name, FAMILY and the identifier special: one with
+// control characters is refused.
+TEST(Names, AFaceNameWithControlCharactersIsRefused) {
+    testing::TempDir dir;
+    testing::WriteFile(dir.File("escape.ttf"), WithEscapeInItsNames(testing::ReadFile(kTestCell)));
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"convert", "./escape.ttf"},
+                                                      std::vector<std::string>{"convert", "./escape.ttf", "--name", "x"}}) {
+        const testing::ToolRun run = Cli(arguments, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors,
+                  "Rastrum: The face name \"R\\x1bstrum Test Cell\" of ./escape.ttf holds control characters.\n");
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"escape.ttf"});
+    }
+}
+
+std::uint32_t Read(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// `font` with every glyph outline claiming 65536 points it does not hold, so that no glyph loads.
+std::string WithBrokenGlyphs(std::string font) {
+    std::map<std::string, std::size_t> tables;
+    for (std::uint32_t i = 0; i < Read(font, 4, 2); ++i) tables[font.substr(12 + 16 * i, 4)] = Read(font, 12 + 16 * i + 8, 4);
+    const bool longOffsets = Read(font, tables.at("head") + 50, 2) == 1;
+    const auto location = [&](std::uint32_t glyph) {
+        return longOffsets ? Read(font, tables.at("loca") + 4 * glyph, 4) : 2 * Read(font, tables.at("loca") + 2 * glyph, 2);
+    };
+    for (std::uint32_t glyph = 0; glyph < Read(font, tables.at("maxp") + 4, 2); ++glyph) {
+        if (location(glyph + 1) - location(glyph) < 12) continue;  // no outline
+        const std::size_t at = tables.at("glyf") + location(glyph);
+        font.replace(at, 2, std::string("\0\1", 2));  // one contour,
+        font.replace(at + 10, 2, "\xff\xff");          // ending at point 65535
+    }
+    return font;
+}
+
+// A glyph that fails to load is reported with the options it was rendered at.
+TEST(Causes, AGlyphThatFailsToLoadNamesTheOptions) {
+    testing::TempDir dir;
+    testing::WriteFile(dir.File("broken.ttf"), WithBrokenGlyphs(testing::ReadFile(kTestCell)));
+    const testing::ToolRun run = Cli({"convert", "./broken.ttf", "--name", "x", "--dpi", "300x600", "--mag", "1095"}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::set<std::string> faults;
+    for (const std::string& line : Lines(run.errors))
+        if (line.rfind("GDI Error", 0) == 0) faults.insert(line);
+    EXPECT_EQ(faults, (std::set<std::string>{
+                          "GDI Error: Symbol is too large (size 10 pt, resolution 300 x 600 dpi, magnification 1095)"}))
+        << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("x.gf"));
+    testing::ExpectCompilesToTfm(dir.File("x.pl"), dir.File("x.tfm"));
+}
+
+// The family reaches FAMILY, the identifier special and the proposed base name as fontconfig
+// spells it, whatever the letter case it was typed in.
+TEST_F(CommandLine, AFamilyTypedInOtherLetterCaseIsNamedAsFontconfigNamesIt) {
+    for (const std::vector<std::string>& family :
+         {std::vector<std::string>{"dejavu serif"}, std::vector<std::string>{"DEJAVU SERIF", "--style", "bOLD"}}) {
+        testing::TempDir dir;
+        std::vector<std::string> arguments = {"convert"};
+        arguments.insert(arguments.end(), family.begin(), family.end());
+        arguments.insert(arguments.end(), {"--size", "4", "--dpi", "300"});
+        const testing::ToolRun run = Cli(arguments, dir);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"DejaVu S.gf", "DejaVu S.pl"}));
+        const std::string gf = testing::ExpectGfTypeAccepts(dir.File("DejaVu S.gf"));
+        EXPECT_NE(gf.find("xxx 'identifier DejaVu Serif'"), std::string::npos) << family[0];
+        EXPECT_EQ(testing::ReadFile(dir.File("DejaVu S.pl")).rfind("(FAMILY DejaVu Serif)", 0), 0u) << family[0];
+        testing::ExpectCompilesToTfm(dir.File("DejaVu S.pl"), dir.File("DejaVu S.tfm"));
+    }
 }
 
 }  // namespace

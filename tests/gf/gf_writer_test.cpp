@@ -19,7 +19,7 @@ namespace rastrum {
 
 // Places BytePosition near its limit without writing two gigabytes first.
 struct GfWriterTestAccess {
-    static void SetBytePosition(GfWriter& writer, std::int32_t position) { writer.bytePosition_ = position; }
+    static void SetBytePosition(GfWriter& writer, std::int32_t position) { writer.out_.position_ = position; }
 };
 
 namespace {

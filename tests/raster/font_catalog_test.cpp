@@ -8,22 +8,36 @@
 #include <strings.h>
 
 #include "raster_test_fonts.h"
+#include "support/installed_faces.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
 
 void PrintTo(const FaceLocation& face, std::ostream* out) { *out << face.file << " #" << face.index; }
+void PrintTo(const FaceEntry& face, std::ostream* out) {
+    *out << face.family << " / " << face.style << ": " << face.file << " #" << face.index;
+}
 
 namespace {
 
 using testing::TempDir;
 using testing::TestFont;
 
-const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
-
 std::optional<FaceLocation> At(const std::string& file) { return FaceLocation{file, 0}; }
 
-TEST(FontCatalog, FindsInstalledFacesByFamilyAndStyle) {
+// Tests of the installed DejaVu faces: `kDejaVu` is the folder of DejaVu Serif, where its other
+// faces lie beside it.
+class InstalledFaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::optional<std::string> serif = testing::InstalledFaceFile("DejaVu Serif");
+        if (!serif) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
+        kDejaVu = std::filesystem::path(*serif).parent_path().string() + "/";
+    }
+    std::string kDejaVu;
+};
+
+TEST_F(InstalledFaces, FindsInstalledFacesByFamilyAndStyle) {
     const FontCatalog catalog;
     struct Case {
         std::string family;
@@ -47,7 +61,25 @@ TEST(FontCatalog, FindsInstalledFacesByFamilyAndStyle) {
     for (const Case& c : cases) EXPECT_EQ(catalog.FindFace(c.family, c.style), c.face) << c.family << " / " << c.style;
 }
 
-TEST(FontCatalog, ListsTrueTypeFacesSorted) {
+// A family and style typed in any letter case come back as fontconfig spells them, for the names
+// that reach the font files.
+TEST_F(InstalledFaces, NamesTheFaceFoundAsFontconfigSpellsIt) {
+    const FontCatalog catalog;
+    const struct {
+        std::string family;
+        std::string style;
+        FaceEntry face;
+    } cases[] = {
+        {"dejavu serif", "", {"DejaVu Serif", "Book", kDejaVu + "DejaVuSerif.ttf", 0}},
+        {"DEJAVU SERIF", "bold", {"DejaVu Serif", "Bold", kDejaVu + "DejaVuSerif-Bold.ttf", 0}},
+        {"dejavu serif condensed", "BOLD", {"DejaVu Serif Condensed", "Bold", kDejaVu + "DejaVuSerifCondensed-Bold.ttf", 0}},
+        {"dejavu serif", "condensed bold", {"DejaVu Serif", "Condensed Bold", kDejaVu + "DejaVuSerifCondensed-Bold.ttf", 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(catalog.FindFaceEntry(c.family, c.style), c.face) << c.family << " / " << c.style;
+    EXPECT_EQ(catalog.FindFaceEntry("dejavu serif", "heavy"), std::nullopt);
+}
+
+TEST_F(InstalledFaces, ListsTrueTypeFacesSorted) {
     const std::vector<FaceEntry> faces = FontCatalog().ListTrueTypeFaces();
     const FaceEntry book{"DejaVu Serif", "Book", kDejaVu + "DejaVuSerif.ttf", 0};
     EXPECT_NE(std::find(faces.begin(), faces.end(), book), faces.end());
@@ -105,7 +137,9 @@ TEST_F(ApplicationFonts, AreFoundBesideTheInstalledOnes) {
     EXPECT_EQ(catalog.FindFace("Rastrum Test Slant", "Italic"), At(Copy("RastrumTestSlant.ttf")));
     EXPECT_EQ(catalog.FindFace("Rastrum Test Slant", ""), At(Copy("RastrumTestSlant.ttf")));  // its only face
     EXPECT_EQ(catalog.FindFace("Rastrum Test Upright", "Italic"), std::nullopt);
-    EXPECT_EQ(catalog.FindFace("DejaVu Serif", ""), At(kDejaVu + "DejaVuSerif.ttf"));
+    if (const std::optional<std::string> serif = testing::InstalledFaceFile("DejaVu Serif")) {
+        EXPECT_EQ(catalog.FindFace("DejaVu Serif", ""), At(*serif));
+    }
     EXPECT_EQ(FontCatalog().FindFace("Rastrum Test Box", ""), std::nullopt);  // only in its own configuration
 }
 

@@ -42,12 +42,13 @@ private:
     int ends_[2] = {-1, -1};
 };
 
-// In the child, before anything else: only async-signal-safe calls.
-void LimitFileSize(std::uint64_t fileSizeLimit) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+// In the child, before anything else: only async-signal-safe calls. `onLimit` is what SIGXFSZ
+// does there.
+void LimitFileSize(std::uint64_t fileSizeLimit, void (*onLimit)(int)) {
+    struct sigaction action {};
+    action.sa_handler = onLimit;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
     const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
 }
@@ -114,7 +115,7 @@ ToolRun RunToolWithFileSizeLimit(const std::string& program, const std::vector<s
         if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output.Write(), 1) < 0 || ::dup2(errors.Write(), 2) < 0)
             ::_exit(127);
         if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
-        LimitFileSize(fileSizeLimit);
+        LimitFileSize(fileSizeLimit, SIG_DFL);  // the program must ignore the signal itself
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -132,7 +133,7 @@ ChildCall CallWithFileSizeLimit(const std::function<void()>& work, std::uint64_t
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         report.CloseRead();
-        LimitFileSize(fileSizeLimit);
+        LimitFileSize(fileSizeLimit, SIG_IGN);  // as the programs around the library do
         // _exit: the child leaves without the caller's exit handlers and unflushed buffers.
         try {
             work();

@@ -1,9 +1,10 @@
 #pragma once
 // Runs a program or a function in a child process whose files may not grow beyond a chosen size
-// (RLIMIT_FSIZE) and which ignores SIGXFSZ, so that the write that would pass the limit fails
-// with EFBIG ("File too large") instead of killing the process. The ignored signal stays ignored
-// across exec. The limit counts for every regular file the child writes, so a program's standard
-// output and error are taken through pipes.
+// (RLIMIT_FSIZE), so that the write that would pass the limit fails with EFBIG ("File too large").
+// A program runs with SIGXFSZ at its default action, which ends a program that does not ignore
+// the signal itself; a function runs with the signal ignored, as the programs that call the
+// library have it. The limit counts for every regular file the child writes, so a program's
+// standard output and error are taken through pipes.
 //
 //   // GF file of 4000 bytes: every write from byte 1234 on fails.
 //   const ToolRun run = RunToolWithFileSizeLimit(RASTRUM_CLI, {"convert", font}, dir, 1234);
