@@ -52,12 +52,44 @@ std::vector<std::uint8_t> LoadKernTable(FT_Face face) {
     return bytes;
 }
 
-// A subtable FreeType takes: where its pairs start, how many lie within it, whether it overrides.
+// A subtable FreeType takes: where its pairs start, how many lie within it, whether it overrides,
+// whether its pairs ascend (by left glyph, then right glyph; equal pairs may follow each other).
 struct PairSubtable {
     std::size_t pairsAt = 0;
     std::size_t pairCount = 0;
     bool overrides = false;
+    bool ascending = false;
 };
+
+std::uint32_t GlyphPairAt(const TableBytes& kern, std::size_t at) {
+    return std::uint32_t{kern.U16(at)} << 16 | kern.U16(at + 2);
+}
+
+bool PairsAscend(const TableBytes& kern, std::size_t pairsAt, std::size_t pairCount) {
+    for (std::size_t pair = 1; pair < pairCount; ++pair)
+        if (GlyphPairAt(kern, pairsAt + pair * kPairBytes) < GlyphPairAt(kern, pairsAt + (pair - 1) * kPairBytes))
+            return false;
+    return pairCount > 0;
+}
+
+// The value FreeType finds for a pair of glyphs that the subtable holds: in ascending pairs by its
+// binary search (which, among equal pairs, lands where it lands), otherwise the first entry.
+std::int16_t ValueOf(const TableBytes& kern, const PairSubtable& subtable, std::size_t firstAt) {
+    std::size_t at = firstAt;
+    if (subtable.ascending) {
+        const std::uint32_t wanted = GlyphPairAt(kern, firstAt);
+        std::size_t low = 0, high = subtable.pairCount;
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            at = subtable.pairsAt + middle * kPairBytes;
+            const std::uint32_t found = GlyphPairAt(kern, at);
+            if (found == wanted) break;
+            if (found < wanted) low = middle + 1;
+            else high = middle;
+        }
+    }
+    return static_cast<std::int16_t>(kern.U16(at + 4));
+}
 
 std::vector<PairSubtable> FindPairSubtables(const TableBytes& kern) {
     std::vector<PairSubtable> found;
@@ -71,9 +103,9 @@ std::vector<PairSubtable> FindPairSubtables(const TableBytes& kern) {
         const std::size_t end = std::min(offset + length, kern.Size());
         const bool format0 = (coverage >> 8) == 0;
         if (format0 && (coverage & (kHorizontal | kMinimum)) == kHorizontal && offset + kFormat0Header <= end) {
-            const std::size_t room = (end - offset - kFormat0Header) / kPairBytes;
-            found.push_back({offset + kFormat0Header, std::min<std::size_t>(kern.U16(offset + 6), room),
-                             (coverage & kOverride) != 0});
+            const std::size_t pairsAt = offset + kFormat0Header;
+            const std::size_t pairCount = std::min<std::size_t>(kern.U16(offset + 6), (end - pairsAt) / kPairBytes);
+            found.push_back({pairsAt, pairCount, (coverage & kOverride) != 0, PairsAscend(kern, pairsAt, pairCount)});
         }
         offset = end;
     }
@@ -128,7 +160,7 @@ std::vector<std::int32_t> SumKernValues(const TableBytes& kern, const CodesOfGly
             if (firstLeft == CodesOfGlyphs::kNone || firstRight == CodesOfGlyphs::kNone) continue;
             // All pairs of codes of these two glyphs are set together: one tells for all.
             if (setBy[CodePair(firstLeft, firstRight)] == subtableNumber) continue;
-            const auto value = static_cast<std::int16_t>(kern.U16(at + 4));
+            const std::int16_t value = ValueOf(kern, subtable, at);
             for (std::int16_t left = firstLeft; left != CodesOfGlyphs::kNone; left = codes.Next(left)) {
                 for (std::int16_t right = firstRight; right != CodesOfGlyphs::kNone; right = codes.Next(right)) {
                     const std::size_t codePair = CodePair(left, right);

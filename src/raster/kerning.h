@@ -13,7 +13,8 @@
 // - a subtable counts when its format (coverage bits 8..15) is 0 and its coverage has the
 //   horizontal bit (0) without the minimum bit (1); the other bits are not looked at;
 // - its pairs end at the subtable's own end (its length, cut at the table's end), whatever its
-//   nPairs says; of several entries for one pair of glyphs the first counts;
+//   nPairs says; of several entries for one pair of glyphs, the one FreeType's search finds
+//   counts: the first, or, where the pairs ascend, the one its binary search lands on;
 // - a pair's value is the sum over the subtables in order, where an override subtable (coverage
 //   bit 3) replaces the sum so far.
 // So each pair of codes gets one value, read in time linear in the table's size.

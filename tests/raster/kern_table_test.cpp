@@ -153,9 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
         KernTableCase{"an override of 0 removes the pair",
                       KernTable({Subtable(kHorizontal, kAvTo), Subtable(kHorizontal | kOverride, {{kT, kO, 0}})}),
                       {Pair('A', 'V', -80)}},
-        KernTableCase{"of two entries for one pair in a subtable the first counts",
+        KernTableCase{"of two entries for one pair among pairs out of order the first counts",
                       KernTable({Subtable(kHorizontal, {{kA, kV, -80}, {kT, kO, -40}, {kA, kV, -30}})}),
                       {Pair('A', 'V', -80), Pair('T', 'o', -40)}},
+        // FreeType searches ascending pairs by halves: of 3 entries it looks at the middle one first.
+        KernTableCase{"of two entries for one pair among ascending pairs the one a binary search finds counts",
+                      KernTable({Subtable(kHorizontal, {{kA, kV, -80}, {kA, kV, -30}, {kT, kO, -40}})}),
+                      {Pair('A', 'V', -30), Pair('T', 'o', -40)}},
         KernTableCase{"a table that claims more pairs than it holds is read as far as it goes",
                       KernTable({Subtable(kHorizontal, kAvTo, 400)}), {Pair('A', 'V', -80), Pair('T', 'o', -40)}},
         // Read past its length, the subtable would take the next header as the pair A Euro +1.
