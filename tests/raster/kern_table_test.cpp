@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         KernTableCase{"of two entries for one pair among ascending pairs the one a binary search finds counts",
                       KernTable({Subtable(kHorizontal, {{kA, kV, -80}, {kA, kV, -30}, {kT, kO, -40}})}),
                       {Pair('A', 'V', -30), Pair('T', 'o', -40)}},
+        KernTableCase{"a subtable that claims fewer pairs than it holds is read as far as it claims",
+                      KernTable({Subtable(kHorizontal, kAvTo, 1)}), {Pair('A', 'V', -80)}},
         KernTableCase{"a table that claims more pairs than it holds is read as far as it goes",
                       KernTable({Subtable(kHorizontal, kAvTo, 400)}), {Pair('A', 'V', -80), Pair('T', 'o', -40)}},
         // Read past its length, the subtable would take the next header as the pair A Euro +1.
