@@ -19,11 +19,12 @@ targets=("$@")
 
 # -rss_limit_mb and -timeout make a run that takes too much memory or time a finding (oom-*,
 # timeout-*). A conversion of a face of up to 1 MB must stay far within them even under the
-# sanitizers; the kerning targets read tables of up to 1 MB.
+# sanitizers; the kerning targets read tables of up to 1 MB. -len_control=0 lets their inputs
+# grow to that size from the start rather than after hours.
 options_of() {
   case "$1" in
-    conversion_fuzzer) echo "-max_len=1048576 -rss_limit_mb=1024 -timeout=20" ;;
-    kern_table_fuzzer | gpos_kerning_fuzzer) echo "-max_len=1048576 -rss_limit_mb=1024 -timeout=20" ;;
+    conversion_fuzzer | kern_table_fuzzer | gpos_kerning_fuzzer)
+      echo "-max_len=1048576 -len_control=0 -rss_limit_mb=1024 -timeout=20" ;;
     glyph_rows_fuzzer) echo "-max_len=8200 -rss_limit_mb=2048 -timeout=30" ;;
     *) echo "-max_len=16384 -rss_limit_mb=2048 -timeout=30" ;;
   esac

@@ -6,7 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <map>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +17,9 @@
 #include "raster/kerning.h"
 #include "raster_test_fonts.h"
 #include "support/font_tables.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
+#include "support/tex_tools.h"
 
 namespace rastrum {
 namespace {
@@ -183,10 +185,21 @@ INSTANTIATE_TEST_SUITE_P(
 // Hostile tables: what once took seconds and gigabytes is read in time and memory of the
 // table's size.
 
+// 65535 subtables of 20 bytes (1.3 MB), each claiming 65535 pairs of A V -1.
+std::string ManySubtablesFace(const testing::TempDir& dir) {
+    return BoxFontWith(dir, KernTable({Repeated(Subtable(kHorizontal, {{kA, kV, -1}}, 65535), 65535)}, 65535));
+}
+
+// 65535 entries A A -50 in one subtable of the longest length (10920 entries fit in it); every
+// code with a character in code page 1252 (251 of them) leads to A.
+std::string OnePairRepeatedFace(const testing::TempDir& dir) {
+    const std::vector<Entry> same(65535, Entry{kA, kA, -50});
+    return BoxFontWith(dir, KernTable({Subtable(kHorizontal, same, 65535, 65535)}), testing::CmapOfOneGlyph(kA));
+}
+
 TEST(HostileKernTable, ManySubtablesClaimingTheWholeTableAreReadAsFreeTypeReadsThem) {
     testing::TempDir dir;
-    // 65535 subtables of 20 bytes (1.3 MB), each claiming 65535 pairs of A V -1.
-    const std::string file = BoxFontWith(dir, KernTable({Repeated(Subtable(kHorizontal, {{kA, kV, -1}}, 65535), 65535)}, 65535));
+    const std::string file = ManySubtablesFace(dir);
     std::unique_ptr<RenderContext> context = testing::OpenFontFile(file, 1000);
     EXPECT_EQ(PairsOf(*context), (std::vector<KerningPair>{Pair('A', 'V', -32)}));
     EXPECT_EQ(FreeTypePairs(file), PairsOf(*context));
@@ -194,10 +207,7 @@ TEST(HostileKernTable, ManySubtablesClaimingTheWholeTableAreReadAsFreeTypeReadsT
 
 TEST(HostileKernTable, OnePairRepeatedWithEveryCodeOnOneGlyphGivesEachPairOfCodesOnceAndIsCapped) {
     testing::TempDir dir;
-    // 65535 entries A A -50 in one subtable of the longest length (10920 entries fit in it); every
-    // code with a character in code page 1252 (251 of them) leads to A.
-    const std::vector<Entry> same(65535, Entry{kA, kA, -50});
-    const std::string file = BoxFontWith(dir, KernTable({Subtable(kHorizontal, same, 65535, 65535)}), testing::CmapOfOneGlyph(kA));
+    const std::string file = OnePairRepeatedFace(dir);
     std::vector<KerningPair> all;
     for (int left = 0; left < 256; ++left)
         for (int right = 0; right < 256; ++right)
@@ -210,6 +220,23 @@ TEST(HostileKernTable, OnePairRepeatedWithEveryCodeOnOneGlyphGivesEachPairOfCode
     EXPECT_EQ(context->CountDroppedKerningPairs(), all.size() - kMaxKerningPairs);
     all.resize(kMaxKerningPairs);  // all of one amount: those of the lowest codes stay
     EXPECT_EQ(PairsOf(*context), all);
+}
+
+// The whole conversion of both faces through the command line: it finishes, leaves the GF and PL
+// files alone, and the TeX tools read them.
+TEST(HostileKernTable, FacesConvertThroughTheCommandLine) {
+    testing::TempDir dir;
+    for (const std::string& font : {ManySubtablesFace(dir), OnePairRepeatedFace(dir)}) {
+        SCOPED_TRACE(font);
+        const std::filesystem::path output = dir.Path() / "out";
+        std::filesystem::remove_all(output);
+        std::filesystem::create_directory(output);
+        const testing::ToolRun run = testing::RunTool(RASTRUM_CLI, {"convert", font, "--name", "hostile"}, output.string());
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(testing::FileNamesIn(output), (std::vector<std::string>{"hostile.gf", "hostile.pl"}));
+        testing::ExpectGfTypeAccepts((output / "hostile.gf").string());
+        testing::ExpectCompilesToTfm((output / "hostile.pl").string(), dir.File("hostile.tfm"));
+    }
 }
 
 // --- Dropping pairs beyond the limit ---------------------------------------------------------
