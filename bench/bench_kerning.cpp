@@ -12,6 +12,7 @@
 #include "raster/code_page.h"
 #include "raster/freetype_rasterizer.h"
 #include "raster/gpos_kerning.h"
+#include "raster/kerning.h"
 
 namespace rastrum {
 namespace {
@@ -109,6 +110,53 @@ void BM_GposKerningPairs(benchmark::State& state) {
     hb_blob_destroy(blob);
 }
 BENCHMARK(BM_GposKerningPairs)->Unit(benchmark::kMillisecond);
+
+// Hostile 'kern' tables, read from their bytes: the time must follow the table's size.
+void AppendU16(std::vector<std::uint8_t>& bytes, int value) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+// `subtables` subtables of `length` bytes claiming `claimed` pairs, each holding the pair
+// `left right value` as often as the length allows.
+std::vector<std::uint8_t> KernTable(int subtables, int length, int claimed, int left, int right, int value) {
+    std::vector<std::uint8_t> bytes;
+    AppendU16(bytes, 0);
+    AppendU16(bytes, subtables);
+    for (int table = 0; table < subtables; ++table) {
+        for (int word : {0, length, 1, claimed, 0, 0, 0}) AppendU16(bytes, word);
+        for (int pair = 0; pair < (length - 14) / 6; ++pair)
+            for (int word : {left, right, value}) AppendU16(bytes, word);
+    }
+    return bytes;
+}
+
+void ReadKernTable(benchmark::State& state, const std::vector<std::uint8_t>& table, const CodeGlyphs& glyphs) {
+    std::size_t pairs = 0;
+    for (auto _ : state) {
+        pairs = ReadKernTablePairs(table, glyphs).size();
+        benchmark::DoNotOptimize(pairs);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs);
+    state.counters["table bytes"] = static_cast<double>(table.size());
+}
+
+// 65535 subtables of one pair A V each, all claiming 65535 pairs (1.3 MB).
+void BM_KernTableOfManySubtables(benchmark::State& state) {
+    CodeGlyphs glyphs{};
+    glyphs['A'] = 3;
+    glyphs['V'] = 2;
+    ReadKernTable(state, KernTable(65535, 20, 65535, 3, 2, -1), glyphs);
+}
+BENCHMARK(BM_KernTableOfManySubtables)->Unit(benchmark::kMillisecond);
+
+// One subtable of the longest length, the pair A A over and over, every code leading to A.
+void BM_KernTableOfOnePairRepeated(benchmark::State& state) {
+    CodeGlyphs glyphs{};
+    glyphs.fill(3);
+    ReadKernTable(state, KernTable(1, 65534, 65535, 3, 3, -50), glyphs);
+}
+BENCHMARK(BM_KernTableOfOnePairRepeated)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rastrum

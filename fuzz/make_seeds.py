@@ -120,6 +120,58 @@ def cli_parser_seeds():
     }
 
 
+def code_glyphs(font_name):
+    """The glyph of each code of a test font, one byte each (0: none), as the kerning targets take it."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(FONTS / font_name)
+    cmap, order = font.getBestCmap(), font.getGlyphOrder()
+    glyphs = bytearray(256)
+    for code in range(256):
+        try:
+            character = bytes([code]).decode("cp1252")
+        except UnicodeDecodeError:
+            continue
+        name = cmap.get(ord(character))
+        glyphs[code] = order.index(name) if name else 0
+    return bytes(glyphs)
+
+
+def kern_subtable(coverage, pairs, claimed=None, length=None):
+    body = b"".join(struct.pack(">HHh", left, right, value) for left, right, value in pairs)
+    length = 14 + len(body) if length is None else length
+    claimed = len(pairs) if claimed is None else claimed
+    return struct.pack(">HHHHHHH", 0, length, coverage, claimed, 0, 0, 0) + body
+
+
+def kern_table(*subtables):
+    return struct.pack(">HH", 0, len(subtables)) + b"".join(subtables)
+
+
+def kern_table_seeds():
+    from fontTools.ttLib import TTFont
+    glyphs = code_glyphs("RastrumTestBox.ttf")
+    a, v, w, t, o = 3, 2, 4, 5, 14  # glyph indices of the Box font
+    own = TTFont(FONTS / "RastrumTestBox.ttf").getTableData("kern")
+    return {
+        "box_font.bin": glyphs + own,
+        "subtables.bin": glyphs + kern_table(
+            kern_subtable(0x0001, [(a, v, -80), (t, o, -40)]), kern_subtable(0x0000, [(a, v, -20)]),
+            kern_subtable(0x0005, [(a, w, -60)]), kern_subtable(0x0009, [(a, v, -10)]),
+            kern_subtable(0x0003, [(t, o, -5)]), kern_subtable(0x0201, [(a, v, -7)]), kern_subtable(0x0001, [(a, v, -5)])),
+        "claims_more.bin": glyphs + kern_table(kern_subtable(0x0001, [(a, v, -80)], claimed=500),
+                                               kern_subtable(0x0001, [(t, o, -40)], length=1000)),
+        "unordered_duplicates.bin": glyphs + kern_table(kern_subtable(0x0001, [(t, o, -40), (a, v, -80), (t, o, -30)])),
+        "shared_glyph.bin": bytes([a] * 256) + kern_table(kern_subtable(0x0001, [(a, a, -50)] * 40)),
+    }
+
+
+def gpos_kerning_seeds():
+    from fontTools.ttLib import TTFont
+    glyphs = code_glyphs("RastrumTestCell.ttf")
+    return {name + ".bin": glyphs + TTFont(FONTS / f"RastrumTest{name.title()}.ttf").getTableData("GPOS")
+            for name in ("cell", "pair")}
+
+
 def font_seeds():
     return {path.name: path.read_bytes() for path in sorted(FONTS.glob("*.ttf"))}
 
@@ -130,6 +182,8 @@ CORPORA = {
     "glyph_rows_fuzzer": glyph_rows_seeds,
     "conversion_fuzzer": font_seeds,
     "cli_parser_fuzzer": cli_parser_seeds,
+    "kern_table_fuzzer": kern_table_seeds,
+    "gpos_kerning_fuzzer": gpos_kerning_seeds,
 }
 
 

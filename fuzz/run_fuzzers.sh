@@ -17,11 +17,16 @@ shift 2
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets named" >&2; exit 2; }
 
+# -rss_limit_mb and -timeout make a run that takes too much memory or time a finding (oom-*,
+# timeout-*). A conversion of a face of up to 1 MB must stay far within them even under the
+# sanitizers; the kerning targets read tables of up to 1 MB. -len_control=0 lets their inputs
+# grow to that size from the start rather than after hours.
 options_of() {
   case "$1" in
-    conversion_fuzzer) echo "-max_len=65536 -timeout=60" ;;
-    glyph_rows_fuzzer) echo "-max_len=8200 -timeout=30" ;;
-    *) echo "-max_len=16384 -timeout=30" ;;
+    conversion_fuzzer | kern_table_fuzzer | gpos_kerning_fuzzer)
+      echo "-max_len=1048576 -len_control=0 -rss_limit_mb=1024 -timeout=20" ;;
+    glyph_rows_fuzzer) echo "-max_len=8200 -rss_limit_mb=2048 -timeout=30" ;;
+    *) echo "-max_len=16384 -rss_limit_mb=2048 -timeout=30" ;;
   esac
 }
 
@@ -39,7 +44,7 @@ for target in "${targets[@]}"; do
   find "$findings" -maxdepth 1 -type f -exec mv -f {} "$previous"/ \;
   cp -p "$here/corpus/$target"/* "$corpus"/
   # shellcheck disable=SC2046
-  "$build/fuzz/$target" $(options_of "$target") -rss_limit_mb=2048 -max_total_time="$seconds" \
+  "$build/fuzz/$target" $(options_of "$target") -max_total_time="$seconds" \
     -artifact_prefix="$findings/" "$corpus" >"$build/logs/$target.log" 2>&1 &
   pids+=($!)
 done

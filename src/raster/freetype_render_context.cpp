@@ -292,7 +292,7 @@ AbcWidths FreeTypeRenderContext::GetCharAbcWidths(std::uint8_t code) {
     return widths;
 }
 
-const std::vector<KerningPair>& FreeTypeRenderContext::PixelKerningPairs() {
+const ScaledKerningPairs& FreeTypeRenderContext::PixelKerningPairs() {
     if (!pixelKerningPairs_) {
         if (!unitKerningPairs_) unitKerningPairs_ = ReadKerningPairs(face_.get(), glyphs_);
         const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
@@ -301,11 +301,13 @@ const std::vector<KerningPair>& FreeTypeRenderContext::PixelKerningPairs() {
     return *pixelKerningPairs_;
 }
 
-std::size_t FreeTypeRenderContext::CountKerningPairs() { return PixelKerningPairs().size(); }
+std::size_t FreeTypeRenderContext::CountKerningPairs() { return PixelKerningPairs().kept.size(); }
 
 void FreeTypeRenderContext::GetKerningPairs(std::span<KerningPair> pairs) {
-    const std::vector<KerningPair>& all = PixelKerningPairs();
+    const std::vector<KerningPair>& all = PixelKerningPairs().kept;
     std::copy_n(all.begin(), std::min(all.size(), pairs.size()), pairs.begin());
 }
+
+std::size_t FreeTypeRenderContext::CountDroppedKerningPairs() { return PixelKerningPairs().dropped; }
 
 }  // namespace rastrum

@@ -34,6 +34,7 @@ public:
     AbcWidths GetCharAbcWidths(std::uint8_t code) override;
     std::size_t CountKerningPairs() override;
     void GetKerningPairs(std::span<KerningPair> pairs) override;
+    std::size_t CountDroppedKerningPairs() override;
 
 private:
     struct LibraryDeleter {
@@ -56,7 +57,7 @@ private:
     void ReadOutlineMetrics();
     LoadedGlyph& Load(std::uint8_t code);
     void Render(LoadedGlyph& glyph);
-    const std::vector<KerningPair>& PixelKerningPairs();
+    const ScaledKerningPairs& PixelKerningPairs();
     [[noreturn]] void FailGlyph(std::uint8_t code, const char* what, FT_Error error) const;
 
     std::string file_;
@@ -69,7 +70,7 @@ private:
     std::int32_t loadFlags_ = 0;
     std::optional<LoadedGlyph> loaded_;
     std::optional<std::vector<UnitKerningPair>> unitKerningPairs_;
-    std::optional<std::vector<KerningPair>> pixelKerningPairs_;
+    std::optional<ScaledKerningPairs> pixelKerningPairs_;
 };
 
 }  // namespace rastrum

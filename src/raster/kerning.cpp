@@ -5,8 +5,9 @@
 #include <harfbuzz/hb-ft.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
-#include <numeric>
+#include <utility>
 #include FT_TRUETYPE_TABLES_H
 
 #include "common/rounding.h"
@@ -17,23 +18,30 @@ namespace rastrum {
 namespace {
 
 // 'kern' table, version 0: version, nTables (16 bits each), then subtables of
-//   version, length (16 bits), coverage (bits 0 horizontal, 1 minimum, 2 cross-stream,
-//   3 override, 8..15 format); format 0: nPairs, searchRange, entrySelector, rangeShift,
-//   then nPairs of left glyph, right glyph (16 bits), value (FWORD).
-// FreeType's kerning reads the horizontal, non-minimum, non-cross-stream format 0 subtables and
-// sums their values (an override subtable replaces the sum); so does this.
-class KernTableReader {
-public:
-    explicit KernTableReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+//   version, length, coverage (16 bits each; coverage bits 0 horizontal, 1 minimum,
+//   2 cross-stream, 3 override, 8..15 format); format 0 goes on with nPairs, searchRange,
+//   entrySelector, rangeShift (16 bits each), then the pairs: left glyph, right glyph (16 bits),
+//   value (FWORD).
+constexpr std::size_t kMaxSubtables = 32;
+constexpr std::size_t kTableHeader = 4;
+constexpr std::size_t kSubtableHeader = 6;
+constexpr std::size_t kFormat0Header = 14;
+constexpr std::size_t kPairBytes = 6;
+constexpr unsigned kHorizontal = 0x0001;
+constexpr unsigned kMinimum = 0x0002;
+constexpr unsigned kOverride = 0x0008;
 
-    bool Has(std::size_t offset, std::size_t count) const { return offset <= bytes_.size() && count <= bytes_.size() - offset; }
+class TableBytes {
+public:
+    explicit TableBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::size_t Size() const { return bytes_.size(); }
     std::uint16_t U16(std::size_t offset) const {
         return static_cast<std::uint16_t>(bytes_[offset] << 8 | bytes_[offset + 1]);
     }
-    std::size_t Size() const { return bytes_.size(); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::span<const std::uint8_t> bytes_;
 };
 
 std::vector<std::uint8_t> LoadKernTable(FT_Face face) {
@@ -42,6 +50,66 @@ std::vector<std::uint8_t> LoadKernTable(FT_Face face) {
     std::vector<std::uint8_t> bytes(length);
     if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('k', 'e', 'r', 'n'), 0, bytes.data(), &length) != 0) return {};
     return bytes;
+}
+
+// A subtable FreeType takes: where its pairs start, how many lie within it, whether it overrides,
+// whether its pairs ascend (by left glyph, then right glyph; equal pairs may follow each other).
+struct PairSubtable {
+    std::size_t pairsAt = 0;
+    std::size_t pairCount = 0;
+    bool overrides = false;
+    bool ascending = false;
+};
+
+std::uint32_t GlyphPairAt(const TableBytes& kern, std::size_t at) {
+    return std::uint32_t{kern.U16(at)} << 16 | kern.U16(at + 2);
+}
+
+bool PairsAscend(const TableBytes& kern, std::size_t pairsAt, std::size_t pairCount) {
+    for (std::size_t pair = 1; pair < pairCount; ++pair)
+        if (GlyphPairAt(kern, pairsAt + pair * kPairBytes) < GlyphPairAt(kern, pairsAt + (pair - 1) * kPairBytes))
+            return false;
+    return pairCount > 0;
+}
+
+// The value FreeType finds for a pair of glyphs that the subtable holds: in ascending pairs by its
+// binary search (which, among equal pairs, lands where it lands), otherwise the first entry.
+std::int16_t ValueOf(const TableBytes& kern, const PairSubtable& subtable, std::size_t firstAt) {
+    std::size_t at = firstAt;
+    if (subtable.ascending) {
+        const std::uint32_t wanted = GlyphPairAt(kern, firstAt);
+        std::size_t low = 0, high = subtable.pairCount;
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            at = subtable.pairsAt + middle * kPairBytes;
+            const std::uint32_t found = GlyphPairAt(kern, at);
+            if (found == wanted) break;
+            if (found < wanted) low = middle + 1;
+            else high = middle;
+        }
+    }
+    return static_cast<std::int16_t>(kern.U16(at + 4));
+}
+
+std::vector<PairSubtable> FindPairSubtables(const TableBytes& kern) {
+    std::vector<PairSubtable> found;
+    if (kern.Size() < kTableHeader) return found;
+    const std::size_t count = std::min<std::size_t>(kern.U16(2), kMaxSubtables);
+    std::size_t offset = kTableHeader;
+    for (std::size_t n = 0; n < count && offset + kSubtableHeader <= kern.Size(); ++n) {
+        const std::size_t length = kern.U16(offset + 2);
+        const unsigned coverage = kern.U16(offset + 4);
+        if (length <= kFormat0Header) break;
+        const std::size_t end = std::min(offset + length, kern.Size());
+        const bool format0 = (coverage >> 8) == 0;
+        if (format0 && (coverage & (kHorizontal | kMinimum)) == kHorizontal && offset + kFormat0Header <= end) {
+            const std::size_t pairsAt = offset + kFormat0Header;
+            const std::size_t pairCount = std::min<std::size_t>(kern.U16(offset + 6), (end - pairsAt) / kPairBytes);
+            found.push_back({pairsAt, pairCount, (coverage & kOverride) != 0, PairsAscend(kern, pairsAt, pairCount)});
+        }
+        offset = end;
+    }
+    return found;
 }
 
 // The codes of each glyph a kern table can name (16 bits), ascending: First, then Next until kNone.
@@ -69,48 +137,40 @@ private:
     std::array<std::int16_t, 256> next_{};
 };
 
-// One value of a subtable for a pair of codes, in the order of the table.
-struct KernValue {
-    std::uint16_t codes = 0;  // left code × 256 + right code
-    bool overrides = false;
-    std::int16_t value = 0;
-};
+constexpr std::size_t kCodePairs = 256 * 256;
 
-std::vector<KernValue> ReadKernValues(const KernTableReader& kern, const CodesOfGlyphs& codes) {
-    std::vector<KernValue> values;
-    std::size_t offset = 4;
-    for (int table = 0, tables = kern.U16(2); table < tables && kern.Has(offset, 14); ++table) {
-        const std::uint16_t length = kern.U16(offset + 2);
-        const std::uint16_t coverage = kern.U16(offset + 4);
-        const bool used = (coverage & ~0x0008u) == 0x0001;
-        const bool overrides = (coverage & 0x0008) != 0;
-        const std::size_t pairs = kern.U16(offset + 6);
-        for (std::size_t pair = 0; used && pair < pairs && kern.Has(offset + 14 + pair * 6, 6); ++pair) {
-            const std::size_t at = offset + 14 + pair * 6;
-            const std::int16_t firstRight = codes.First(kern.U16(at + 2));
-            if (firstRight == CodesOfGlyphs::kNone) continue;
-            const auto value = static_cast<std::int16_t>(kern.U16(at + 4));
-            for (std::int16_t left = codes.First(kern.U16(at)); left != CodesOfGlyphs::kNone; left = codes.Next(left))
-                for (std::int16_t right = firstRight; right != CodesOfGlyphs::kNone; right = codes.Next(right))
-                    values.push_back({static_cast<std::uint16_t>(left << 8 | right), overrides, value});
-        }
-        if (length < 6) break;
-        offset += length;
-    }
-    return values;
+std::size_t CodePair(std::int16_t left, std::int16_t right) {
+    return static_cast<std::size_t>(left) << 8 | static_cast<std::size_t>(right);
 }
 
-// Stable by codes, for the pairs come in the table's order of glyphs: by the right code, then by
-// the left code, each a counting sort.
-void SortByCodes(std::vector<KernValue>& values) {
-    std::vector<KernValue> sorted(values.size());
-    for (const int shift : {0, 8}) {
-        std::array<std::size_t, 257> starts{};
-        for (const KernValue& value : values) ++starts[((value.codes >> shift) & 0xFFu) + 1];
-        std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        for (const KernValue& value : values) sorted[starts[(value.codes >> shift) & 0xFFu]++] = value;
-        values.swap(sorted);
+// The value of every pair of codes (left code x 256 + right code), summed over the subtables.
+// Codes that share a glyph share its entries: a pair of glyphs is spread over its pairs of codes
+// once per subtable, at its first entry there, so the work is bounded by the entries read plus
+// 65536 per subtable.
+std::vector<std::int32_t> SumKernValues(const TableBytes& kern, const CodesOfGlyphs& codes) {
+    std::vector<std::int32_t> amounts(kCodePairs, 0);
+    std::vector<std::uint8_t> setBy(kCodePairs, 0);  // the number of the subtable that set it
+    std::uint8_t subtableNumber = 0;
+    for (const PairSubtable& subtable : FindPairSubtables(kern)) {
+        ++subtableNumber;
+        for (std::size_t pair = 0; pair < subtable.pairCount; ++pair) {
+            const std::size_t at = subtable.pairsAt + pair * kPairBytes;
+            const std::int16_t firstLeft = codes.First(kern.U16(at));
+            const std::int16_t firstRight = codes.First(kern.U16(at + 2));
+            if (firstLeft == CodesOfGlyphs::kNone || firstRight == CodesOfGlyphs::kNone) continue;
+            // All pairs of codes of these two glyphs are set together: one tells for all.
+            if (setBy[CodePair(firstLeft, firstRight)] == subtableNumber) continue;
+            const std::int16_t value = ValueOf(kern, subtable, at);
+            for (std::int16_t left = firstLeft; left != CodesOfGlyphs::kNone; left = codes.Next(left)) {
+                for (std::int16_t right = firstRight; right != CodesOfGlyphs::kNone; right = codes.Next(right)) {
+                    const std::size_t codePair = CodePair(left, right);
+                    setBy[codePair] = subtableNumber;
+                    amounts[codePair] = subtable.overrides ? value : amounts[codePair] + value;
+                }
+            }
+        }
     }
+    return amounts;
 }
 
 // Amounts in whole pixels. Rounding is dear and a face's pairs share a few amounts, so the last
@@ -135,23 +195,36 @@ private:
     std::array<Slot, 256> slots_{};
 };
 
+// Keeps the `limit` pairs of the largest amounts (of equal amounts, those of the lower codes),
+// still ascending by codes.
+void KeepLargestAmounts(std::vector<KerningPair>& pairs, std::size_t limit) {
+    const auto larger = [](const KerningPair& a, const KerningPair& b) {
+        const int sizeA = std::abs(int{a.iKernAmount}), sizeB = std::abs(int{b.iKernAmount});
+        if (sizeA != sizeB) return sizeA > sizeB;
+        return std::pair(a.wFirst, a.wSecond) < std::pair(b.wFirst, b.wSecond);
+    };
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(limit), pairs.end(), larger);
+    pairs.resize(limit);
+    std::sort(pairs.begin(), pairs.end(), [](const KerningPair& a, const KerningPair& b) {
+        return std::pair(a.wFirst, a.wSecond) < std::pair(b.wFirst, b.wSecond);
+    });
+}
+
 }  // namespace
+
+std::vector<UnitKerningPair> ReadKernTablePairs(std::span<const std::uint8_t> table, const CodeGlyphs& glyphs) {
+    const std::vector<std::int32_t> amounts = SumKernValues(TableBytes(table), CodesOfGlyphs(glyphs));
+    std::vector<UnitKerningPair> pairs;
+    for (std::size_t codePair = 0; codePair < amounts.size(); ++codePair)
+        if (amounts[codePair] != 0)
+            pairs.push_back({static_cast<std::uint8_t>(codePair >> 8), static_cast<std::uint8_t>(codePair & 0xFF),
+                             amounts[codePair]});
+    return pairs;
+}
 
 std::vector<UnitKerningPair> ReadKernTablePairs(FT_Face face, const CodeGlyphs& glyphs) {
     if (!FT_HAS_KERNING(face)) return {};
-    const KernTableReader kern(LoadKernTable(face));
-    if (!kern.Has(0, 4) || kern.U16(0) != 0) return {};
-    std::vector<KernValue> values = ReadKernValues(kern, CodesOfGlyphs(glyphs));
-    SortByCodes(values);
-    // Each pair's values in the order of the table: an overriding one replaces the sum so far.
-    std::vector<UnitKerningPair> result;
-    for (auto value = values.begin(); value != values.end();) {
-        const std::uint16_t codes = value->codes;
-        std::int32_t amount = 0;
-        for (; value != values.end() && value->codes == codes; ++value) amount = value->overrides ? value->value : amount + value->value;
-        if (amount != 0) result.push_back({static_cast<std::uint8_t>(codes >> 8), static_cast<std::uint8_t>(codes & 0xFF), amount});
-    }
-    return result;
+    return ReadKernTablePairs(LoadKernTable(face), glyphs);
 }
 
 std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& glyphs) {
@@ -161,12 +234,17 @@ std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& gl
     return ReadGposKerningPairs(hbFace.get(), glyphs);
 }
 
-std::vector<KerningPair> ScaleKerningPairs(const std::vector<UnitKerningPair>& pairs, long double pixelsPerUnit) {
+ScaledKerningPairs ScaleKerningPairs(const std::vector<UnitKerningPair>& pairs, long double pixelsPerUnit,
+                                     std::size_t limit) {
     RoundedAmounts rounded(pixelsPerUnit);
-    std::vector<KerningPair> scaled;
+    ScaledKerningPairs scaled;
     for (const UnitKerningPair& pair : pairs) {
         const std::int16_t amount = rounded.Of(pair.amount);
-        if (amount != 0) scaled.push_back({pair.first, pair.second, amount});
+        if (amount != 0) scaled.kept.push_back({pair.first, pair.second, amount});
+    }
+    if (scaled.kept.size() > limit) {
+        scaled.dropped = scaled.kept.size() - limit;
+        KeepLargestAmounts(scaled.kept, limit);
     }
     return scaled;
 }

@@ -80,6 +80,10 @@ public:
     // The face's kerning pairs at the current height, ascending by (first, second).
     virtual std::size_t CountKerningPairs() = 0;
     virtual void GetKerningPairs(std::span<KerningPair> pairs) = 0;
+
+    // How many of the face's nonzero pairs at the current height the two calls above leave out:
+    // a face with more pairs than the rasterizer keeps loses those of the smallest amounts.
+    virtual std::size_t CountDroppedKerningPairs() = 0;
 };
 
 // The face the user chose.

@@ -60,6 +60,7 @@ class Glyph:
     code: int | None  # the character code in the cmap; None keeps the glyph out of it
     advance: int
     contours: tuple = ()
+    program: bytes = b""  # the glyph's TrueType instructions
 
     def Bounds(self):
         """(xMin, yMin, xMax, yMax) in font units, or None for a glyph without contours."""
@@ -97,11 +98,13 @@ class FontDesign:
     caretSlopeRun: int = 0
     symbol: bool = False
     kernPairs: list = field(default_factory=list)  # (left glyph, right glyph, amount): 'kern' table
+    kernSubtables: list = field(default_factory=list)  # (coverage, pairs): 'kern' table of several subtables
     gposPairs: list = field(default_factory=list)  # (left glyph, right glyph, amount): GPOS 'kern'
     gposSecondAdvances: dict = field(default_factory=dict)  # (left, right): the right glyph's XAdvance
     xHeight: int = 0
     capHeight: int = 0
     referenceEm: int = 100  # the em in pixels at which README.md gives the boxes in pixels
+    breakChar: int = 32  # OS/2 usBreakChar
 
     def IsItalic(self):
         return self.style == "Italic"
@@ -114,6 +117,10 @@ class FontDesign:
 
     def GlyphsByName(self):
         return {glyph.name: glyph for glyph in self.glyphs}
+
+    def KernSubtables(self):
+        """The 'kern' table's subtables as (coverage, pairs): one horizontal one for kernPairs."""
+        return self.kernSubtables or ([(KERN_HORIZONTAL, self.kernPairs)] if self.kernPairs else [])
 
     def CharacterMap(self):
         return {glyph.code: glyph.name for glyph in self.glyphs if glyph.code is not None}
@@ -214,6 +221,43 @@ TINY_GLYPHS = [
     Glyph("I", 0x49, 240, (Box(100, 0, 140, 700),)),
 ]
 
+# A glyph whose instructions move its top edge up by one pixel at every size, so that a hinted
+# rendering differs from the outline scaled alone: SVTCA[y]; PUSHB[1] 2; SLOOP;
+# PUSHB[3] 1 2 64; SHPIX (points 1 and 2, the top corners, by 64/64 pixel along y).
+RAISE_TOP_BY_ONE_PIXEL = bytes([0x00, 0xB0, 2, 0x17, 0xB2, 1, 2, 64, 0x38])
+
+HINTED_GLYPHS = [
+    Glyph(".notdef", None, 500, (Box(100, 0, 400, 600),)),
+    Glyph("space", 0x20, 250),
+    Glyph("I", 0x49, 500, (Box(100, 0, 500, 500),), RAISE_TOP_BY_ONE_PIXEL),
+]
+
+# 603 units at an em of 1500 px are 904.5 px: a 26.6 advance exactly on a tie.
+ODD_GLYPHS = [
+    Glyph(".notdef", None, 500, (Box(100, 0, 400, 600),)),
+    Glyph("space", 0x20, 250),
+    Glyph("nbspace", 0xA0, 400),
+    Glyph("A", 0x41, 600, (Box(50, 0, 550, 700),)),
+    Glyph("T", 0x54, 600, (Box(50, 300, 550, 750),)),
+    Glyph("V", 0x56, 500, (Box(-100, 0, 600, 700),)),
+    Glyph("o", 0x6F, 500, (Box(50, 0, 450, 450),)),
+    Glyph("n", 0x6E, 603, (Box(50, 0, 550, 450),)),
+]
+
+KERN_HORIZONTAL = 0x01
+KERN_CROSS_STREAM = 0x04
+KERN_OVERRIDE = 0x08
+
+# A V: -80, then +20 from the cross-stream subtable (FreeType reads it like any horizontal one),
+# the vertical one adds nothing, the override sets -10, the last adds -5: -15. T o: -40.
+ODD_KERN_SUBTABLES = [
+    (KERN_HORIZONTAL, [("A", "V", -80), ("T", "o", -40)]),
+    (KERN_HORIZONTAL | KERN_CROSS_STREAM, [("A", "V", 20)]),
+    (0x00, [("A", "V", -30), ("T", "o", -30)]),
+    (KERN_HORIZONTAL | KERN_OVERRIDE, [("A", "V", -10)]),
+    (KERN_HORIZONTAL, [("A", "V", -5)]),
+]
+
 LATIN_1000 = dict(
     unitsPerEm=1000,
     winAscent=900,
@@ -243,6 +287,14 @@ FONTS = [
              symbol=True, **LATIN_1000),
     FontDesign("RastrumTestTiny.ttf", "Rastrum Test Tiny", "Regular", glyphs=TINY_GLYPHS,
              referenceEm=50, **LATIN_1000),
+    FontDesign("RastrumTestHinted.ttf", "Rastrum Test Hinted", "Regular", glyphs=HINTED_GLYPHS,
+             referenceEm=10, **LATIN_1000),
+    # No win metrics (the cell comes from hhea: 1.2 em; typo gives 1.0), the break character
+    # U+00A0, an italic angle of -0.03125 degrees, and a 'kern' table of several subtables.
+    FontDesign("RastrumTestOdd.ttf", "Rastrum Test Odd", "Regular", unitsPerEm=1000, winAscent=0,
+             winDescent=0, hhea=VerticalMetrics(900, -300, 0), typo=VerticalMetrics(700, -300, 0),
+             glyphs=ODD_GLYPHS, kernSubtables=ODD_KERN_SUBTABLES, italicAngle=-0.03125,
+             xHeight=450, capHeight=700, breakChar=0xA0),
 ]
 
 
@@ -253,7 +305,11 @@ def DrawGlyph(glyph):
         for point in contour[1:]:
             pen.lineTo(point)
         pen.closePath()
-    return pen.glyph()
+    drawn = pen.glyph()
+    if glyph.program:
+        drawn.program = ttProgram.Program()
+        drawn.program.fromBytecode(glyph.program)
+    return drawn
 
 
 def SetupNames(builder, design):
@@ -291,13 +347,28 @@ def SetupControlValueProgram(builder):
     prep.program.fromBytecode(b"\x01")
 
 
-def SetupKernTable(builder, pairs):
+def SetupInstructionLimits(builder, design):
+    # The interpreter refuses a glyph program longer than maxp says any is, and a deeper stack.
+    longest = max(len(glyph.program) for glyph in design.glyphs)
+    if longest:
+        maxp = builder.font["maxp"]
+        maxp.maxSizeOfInstructions = longest
+        maxp.maxStackElements = 8
+
+
+def KernSubtable(coverage, pairs):
     subtable = KernTable_format_0()
-    subtable.coverage = 1  # horizontal kerning values
+    subtable.version = 0
+    subtable.format = 0
+    subtable.coverage = coverage
     subtable.kernTable = {(left, right): amount for left, right, amount in pairs}
+    return subtable
+
+
+def SetupKernTable(builder, subtables):
     table = builder.font["kern"] = newTable("kern")
     table.version = 0
-    table.kernTables = [subtable]
+    table.kernTables = [KernSubtable(coverage, pairs) for coverage, pairs in subtables]
 
 
 def GposPairRule(left, right, amount, second):
@@ -335,14 +406,15 @@ def BuildFont(design):
         sTypoAscender=design.typo.ascender, sTypoDescender=design.typo.descender,
         sTypoLineGap=design.typo.lineGap, usWinAscent=design.winAscent, usWinDescent=design.winDescent,
         ulCodePageRange1=CODE_PAGE_SYMBOL if design.symbol else CODE_PAGE_LATIN1,
-        sxHeight=design.xHeight, sCapHeight=design.capHeight, usDefaultChar=0, usBreakChar=32,
+        sxHeight=design.xHeight, sCapHeight=design.capHeight, usDefaultChar=0, usBreakChar=design.breakChar,
         usMaxContext=2 if design.gposPairs else 0,
         yStrikeoutSize=50, yStrikeoutPosition=300)
     builder.setupPost(keepGlyphNames=True, italicAngle=design.italicAngle,
                       underlinePosition=-100, underlineThickness=50)
     SetupControlValueProgram(builder)
-    if design.kernPairs:
-        SetupKernTable(builder, design.kernPairs)
+    SetupInstructionLimits(builder, design)
+    if design.KernSubtables():
+        SetupKernTable(builder, design.KernSubtables())
     if design.gposPairs:
         builder.addOpenTypeFeatures(GposFeatureText(design.gposPairs, design.gposSecondAdvances))
     output = io.BytesIO()
@@ -366,15 +438,15 @@ def VerifyGlyphs(font, design):
         Require(stored.numberOfContours == len(glyph.contours), design, f"contours of {glyph.name}")
         Require(hmtx[glyph.name] == (glyph.advance, glyph.LeftSideBearing()), design,
                 f"metrics of {glyph.name}: {hmtx[glyph.name]}")
-        Require(not stored.isComposite() and (stored.numberOfContours == 0 or
-                                              len(stored.program.getBytecode()) == 0),
-                design, f"{glyph.name} must be a simple glyph without instructions")
+        program = stored.program.getBytecode() if stored.numberOfContours > 0 and hasattr(stored, "program") else b""
+        Require(not stored.isComposite() and program == glyph.program, design,
+                f"{glyph.name} must be a simple glyph with exactly its own instructions")
 
 
 def VerifyTables(font, design):
     expected = {"head", "hhea", "maxp", "OS/2", "hmtx", "cmap", "loca", "glyf", "name", "post",
                 "prep"}
-    if design.kernPairs:
+    if design.KernSubtables():
         expected.add("kern")
     if design.gposPairs:
         expected.add("GPOS")
@@ -387,7 +459,7 @@ def VerifyTables(font, design):
             (design.hhea.ascender, design.hhea.descender, design.hhea.lineGap), design, "hhea heights")
     Require((hhea.caretSlopeRise, hhea.caretSlopeRun) ==
             (design.caretSlopeRise, design.caretSlopeRun), design, "caret slope")
-    Require(os2.version == 4 and os2.usBreakChar == 32 and os2.achVendID == VENDOR_ID, design, "OS/2")
+    Require(os2.version == 4 and os2.usBreakChar == design.breakChar and os2.achVendID == VENDOR_ID, design, "OS/2")
     Require((os2.usWinAscent, os2.usWinDescent) == (design.winAscent, design.winDescent), design, "win")
     Require(bool(os2.fsSelection & FS_SELECTION_ITALIC) == design.IsItalic(), design, "fsSelection")
     Require(bool(os2.ulCodePageRange1 & CODE_PAGE_SYMBOL) == design.symbol, design, "code pages")
@@ -407,11 +479,10 @@ def VerifyCharacterMap(font, design):
 
 
 def VerifyKerning(font, design):
-    if design.kernPairs:
-        subtables = font["kern"].kernTables
-        Require(len(subtables) == 1 and subtables[0].format == 0 and subtables[0].coverage == 1,
-                design, "kern subtable")
-        Require(subtables[0].kernTable == {(l, r): a for l, r, a in design.kernPairs}, design, "kern pairs")
+    if design.KernSubtables():
+        stored = [(t.format, t.coverage, t.kernTable) for t in font["kern"].kernTables]
+        wanted = [(0, coverage, {(l, r): a for l, r, a in pairs}) for coverage, pairs in design.KernSubtables()]
+        Require(stored == wanted, design, f"kern subtables {stored}")
     if design.gposPairs:
         gpos = font["GPOS"].table
         scripts = sorted(record.ScriptTag for record in gpos.ScriptList.ScriptRecord)
@@ -502,9 +573,10 @@ def DescribeFont(design):
              "|---|---|---|---|---|---|---|---|"]
     for glyph in sorted(design.glyphs, key=lambda g: (g.code is None, g.code or 0)):
         lines.append("| " + " | ".join(DescribeGlyph(design, glyph)) + " |")
-    pairs = design.kernPairs or design.gposPairs
-    if pairs:
-        lines += ["", "Pairs: " + ", ".join(f"{l} {r} {a:+d}" for l, r, a in pairs)]
+    for coverage, pairs in design.KernSubtables():
+        lines += ["", f"kern subtable, coverage {coverage:#04x}: " + ", ".join(f"{l} {r} {a:+d}" for l, r, a in pairs)]
+    if design.gposPairs:
+        lines += ["", "GPOS pairs: " + ", ".join(f"{l} {r} {a:+d}" for l, r, a in design.gposPairs)]
     return "\n".join(lines) + "\n"
 
 

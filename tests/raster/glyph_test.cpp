@@ -2,9 +2,17 @@
 // tests/fonts/README.md gives, and on DejaVu Serif.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <array>
+#include <cmath>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "raster/code_page.h"
 #include "raster/freetype_rasterizer.h"
 #include "raster_test_fonts.h"
 
@@ -215,6 +223,7 @@ TEST(GlyphBitmap, RefusesABufferSmallerThanTheBitmap) {
 }
 
 TEST(GlyphBitmap, FetchWithoutAQueryGivesTheSameBitmap) {
+    RASTRUM_SKIP_WITHOUT_FACE(testing::kDejaVuSerif);
     std::unique_ptr<RenderContext> queried = OpenFontFile(testing::kDejaVuSerif, 83);
     std::unique_ptr<RenderContext> fetchedOnly = OpenFontFile(testing::kDejaVuSerif, 83);
     const Bitmap reference(*queried, 'g');
@@ -240,6 +249,7 @@ class EveryCode : public ::testing::TestWithParam<FaceSize> {};
 
 TEST_P(EveryCode, FetchDeliversTheQueriedBox) {
     const FaceSize& face = GetParam();
+    RASTRUM_SKIP_WITHOUT_FACE(face.file);
     std::unique_ptr<RenderContext> context = OpenAtHeight(face.file, face.height, k600);
     std::unique_ptr<RenderContext> queryOnly = OpenAtHeight(face.file, face.height, k600);
     int nonEmpty = 0;
@@ -288,18 +298,86 @@ TEST(AbcWidths, AreBearingBoxAndRest) {
     EXPECT_EQ(context->GetCharAbcWidths('V'), Abc(-100, 700, -100));
 }
 
-TEST(AbcWidths, AddUpToTheAdvanceForEveryCode) {
-    for (int height : {-83, 2048}) {
-        std::unique_ptr<RenderContext> context = OpenAtHeight(testing::kDejaVuSerif, height, k600);
-        for (int code = 0; code < 256; ++code) {
-            GlyphMetrics metrics;
-            context->QueryGlyph(static_cast<std::uint8_t>(code), metrics);
-            const AbcWidths widths = context->GetCharAbcWidths(static_cast<std::uint8_t>(code));
-            EXPECT_EQ(widths.abcA + widths.abcB + widths.abcC, metrics.gmCellIncX) << "code " << code;
-            EXPECT_EQ(widths.abcA, metrics.gmptGlyphOriginX);
-            EXPECT_EQ(widths.abcB, metrics.gmBlackBoxX);
-        }
+// The advance of every code against the face's own advance width (hmtx, in font units, read
+// through FreeType unscaled), scaled to the em and rounded. The sizes have no advance on a tie
+// and no instructions that move an advance (DejaVu Serif's do at small sizes, by a pixel).
+std::array<int, 256> HmtxAdvances(const std::string& file) {
+    std::array<int, 256> advances{};
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file.c_str(), 0, &face) != 0 ||
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+        ADD_FAILURE() << "FreeType does not open " << file;
+    for (int code = 0; face != nullptr && code < 256; ++code) {
+        const std::optional<char32_t> character = DecodeCp1252(static_cast<std::uint8_t>(code));
+        const FT_UInt glyph = character ? FT_Get_Char_Index(face, *character) : 0;
+        FT_Fixed units = 0;
+        if (glyph != 0 && FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &units) == 0) advances[code] = static_cast<int>(units);
     }
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+    return advances;
+}
+
+struct AdvanceCase {
+    std::string file;
+    int height;
+    long double emPixels;  // the horizontal em at that height
+};
+
+void PrintTo(const AdvanceCase& c, std::ostream* out) { *out << c.file << " at " << c.height; }
+
+class AdvanceOfEveryCode : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(AdvanceOfEveryCode, IsTheFacesOwnWidthScaledToTheEm) {
+    const AdvanceCase& c = GetParam();
+    RASTRUM_SKIP_WITHOUT_FACE(c.file);
+    std::unique_ptr<RenderContext> context = OpenAtHeight(c.file, c.height, k600);
+    const std::array<int, 256> units = HmtxAdvances(c.file);
+    const long double unitsPerEm = context->GetOutlineMetrics().otmEMSquare;
+    for (int code = 0; code < 256; ++code) {
+        GlyphMetrics metrics;
+        context->QueryGlyph(static_cast<std::uint8_t>(code), metrics);
+        EXPECT_EQ(metrics.gmCellIncX, std::lrint(units[code] * c.emPixels / unitsPerEm)) << "code " << code;
+        const AbcWidths widths = context->GetCharAbcWidths(static_cast<std::uint8_t>(code));
+        EXPECT_EQ(widths.abcA + widths.abcB + widths.abcC, metrics.gmCellIncX) << "code " << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, AdvanceOfEveryCode,
+    ::testing::Values(AdvanceCase{TestFont("RastrumTestBox.ttf"), -52, 52},
+                      AdvanceCase{TestFont("RastrumTestBox.ttf"), 1000, 1000.0L / 1.2L},
+                      AdvanceCase{testing::kDejaVuSerif, 2048, 2048.0L * 2048 / 2384}));
+
+}  // namespace
+}  // namespace rastrum
+
+namespace rastrum {
+namespace {
+
+// --- Hinting and rounding --------------------------------------------------------------------
+
+// The Hinted font's 'I' (100..500 x 0..500) has instructions that raise its top edge by one
+// pixel: hinted, it is a pixel taller than the outline scaled alone would be.
+TEST(Hinting, AppliesTheGlyphsInstructionsAtASmallSize) {
+    std::unique_ptr<RenderContext> context = OpenFontFile(TestFont("RastrumTestHinted.ttf"), 10);
+    GlyphMetrics metrics;
+    EXPECT_EQ(context->QueryGlyph('I', metrics), 4 * 6);
+    EXPECT_EQ(metrics, Box(4, 6, 1, 6, 5));  // unhinted: 4 x 5 at (1, 5)
+    const Bitmap bitmap(*context, 'I');
+    EXPECT_EQ(bitmap.BlackCount(), 4u * 6u);
+}
+
+// The Odd font's 'n' advances 603 units: at an em of 1500 px (a cell of 1800 px over its cell of
+// 1.2 em), 904.5 px, which is 57888 in 26.6 and rounds to the even 904.
+TEST(Rounding, AnAdvanceOnATieGoesToTheEvenPixel) {
+    std::unique_ptr<RenderContext> context = OpenFontFile(TestFont("RastrumTestOdd.ttf"), 100);
+    context->SetHeight(1800);
+    GlyphMetrics metrics;
+    context->QueryGlyph('n', metrics);
+    EXPECT_EQ(metrics.gmCellIncX, 904);
+    EXPECT_EQ(context->GetCharAbcWidths('n').abcC, 904 - 75 - 750);
 }
 
 }  // namespace

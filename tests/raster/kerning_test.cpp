@@ -74,9 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
         KerningCase{"kern table at cell 1200 (em 1000)", TestFont("RastrumTestBox.ttf"), 1200, {600, 600}, kBoxPairsInUnits},
         KerningCase{"kern table at 360 x 180 dpi: horizontal em 200", TestFont("RastrumTestBox.ttf"), -100, {360, 180},
                     Scaled(kBoxPairsInUnits, 1, 5)},
-        // At em 10: -0.8 and -0.6 round to -1, -0.5 to 0 (ties to even), the rest to 0 and go.
+        // At em 10: -0.8 and -0.6 round to -1, the rest to 0 and go. A T's -50 units are not
+        // a tie here: FreeType's scale of 10 px / 1000 units is 41943 / 65536 of 1/64 px per
+        // unit, a little under 0.01, so -50 units are -0.49999 px, nearer to 0.
         KerningCase{"kern table at em 10", TestFont("RastrumTestBox.ttf"), -10, {600, 600},
                     {Pair('A', 'V', -1), Pair('A', 'W', -1), Pair('V', 'A', -1)}},
+        // At em 125 the scale is exactly 1/8 px per unit: A W's -60 units are -7.5 px and round
+        // to -8, A tab's and eacute T's -20 units are -2.5 px and round to -2 (ties to even).
+        KerningCase{"kern table at em 125, ties to even", TestFont("RastrumTestBox.ttf"), -125, {600, 600},
+                    {Pair(0x09, 'A', -1), Pair('A', 0x09, -2), Pair('A', 'B', 4), Pair('A', 'M', -5), Pair('A', 'T', -6),
+                     Pair('A', 'V', -10), Pair('A', 'W', -8), Pair('A', 0x80, -4), Pair('T', 'o', -5), Pair('V', 'A', -10),
+                     Pair(0xE9, 'T', -2)}},
+        // Five subtables: A V -80, +20 (cross-stream), a vertical one adds nothing, an override
+        // -10, then -5; T o -40.
+        KerningCase{"kern table of several subtables at em 1000", TestFont("RastrumTestOdd.ttf"), -1000, {600, 600},
+                    {Pair('A', 'V', -15), Pair('T', 'o', -40)}},
         KerningCase{"GPOS at em 2048", TestFont("RastrumTestCell.ttf"), -2048, {600, 600},
                     {Pair('A', 'T', -80), Pair('A', 'V', -150), Pair('T', 'o', -100), Pair('V', 'A', -150)}},
         KerningCase{"GPOS at cell 1024", TestFont("RastrumTestCell.ttf"), 1024, {600, 600},
@@ -106,6 +118,7 @@ TEST(KerningPairs, FillOnlyTheGivenBuffer) {
 }
 
 TEST(KerningPairs, OfDejaVuSerif) {
+    RASTRUM_SKIP_WITHOUT_FACE(testing::kDejaVuSerif);
     std::unique_ptr<RenderContext> context = OpenFontFile(testing::kDejaVuSerif, 2048);
     const std::vector<KerningPair> pairs = PairsOf(*context);
     EXPECT_TRUE(AscendingAndNonzero(pairs));
@@ -226,7 +239,10 @@ void PrintTo(const GposFace& face, std::ostream* out) {
 
 class GposKerningOf : public ::testing::TestWithParam<GposFace> {};
 
-TEST_P(GposKerningOf, MatchesShapingEachPairAlone) { ExpectSameAsShapingEachPair(GetParam().file, GetParam().reading); }
+TEST_P(GposKerningOf, MatchesShapingEachPairAlone) {
+    RASTRUM_SKIP_WITHOUT_FACE(GetParam().file);
+    ExpectSameAsShapingEachPair(GetParam().file, GetParam().reading);
+}
 
 INSTANTIATE_TEST_SUITE_P(Faces, GposKerningOf,
                          ::testing::Values(GposFace{testing::kDejaVuSerif, GposReading::Fastest},

@@ -50,6 +50,7 @@ const char* const kBdfFont =
     "FF\nFF\nFF\nFF\nFF\nFF\nFF\nFF\nENDCHAR\nENDFONT\n";
 
 TEST(OpenFont, NamesTheFileThatCannotBeOpened) {
+    RASTRUM_SKIP_WITHOUT_FACE(testing::kDejaVuSerif);
     TempDir dir;
     const std::string missing = dir.File("missing.ttf");
     const std::string empty = dir.File("empty.ttf");
@@ -93,6 +94,7 @@ TEST(OpenFont, RefusesEveryTruncationOfAFont) {
 }
 
 TEST(OpenFont, FindsAFamilyAndStyleThroughFontconfig) {
+    RASTRUM_SKIP_WITHOUT_FACE(testing::kDejaVuSerif);
     FreeTypeRasterizer rasterizer;
     SelectedFont book;
     book.faceName = "DejaVu Serif";

@@ -25,6 +25,7 @@ class OutlineMetricsOf : public ::testing::TestWithParam<OutlineCase> {};
 
 TEST_P(OutlineMetricsOf, Face) {
     const OutlineCase& c = GetParam();
+    RASTRUM_SKIP_WITHOUT_FACE(c.file);
     std::unique_ptr<RenderContext> context = OpenFontFile(c.file, 100);
     for (int height : {-100, 2048}) {
         context->SetHeight(height);  // the metrics do not depend on the height
@@ -46,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OutlineCase{TestFont("RastrumTestSlant.ttf"), 0, 1000, 1200, -1, 1000, 213, 32},
                       OutlineCase{TestFont("RastrumTestUpright.ttf"), 0, 1000, 1200, 0, 1000, 200, 32},
                       OutlineCase{TestFont("RastrumTestSymbol.ttf"), 2, 1000, 1200, 0, 1, 0, 32},
+                      OutlineCase{TestFont("RastrumTestHinted.ttf"), 0, 1000, 1200, 0, 1, 0, 32},
+                      // No win metrics: the cell is hhea's 900 + 300 (typo's would be 1000).
+                      OutlineCase{TestFont("RastrumTestOdd.ttf"), 0, 1000, 1200, -1, 1, 0, 0xA0},
                       // DejaVu Serif: OS/2 version 1 has no break character; win 1901 + 483.
                       OutlineCase{testing::kDejaVuSerif, 0, 2048, 2384, 0, 1, 0, 32},
                       OutlineCase{testing::kDejaVuSerifItalic, 0, 2048, 2384, -1, 100, 19, 32}));
@@ -53,6 +57,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OutlineMetrics, ItalicAngleIsInTenthsOfADegree) {
     // -12 degrees in the Slant font.
     EXPECT_EQ(OpenFontFile(TestFont("RastrumTestSlant.ttf"), 100)->GetOutlineMetrics().otmItalicAngle, -120);
+    // -0.03125 degrees in the Odd font, less than a twentieth: still sloped, by the least step.
+    EXPECT_EQ(OpenFontFile(TestFont("RastrumTestOdd.ttf"), 100)->GetOutlineMetrics().otmItalicAngle, -1);
+}
+
+TEST(OutlineMetrics, TheBreakCharacterIsTheFacesOwn) {
+    // The Odd font breaks words at U+00A0 (code 0xA0, 400 units), not at its space (250 units).
+    std::unique_ptr<RenderContext> context = OpenFontFile(TestFont("RastrumTestOdd.ttf"), 100);
+    const std::uint8_t breakChar = context->GetOutlineMetrics().tmBreakChar;
+    EXPECT_EQ(breakChar, 0xA0);
+    GlyphMetrics metrics;
+    EXPECT_EQ(context->QueryGlyph(breakChar, metrics), 0);
+    EXPECT_EQ(metrics.gmCellIncX, 40);
+}
+
+TEST(OutlineMetrics, ACellHeightWithoutWinMetricsIsMeasuredOnHhea) {
+    // A cell of 120 px over hhea's 1.2 em is an em of 100 px, where 'A' is 50 x 70 at (5, 70).
+    std::unique_ptr<RenderContext> context = OpenFontFile(TestFont("RastrumTestOdd.ttf"), 10);
+    context->SetHeight(120);
+    GlyphMetrics metrics;
+    EXPECT_EQ(context->QueryGlyph('A', metrics), 560);
+    EXPECT_EQ(metrics.gmBlackBoxX, 50);
+    EXPECT_EQ(metrics.gmBlackBoxY, 70);
+    EXPECT_EQ(metrics.gmCellIncX, 60);
 }
 
 }  // namespace

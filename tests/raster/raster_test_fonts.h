@@ -1,11 +1,12 @@
 #pragma once
 // Faces the rasterizer tests open: the small test fonts of tests/fonts (README.md there gives
-// every box) and DejaVu Serif from the system.
+// every box) and DejaVu Serif as fontconfig finds it installed.
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "raster/freetype_rasterizer.h"
+#include "support/installed_faces.h"
 
 namespace rastrum {
 
@@ -37,8 +38,14 @@ inline void PrintTo(const KerningPair& p, std::ostream* out) {
 
 namespace rastrum::testing {
 
-inline const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-inline const std::string kDejaVuSerifItalic = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
+// The files of DejaVu Serif and DejaVu Serif Italic; empty when the face is not installed, which a
+// test that opens it tells with RASTRUM_SKIP_WITHOUT_FACE.
+inline const std::string kDejaVuSerif = InstalledFaceFile("DejaVu Serif").value_or("");
+inline const std::string kDejaVuSerifItalic = InstalledFaceFile("DejaVu Serif", "Italic").value_or("");
+
+// Skips the test when `file`, one of the installed faces above, is missing.
+#define RASTRUM_SKIP_WITHOUT_FACE(file) \
+    if ((file).empty()) GTEST_SKIP() << ::rastrum::testing::MissingFaceReason("DejaVu Serif")
 
 inline std::string TestFont(const std::string& name) { return std::string(RASTRUM_TEST_FONTS) + "/" + name; }
 

@@ -17,6 +17,7 @@ public:
     AbcWidths GetCharAbcWidths(std::uint8_t code) override { return target_.GetCharAbcWidths(code); }
     std::size_t CountKerningPairs() override { return target_.CountKerningPairs(); }
     void GetKerningPairs(std::span<KerningPair> pairs) override { target_.GetKerningPairs(pairs); }
+    std::size_t CountDroppedKerningPairs() override { return target_.CountDroppedKerningPairs(); }
 
 private:
     FakeRenderContext& target_;

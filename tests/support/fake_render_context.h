@@ -55,6 +55,8 @@ public:
     void SetOutlineMetrics(const OutlineMetrics& metrics) { SetOutlineMetrics(kAnyHeight, metrics); }
     void SetKerningPairs(std::vector<KerningPair> pairs) { kerningPairs_ = std::move(pairs); }
     void ReportKerningPairCount(std::size_t count) { reportedPairCount_ = count; }
+    // CountDroppedKerningPairs answers this number (0 unless set), at any height.
+    void ReportDroppedKerningPairs(std::size_t count) { droppedPairCount_ = count; }
     // QueryGlyph or FetchGlyph of this code raises RasterError, at any height.
     void FailQuery(std::uint8_t code) { failingQueries_.insert(code); }
     void FailFetch(std::uint8_t code) { failingFetches_.insert(code); }
@@ -79,6 +81,7 @@ public:
     AbcWidths GetCharAbcWidths(std::uint8_t code) override;
     std::size_t CountKerningPairs() override;
     void GetKerningPairs(std::span<KerningPair> pairs) override;
+    std::size_t CountDroppedKerningPairs() override { return droppedPairCount_; }
 
 private:
     const FakeGlyph& Glyph(std::uint8_t code) const;
@@ -89,6 +92,7 @@ private:
     std::map<int, OutlineMetrics> outlineMetrics_;
     std::vector<KerningPair> kerningPairs_;
     std::optional<std::size_t> reportedPairCount_;
+    std::size_t droppedPairCount_ = 0;
     std::set<std::uint8_t> failingQueries_;
     std::set<std::uint8_t> failingFetches_;
     std::vector<Call> calls_;
