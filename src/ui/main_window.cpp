@@ -40,17 +40,20 @@ constexpr const char* kNoFontYet = "Select TrueType font from \"Font\" menu";
 const QColor kNavyColor(0, 0, 128);
 
 // Typing is limited to 8 characters, but a longer text the program put there may stay and be
-// shortened: only an edit that makes a text longer than the limit is refused.
+// shortened: only an edit that makes a text longer than the limit and longer than before is
+// refused.
 class TypingLimit final : public QValidator {
 public:
-    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {}
+    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), limit_(limit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { lengthBefore_ = text.size(); });
+    }
     State validate(QString& input, int&) const override {
-        return input.size() > limit_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+        return input.size() > limit_ && input.size() > lengthBefore_ ? Invalid : Acceptable;
     }
 
 private:
-    QLineEdit* edit_;
     int limit_;
+    qsizetype lengthBefore_ = 0;
 };
 
 // The busy pointer for the life of a conversion, restored however it ends.
