@@ -1,6 +1,6 @@
 #pragma once
-// The printers Qt lists over CUPS, each with the resolution it reports in high resolution mode
-// (its default resolution), read as a paint device's logical dots per inch.
+// The printers Qt lists over CUPS, each with the default resolution the printing system reports
+// for it (its "printer-resolution" default, both ways, which Qt's printer object does not tell).
 #include "ui/output_device.h"
 
 namespace rastrum::ui {

@@ -22,6 +22,17 @@
 #include "ui/painter_canvas.h"
 #include "ui/qt_printers.h"
 
+namespace rastrum::ui {
+
+// How QCOMPARE shows a device.
+inline char* toString(const OutputDevice& device) {
+    return qstrdup((std::to_string(int(device.kind)) + " \"" + device.name + "\" " + std::to_string(device.resolutionX) +
+                    "x" + std::to_string(device.resolutionY))
+                       .c_str());
+}
+
+}  // namespace rastrum::ui
+
 namespace rastrum::ui::testing {
 
 class ScriptedFonts final : public FontChooser {
