@@ -1,5 +1,6 @@
 #include "ui/layout96.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -27,6 +28,8 @@ QFont Layout96::Font(const QString& family, int pixelsAt96, bool bold) const {
     QFont font(family);
     font.setPixelSize(Px(pixelsAt96));
     font.setBold(bold);
+    // The layout was made for the narrow "MS Sans Serif"; its stand-ins are wider.
+    if (!QFontInfo(font).exactMatch()) font.setStretch(QFont::SemiCondensed);
     return font;
 }
 
