@@ -32,6 +32,8 @@ test: build
 
 bench: build
 	$(BUILD)/bench/rastrum_bench
+	cd $(BUILD) && CUPS_SERVER=$(CURDIR)/$(BUILD)/no-printing-system.sock XDG_CONFIG_HOME=$(CURDIR)/$(BUILD)/bench-config \
+	  QT_QPA_PLATFORM=offscreen bench/rastrum_bench_ui
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of
 # its own; the first report ends the test that made it.
