@@ -14,6 +14,13 @@ double Layout96::ScreenDensity() {
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
+double Layout96::PixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+double Layout96::PixelDensity() { return ScreenDensity() * PixelRatio(); }
+
 int Layout96::Px(int pixelsAt96) const { return static_cast<int>(std::lround(pixelsAt96 * factor_)); }
 
 QRect Layout96::Rect(int left, int top, int width, int height) const {

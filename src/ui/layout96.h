@@ -12,8 +12,13 @@ namespace rastrum::ui {
 class Layout96 {
 public:
     explicit Layout96(double density) : factor_(density / 96.0) {}
-    // The density of the primary screen (logical dots per inch, vertical).
+    // The density of the primary screen that widgets are laid out for (logical dots per inch,
+    // vertical). Where Qt scales the windows itself, this stays at 96.
     static double ScreenDensity();
+    // The density of the screen's own pixels: the logical density times the device pixel ratio
+    // by which Qt scales the windows. Pictures drawn at it are shown pixel for pixel.
+    static double PixelDensity();
+    static double PixelRatio();
 
     int Px(int pixelsAt96) const;
     QRect Rect(int left, int top, int width, int height) const;

@@ -103,7 +103,7 @@ TForm1::TForm1(WindowServices services, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(ProgramIcon(32)));
-    density_ = static_cast<int>(std::lround(Layout96::ScreenDensity()));
+    density_ = static_cast<int>(std::lround(Layout96::PixelDensity()));
     BuildControls();
     BuildMenu();
     progress_ = std::make_unique<GaugeProgress>(Gauge1);
@@ -118,7 +118,7 @@ TForm1::TForm1(WindowServices services, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::BuildControls() {
-    const Layout96 layout(density_);
+    const Layout96 layout(Layout96::ScreenDensity());
     auto* client = Named(new QWidget(this), "Client");
     client->setFixedSize(layout.Px(kClientWidth), layout.Px(kClientHeight));
     client->setFont(layout.Font("MS Sans Serif", 11));
@@ -251,8 +251,8 @@ void TForm1::Font1Click() {
 }
 
 void TForm1::DrawGlyphTable() {
-    const Layout96 layout(density_);
-    picture_ = QImage(layout.Px(kPictureWidth), layout.Px(kPictureHeight), QImage::Format_RGB32);
+    const Layout96 pixels(density_);
+    picture_ = QImage(pixels.Px(kPictureWidth), pixels.Px(kPictureHeight), QImage::Format_RGB32);
     {
         QPainter painter(&picture_);
         PainterCanvas canvas(painter, services_.faces);
@@ -266,6 +266,7 @@ void TForm1::DrawGlyphTable() {
         request.ctFile = OptDlg->CurrentSettings().CTfile;
         DrawScreenTable(canvas, request, tableCodes_, services_.messages);
     }
+    picture_.setDevicePixelRatio(Layout96::PixelRatio());  // drawn in the screen's pixels, shown as they are
     Image1->setPixmap(QPixmap::fromImage(picture_));
 }
 

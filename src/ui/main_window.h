@@ -98,7 +98,7 @@ public:
     std::int16_t ResolutionX() const { return resolutionX_; }
     std::int16_t ResolutionY() const { return resolutionY_; }
     const QImage& Picture() const { return picture_; }
-    // The screen density the glyph table is drawn for.
+    // The density P of the screen's pixels, which the glyph table is drawn for.
     int Density() const { return density_; }
     const ToolReaper& Tools() const { return reaper_; }
     // The outcome of the last conversion that finished.

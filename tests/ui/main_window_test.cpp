@@ -29,6 +29,7 @@ private slots:
     void startsWithEveryControlInPlace();
     void startsInItsFirstState();
     void menuHoldsTheCommands();
+    void scalesWithTheScreenDensity();
     void fontCommandUnlocksTheWindowAndDescribesTheFace();
     void fileNameFieldRefusesANinthTypedCharacter();
     void aClickOnTheAboutBoxContentClosesIt_data();
@@ -104,6 +105,34 @@ void MainWindowTest::startsInItsFirstState() {
     QVERIFY(rig.messages.shown.empty());
     QVERIFY(window.OptDlg && window.AboutBox);
     QVERIFY(window.OptDlg->isHidden() && window.AboutBox->isHidden());
+}
+
+// Run at 96 dpi with the other tests, and again on a 120 dpi screen of its own (see
+// tests/CMakeLists.txt): geometry and the glyph table grow with the density.
+void MainWindowTest::scalesWithTheScreenDensity() {
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
+    WindowRig rig;
+    TForm1& window = rig.Open();
+    const int density = window.Density();
+    const double ratio = window.devicePixelRatioF();  // Qt's own scaling of the window, if any
+    const auto px = [density](int at96) { return int(std::lround(at96 * density / 96.0)); };
+    const auto onScreen = [ratio](const QRect& logical) {
+        return QRect(int(std::lround(logical.x() * ratio)), int(std::lround(logical.y() * ratio)),
+                     int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
+    };
+    QCOMPARE(onScreen(window.centralWidget()->rect()), QRect(0, 0, px(400), px(276)));
+    QCOMPARE(onScreen(window.Image1->geometry()), QRect(px(6), px(6), px(272), px(240)));
+    QCOMPARE(onScreen(window.BitBtn1->geometry()), QRect(px(288), px(180), px(104), px(40)));
+    QCOMPARE(onScreen(window.OptDlg->rect()), QRect(0, 0, px(320), px(168)));
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
+    window.Font1->trigger();
+    QCOMPARE(window.Picture().size(), QSize(px(272), px(240)));  // shown pixel for pixel
+    const int cell = px(16);  // 16 at 96 dpi, 20 at 120
+    const QImage picture = window.Picture().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.pixel(17 * cell - 1, 5 * cell + 3), qRgb(128, 128, 128));
+    QCOMPARE(picture.pixel(5 * cell + 3, 15 * cell - 1), qRgb(128, 128, 128));
+    qInfo("screen density %d dpi, cell %d pixels", density, cell);
 }
 
 void MainWindowTest::menuHoldsTheCommands() {
