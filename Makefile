@@ -16,11 +16,12 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the window when a display is available; without one, converts the default face
-# (DejaVu Serif, 10 pt, 600 dpi, magnification 1000) into out/ with the command line.
+# Starts the window in out/ (where its conversions go) when a display is available; without one,
+# converts the default face (DejaVu Serif, 10 pt, 600 dpi, magnification 1000) into out/ with the
+# command line.
 run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
-	  $(BUILD)/bin/rastrum; \
+	  mkdir -p out && cd out && ../$(BUILD)/bin/rastrum; \
 	else \
 	  echo "No display (DISPLAY or WAYLAND_DISPLAY): the window needs one; converting with rastrum-cli instead."; \
 	  mkdir -p out && cd out && ../$(BUILD)/bin/rastrum-cli convert "DejaVu Serif" --size 10 --dpi 600 --mag 1000 && \

@@ -37,7 +37,8 @@ std::string FilesConfiguration(const std::string& root) {
 
 std::optional<std::string> CupsServer::MissingReason() {
     if (Executable("cupsd").isEmpty()) return "cupsd is not installed (Debian package cups)";
-    if (Executable("lpadmin").isEmpty()) return "lpadmin is not installed (Debian package cups-client)";
+    for (const char* client : {"lpadmin", "lpstat"})
+        if (Executable(client).isEmpty()) return std::string(client) + " is not installed (Debian package cups-client)";
     if (!QFileInfo::exists(kPdfPpd)) return "the PDF printer driver is not installed (printer-driver-cups-pdf)";
     return std::nullopt;
 }
