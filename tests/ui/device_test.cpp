@@ -43,6 +43,7 @@ private slots:
     void deviceCommandSetsTheResolutionAndRemembersTheDevice();
     void cancellingTheDeviceCommandChangesNothing();
     void dialogListsThePrintersWithTheResolutionTheyReport();
+    void aPrinterWithoutAResolutionIsWarnedAboutAtStartUp();
     void aRememberedPrinterThatIsGoneFallsBack();
 
 private:
@@ -184,6 +185,28 @@ void DeviceTest::dialogListsThePrintersWithTheResolutionTheyReport() {
     TForm1& window = rig.Open();
     QCOMPARE(window.CurrentDevice().name, std::string(kPrinter));
     QCOMPARE(window.LabelRes->text(), QString("300x300dpi"));
+}
+
+void DeviceTest::aPrinterWithoutAResolutionIsWarnedAboutAtStartUp() {
+    if (!cups_) QSKIP(cupsMissing_.c_str());
+    // A queue without a driver reports no resolution.
+    QVERIFY2(cups_->Admin({"-p", "RastrumRaw", "-E", "-v", "file:/dev/null"}), cups_->Failure().c_str());
+    QCOMPARE(QtPrinterDirectory().Printer("RastrumRaw"), std::optional<OutputDevice>(
+                                                             OutputDevice{DeviceKind::Printer, "RastrumRaw", 0, 0}));
+    WindowRig rig;
+    StoreRememberedDevice(rig.settings, {"RastrumRaw", 300, 300});
+    TForm1& window = rig.Open();
+    QCOMPARE(rig.messages.shown,
+             (std::vector<Message>{{"No output device drivers are installed.", "Rastrum: Error", MessageIcon::Warning}}));
+    QCOMPARE(window.LabelRes->text(), QString());
+    QCOMPARE(window.ResolutionX(), std::int16_t(0));
+    QCOMPARE(window.ResolutionY(), std::int16_t(0));
+
+    rig.devices.answer = *QtPrinterDirectory().Printer(kPrinter);  // a later Device command fills it in
+    window.Device1->trigger();
+    QCOMPARE(window.LabelRes->text(), QString("300x300dpi"));
+    QCOMPARE(rig.messages.shown.size(), std::size_t(1));
+    QVERIFY2(cups_->RemovePrinter("RastrumRaw"), cups_->Failure().c_str());
 }
 
 void DeviceTest::aRememberedPrinterThatIsGoneFallsBack() {
