@@ -1,12 +1,15 @@
 #include "ui/painter_canvas.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QtEndian>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rastrum::ui {
 
@@ -16,13 +19,30 @@ QColor ToColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
+// Qt opens the first face of a font file. For a later face of a collection, the collection's
+// header is copied with that face's entry in the first place: the table offsets are from the
+// file's start, so the face reads as it stands.
+QRawFont RawFont(const FaceLocation& location, double em) {
+    const QString file = QString::fromStdString(location.file);
+    const int face = location.index & 0xFFFF;
+    if (face == 0) return QRawFont(file, em);
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) return {};
+    QByteArray data = input.readAll();
+    constexpr qsizetype kFirstOffset = 12;  // 'ttcf', version, numFonts, then one offset per face
+    if (data.size() < kFirstOffset || !data.startsWith("ttcf") ||
+        qFromBigEndian<quint32>(data.constData() + 8) <= static_cast<quint32>(face) ||
+        data.size() < kFirstOffset + 4 * (face + 1))
+        return {};
+    for (qsizetype byte = 0; byte < 4; ++byte) std::swap(data[kFirstOffset + byte], data[kFirstOffset + 4 * face + byte]);
+    return QRawFont(data, em);
+}
+
 std::optional<DrawableFace> LoadFace(const FaceLocation& location, int cellHeight) {
-    // Qt opens only the first face of a collection by its file.
-    if (location.index != 0) return std::nullopt;
     std::optional<FaceGlyphs> glyphs = ReadFaceGlyphs(location.file, location.index);
     if (!glyphs || glyphs->cellUnits <= 0) return std::nullopt;
     const double em = static_cast<double>(cellHeight) * glyphs->unitsPerEm / glyphs->cellUnits;
-    DrawableFace face{*glyphs, QRawFont(QString::fromStdString(location.file), em), 0};
+    DrawableFace face{*glyphs, RawFont(location, em), 0};
     if (!face.raw.isValid()) return std::nullopt;
     face.ascent = static_cast<double>(glyphs->ascentUnits) * em / glyphs->unitsPerEm;
     return face;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private slots:
     void refusesATypedNameThatIsNoFamily();
     void drawsTheSampleInTheFace();
     void startsFromTheLastChoice();
+    void drawsEachFaceOfACollection_data();
+    void drawsEachFaceOfACollection();
 
 private:
     std::unique_ptr<FontDialog> Dialog(const std::optional<FontChoice>& initial = std::nullopt);
@@ -60,7 +63,7 @@ std::unique_ptr<FontDialog> FontChooserTest::Dialog(const std::optional<FontChoi
 void FontChooserTest::offersTheTrueTypeFamiliesAndNothingElse() {
     const auto dialog = Dialog();
     QCOMPARE(dialog->Families(),
-             QStringList({"Rastrum Chooser", "Rastrum Test Box", "Rastrum Test Cell", "Rastrum Test Pair",
+             QStringList({"Rastrum Chooser", "Rastrum Collection", "Rastrum Test Box", "Rastrum Test Cell", "Rastrum Test Pair",
                           "Rastrum Test Slant", "Rastrum Test Symbol", "Rastrum Test Tiny", "Rastrum Test Upright"}));
     QCOMPARE(dialog->SizeBox->minimum(), 4);
     QCOMPARE(dialog->SizeBox->maximum(), 72);
@@ -148,6 +151,33 @@ void FontChooserTest::startsFromTheLastChoice() {
     QCOMPARE(dialog->FamilyList->currentItem()->text(), QString("Rastrum Chooser"));
     QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
     QCOMPARE(dialog->SizeBox->value(), 30);
+}
+
+void FontChooserTest::drawsEachFaceOfACollection_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("width");  // of the box A at a cell of 100 pixels (the em is the cell)
+    QTest::newRow("face 0") << "Regular" << 50;
+    QTest::newRow("face 1") << "Bold" << 80;
+}
+
+void FontChooserTest::drawsEachFaceOfACollection() {
+    QFETCH(QString, style);
+    QFETCH(int, width);
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        PainterCanvas canvas(painter, *faces_);
+        canvas.SetFont({"Rastrum Collection", style.toStdString(), 100, kBlack});
+        canvas.DrawCode(10, 10, 'A');
+    }
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    QVERIFY2(std::abs(ink.width() - width) <= 1, qPrintable(QString::number(ink.width())));
+    QVERIFY2(std::abs(ink.left() - 15) <= 1, qPrintable(QString::number(ink.left())));  // its left side bearing
+    QVERIFY2(std::abs(ink.bottom() + 1 - 90) <= 1, qPrintable(QString::number(ink.bottom())));  // baseline: ascent 80
 }
 
 QTEST_MAIN(FontChooserTest)

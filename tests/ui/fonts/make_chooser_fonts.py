@@ -4,6 +4,8 @@
   RastrumChooser-Regular.ttf, RastrumChooser-Bold.ttf   TrueType family "Rastrum Chooser", two real styles
   RastrumChooserCff.otf                                 CFF outlines (family "Rastrum Chooser Cff"): never offered
   SystemFace.ttf                                        TrueType family "System": never offered
+  RastrumCollection.ttc                                 a collection of "Rastrum Collection" Regular (face 0,
+                                                        A 500 units wide) and Bold (face 1, A 800 units wide)
 
 Each has the glyphs .notdef, space and A (a box). Run with the system Python (python3-fonttools);
 the output is reproducible, and the files are committed so a build needs no Python.
@@ -13,6 +15,7 @@ import os
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTCollection
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GLYPHS = [".notdef", "space", "A"]
@@ -41,19 +44,21 @@ def common(builder, family, style, weight):
     builder.updateHead(created=FIXED_TIME, modified=FIXED_TIME, macStyle=1 if style == "Bold" else 0)
 
 
-def truetype(name, family, style, weight=400):
+def truetype(name, family, style, weight=400, a_width=500):
     builder = FontBuilder(1000, isTTF=True)
     glyphs = {}
     for glyph in GLYPHS:
         pen = TTGlyphPen(None)
         if glyph == "A":
-            box(pen, 50, 0, 550, 700)
+            box(pen, 50, 0, 50 + a_width, 700)
         elif glyph == ".notdef":
             box(pen, 50, 0, 450, 700)
         glyphs[glyph] = pen.glyph()
     builder.setupGlyf(glyphs)
     common(builder, family, style, weight)
-    builder.save(os.path.join(HERE, name))
+    if name:
+        builder.save(os.path.join(HERE, name))
+    return builder.font
 
 
 def cff(name, family, style):
@@ -75,3 +80,7 @@ if __name__ == "__main__":
     truetype("RastrumChooser-Bold.ttf", "Rastrum Chooser", "Bold", 700)
     cff("RastrumChooserCff.otf", "Rastrum Chooser Cff", "Regular")
     truetype("SystemFace.ttf", "System", "Regular")
+    collection = TTCollection()
+    collection.fonts = [truetype(None, "Rastrum Collection", "Regular"),
+                        truetype(None, "Rastrum Collection", "Bold", 700, a_width=800)]
+    collection.save(os.path.join(HERE, "RastrumCollection.ttc"))
