@@ -48,12 +48,12 @@ std::optional<DrawableFace> LoadFace(const FaceLocation& location, int cellHeigh
     return face;
 }
 
-// A font of the family whose cell (ascent plus descent) is `cellHeight` pixels.
-QFont CellSizedFont(const std::string& family, int cellHeight) {
+// A font of the family whose cell (ascent plus descent) is `cellHeight` pixels of `device`.
+QFont CellSizedFont(const std::string& family, int cellHeight, QPaintDevice* device) {
     QFont font(QString::fromStdString(family));
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(std::max(1, cellHeight));
-    const int cell = QFontMetrics(font).height();
+    const int cell = QFontMetrics(font, device).height();
     if (cell > 0 && cell != cellHeight)
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(cellHeight) * cellHeight / cell))));
     return font;
@@ -88,7 +88,7 @@ void PainterCanvas::Fill(int left, int top, int width, int height, Rgb color) {
 
 void PainterCanvas::SetFont(const CanvasFont& font) {
     face_ = faces_.Find(font.family, font.style, font.cellHeight);
-    textFont_ = CellSizedFont(font.family, font.cellHeight);
+    textFont_ = CellSizedFont(font.family, font.cellHeight, painter_.device());
     textColor_ = ToColor(font.color);
 }
 
@@ -96,7 +96,7 @@ void PainterCanvas::SetPen(Rgb color) { penColor_ = ToColor(color); }
 
 void PainterCanvas::DrawText(int x, int y, const std::string& text) {
     const QString string = QString::fromStdString(text);
-    const QFontMetrics metrics(textFont_);
+    const QFontMetrics metrics(textFont_, painter_.device());
     painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(string), metrics.height()), Qt::white);
     painter_.setFont(textFont_);
     painter_.setPen(textColor_);
