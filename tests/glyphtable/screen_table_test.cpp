@@ -166,22 +166,25 @@ TEST(ScreenTableTest, DestinationOrderPlacesEachCodeInTheCellOfItsDestination) {
     // 65 and 66 both go to 97, 66 last; 67 is left out; 200 goes to 20 (the label row) and 201 to
     // 5 (above the picture); 10 is below 32 and never drawn.
     WriteFile(table, "[Encoding]\nc65=97\nc66=97\nc67=-1\nc200=20\nc201=5\nc10=100\n");
-    const int s = 16;
-    const Drawn drawn = Draw(96, true, table);
+    for (const int density : {96, 120, 72}) {
+        SCOPED_TRACE(density);
+        const int s = ScreenTableSizesFor(density).cell;
+        const Drawn drawn = Draw(density, true, table);
 
-    EXPECT_EQ(drawn.canvas.CodesAt(2 * s + 1, 5 * s),
-              (std::vector<CodeCall>{{2 * s + 1, 5 * s, 65}, {2 * s + 1, 5 * s, 66}, {2 * s + 1, 5 * s, 97}}));
-    const std::vector<CodeCall> codes = drawn.canvas.Only<CodeCall>();
-    EXPECT_TRUE(std::none_of(codes.begin(), codes.end(), [](const CodeCall& c) { return c.code == 67; }));
-    EXPECT_TRUE(std::none_of(codes.begin(), codes.end(), [](const CodeCall& c) { return c.code == 10; }));
-    EXPECT_TRUE(drawn.canvas.CodesAt(3 * s + 1, 3 * s).empty());  // destination 66: nobody maps there
-    EXPECT_TRUE(drawn.canvas.CodesAt(4 * s + 1, 3 * s).empty());  // 67 itself
-    EXPECT_EQ(drawn.canvas.CodesAt(5 * s + 1, 0), (std::vector<CodeCall>{{5 * s + 1, 0, 200}}));
-    EXPECT_EQ(drawn.canvas.CodesAt(6 * s + 1, -s), (std::vector<CodeCall>{{6 * s + 1, -s, 201}}));
-    EXPECT_EQ(codes.size(), 223u);
-    // The crosslink of 65 and 66 (and 97) is reported, the table drawn all the same.
-    ASSERT_EQ(drawn.messages.shown.size(), 1u);
-    EXPECT_EQ(drawn.messages.shown[0].title, "Rastrum: Error");
+        EXPECT_EQ(drawn.canvas.CodesAt(2 * s + 1, 5 * s),
+                  (std::vector<CodeCall>{{2 * s + 1, 5 * s, 65}, {2 * s + 1, 5 * s, 66}, {2 * s + 1, 5 * s, 97}}));
+        const std::vector<CodeCall> codes = drawn.canvas.Only<CodeCall>();
+        EXPECT_TRUE(std::none_of(codes.begin(), codes.end(), [](const CodeCall& c) { return c.code == 67; }));
+        EXPECT_TRUE(std::none_of(codes.begin(), codes.end(), [](const CodeCall& c) { return c.code == 10; }));
+        EXPECT_TRUE(drawn.canvas.CodesAt(3 * s + 1, 3 * s).empty());  // destination 66: nobody maps there
+        EXPECT_TRUE(drawn.canvas.CodesAt(4 * s + 1, 3 * s).empty());  // 67 itself
+        EXPECT_EQ(drawn.canvas.CodesAt(5 * s + 1, 0), (std::vector<CodeCall>{{5 * s + 1, 0, 200}}));
+        EXPECT_EQ(drawn.canvas.CodesAt(6 * s + 1, -s), (std::vector<CodeCall>{{6 * s + 1, -s, 201}}));
+        EXPECT_EQ(codes.size(), 223u);
+        // The crosslink of 65, 66 and 97 is reported, the table drawn all the same.
+        ASSERT_EQ(drawn.messages.shown.size(), 1u);
+        EXPECT_EQ(drawn.messages.shown[0].title, "Rastrum: Error");
+    }
 }
 
 TEST(ScreenTableTest, DestinationOrderWithoutACodeTableWarnsAndDrawsTheIdentity) {

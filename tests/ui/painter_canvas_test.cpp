@@ -52,7 +52,7 @@ void PainterCanvasTest::drawsOnAPrintedPage() {
     QVERIFY2(text.exitCode == 0, text.errors.c_str());
     for (const char* label : {"00", "0F", "20", "F0"})
         QVERIFY2(QString::fromStdString(text.output).contains(label), label);
-    // The glyphs are on the page: rendered, the table has some five times the ink of its labels alone.
+    // The glyphs are on the page: rendered, the table has several times the ink of its labels alone.
     const rastrum::testing::ToolRun page =
         rastrum::testing::RunTool("pdftoppm", {"-r", "100", "-gray", "-singlefile", pdf, dir.File("page")});
     QVERIFY2(page.exitCode == 0, page.errors.c_str());
