@@ -21,11 +21,17 @@ build: deps $(BUILD)/CMakeCache.txt
 	$(if $(WERROR),cmake -S . -B $(BUILD) $(WERROR_FLAG) $(CMAKE_FLAGS) >/dev/null)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Converts the default face (DejaVu Serif, 10 pt, 600 dpi, magnification 1000) into out/.
+# Starts the window in out/ (where its conversions go) when a display is available; without one,
+# converts the default face (DejaVu Serif, 10 pt, 600 dpi, magnification 1000) into out/ with the
+# command line.
 run: build
-	@mkdir -p out
-	cd out && ../$(BUILD)/bin/rastrum-cli convert "DejaVu Serif" --size 10 --dpi 600 --mag 1000
-	@echo "Wrote:" && ls -l out
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	  mkdir -p out && cd out && ../$(BUILD)/bin/rastrum; \
+	else \
+	  echo "No display (DISPLAY or WAYLAND_DISPLAY): the window needs one; converting with rastrum-cli instead."; \
+	  mkdir -p out && cd out && ../$(BUILD)/bin/rastrum-cli convert "DejaVu Serif" --size 10 --dpi 600 --mag 1000 && \
+	  echo "Wrote:" && ls -l; \
+	fi
 
 test: WERROR = ON
 test: build
@@ -38,11 +44,16 @@ install: build
 
 bench: build
 	$(BUILD)/bench/rastrum_bench
+	cd $(BUILD) && CUPS_SERVER=$(CURDIR)/$(BUILD)/no-printing-system.sock XDG_CONFIG_HOME=$(CURDIR)/$(BUILD)/bench-config \
+	  QT_QPA_PLATFORM=offscreen bench/rastrum_bench_ui
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of
 # its own; the first report ends the test that made it.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Leaks that lie wholly inside third-party libraries (Qt, fontconfig, the X and CUPS client
+# libraries) are suppressed by a committed list; every other leak ends the test.
+SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DRASTRUM_SANITIZE=ON -DRASTRUM_TESTS=ON -DRASTRUM_BENCH=OFF -DRASTRUM_WERROR=ON \

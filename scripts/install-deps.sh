@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libfreetype-dev libfontconfig-dev libharfbuzz-dev
-  qt6-base-dev
+  qt6-base-dev libcups2-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   texlive-binaries fonts-dejavu-core python3-fonttools
   texlive-base dvipng
   cups printer-driver-cups-pdf poppler-utils
-  xvfb xauth desktop-file-utils groff-base libxml2-utils
+  xvfb xauth xdotool desktop-file-utils groff-base libxml2-utils
 )
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)

@@ -1,0 +1,35 @@
+#pragma once
+// TAboutBox, "About Rastrum": no title-bar buttons and no button; a click anywhere on its
+// content closes it.
+#include <QDialog>
+#include <QPixmap>
+
+class QFrame;
+class QLabel;
+
+namespace rastrum::ui {
+
+// The program's icon: a glyph cell on a raster.
+QPixmap ProgramIcon(int size);
+
+class TAboutBox final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    QFrame* Panel1;
+    QLabel* ProgramIcon;
+    QFrame* Bevel1;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Label1;
+
+public slots:
+    // Panel1Click, ProgramIconClick, ProductNameClick, VersionClick and Label1Click in one.
+    void ContentClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace rastrum::ui

@@ -1,0 +1,190 @@
+#include "ui/font_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rastrum::ui {
+
+namespace {
+
+constexpr const char* kSampleText = "AaBbYyZz 0123 \xE9\xE8\xFC";  // bytes of code page 1252
+constexpr int kDefaultPointSize = 12;  // the chooser's first proposal: 16 pixels on a 96 dpi screen
+
+bool SameName(const QString& a, const std::string& b) {
+    return a.compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+std::vector<FamilyStyles> GroupByFamily(const std::vector<FaceEntry>& faces) {
+    std::vector<FamilyStyles> families;
+    for (const FaceEntry& face : faces) {
+        if (face.family == kNoFontFaceName) continue;
+        if (families.empty() || families.back().family != face.family) families.push_back({face.family, {}});
+        std::vector<std::string>& styles = families.back().styles;
+        if (std::find(styles.begin(), styles.end(), face.style) == styles.end()) styles.push_back(face.style);
+    }
+    return families;
+}
+
+SampleView::SampleView(FaceCache& faces, QWidget* parent) : QWidget(parent), faces_(faces) {
+    setMinimumHeight(100);
+}
+
+void SampleView::ShowFace(const std::string& family, const std::string& style, int pointSize) {
+    family_ = family;
+    style_ = style;
+    pointSize_ = pointSize;
+    update();
+}
+
+void SampleView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterCanvas canvas(painter, faces_);
+    canvas.Fill(0, 0, width(), height(), kWhite);
+    if (family_.empty()) return;
+    const int cellHeight = std::min(height() - 4, static_cast<int>(std::lround(pointSize_ * logicalDpiY() / 72.0)));
+    canvas.SetFont({family_, style_, cellHeight, kBlack});
+    int x = 4;
+    for (const char* byte = kSampleText; *byte != '\0'; ++byte) {
+        const auto code = static_cast<std::uint8_t>(*byte);
+        canvas.DrawCode(x, 2, code);
+        x += canvas.CodeAdvance(code);
+    }
+}
+
+FontDialog::FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable,
+                       const std::optional<FontChoice>& initial, QWidget* parent)
+    : QDialog(parent), families_(GroupByFamily(faces)) {
+    setObjectName("FontDialog1");
+    setWindowTitle("Font");
+    FamilyEdit = new QLineEdit(this);
+    FamilyEdit->setObjectName("FamilyEdit");
+    FamilyList = new QListWidget(this);
+    FamilyList->setObjectName("FamilyList");
+    for (const FamilyStyles& family : families_) FamilyList->addItem(QString::fromStdString(family.family));
+    StyleList = new QListWidget(this);
+    StyleList->setObjectName("StyleList");
+    SizeBox = new QSpinBox(this);
+    SizeBox->setObjectName("SizeBox");
+    SizeBox->setRange(kSmallestPointSize, kLargestPointSize);
+    SizeBox->setSuffix(" pt");
+    Sample = new SampleView(drawable, this);
+    Sample->setObjectName("Sample");
+    Problem = new QLabel(this);
+    Problem->setObjectName("Problem");
+    Problem->setStyleSheet("color: #800000");
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->setObjectName("Buttons");
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel("Font:", this), 0, 0);
+    grid->addWidget(new QLabel("Style:", this), 0, 1);
+    grid->addWidget(new QLabel("Size:", this), 0, 2);
+    grid->addWidget(FamilyEdit, 1, 0);
+    grid->addWidget(FamilyList, 2, 0);
+    grid->addWidget(StyleList, 1, 1, 2, 1);
+    grid->addWidget(SizeBox, 1, 2);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(grid);
+    column->addWidget(new QLabel("Sample:", this));
+    column->addWidget(Sample);
+    column->addWidget(Problem);
+    column->addWidget(Buttons);
+
+    connect(Buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
+    connect(FamilyEdit, &QLineEdit::textEdited, this, [this] { FamilyTyped(); });
+    connect(FamilyList, &QListWidget::currentRowChanged, this, [this] { FamilyPicked(); });
+    connect(StyleList, &QListWidget::currentRowChanged, this, [this] { ShowSample(); });
+    connect(SizeBox, &QSpinBox::valueChanged, this, [this] { ShowSample(); });
+
+    SizeBox->setValue(initial ? initial->pointSize : kDefaultPointSize);
+    if (initial) {
+        FamilyEdit->setText(QString::fromStdString(initial->family));
+        FamilyTyped();
+        const QList<QListWidgetItem*> style = StyleList->findItems(QString::fromStdString(initial->style), Qt::MatchExactly);
+        if (!style.isEmpty()) StyleList->setCurrentItem(style.front());
+    }
+}
+
+QStringList FontDialog::Families() const {
+    QStringList names;
+    for (int row = 0; row < FamilyList->count(); ++row) names << FamilyList->item(row)->text();
+    return names;
+}
+
+QStringList FontDialog::Styles() const {
+    QStringList names;
+    for (int row = 0; row < StyleList->count(); ++row) names << StyleList->item(row)->text();
+    return names;
+}
+
+const FamilyStyles* FontDialog::TypedFamily() const {
+    const QString typed = FamilyEdit->text().trimmed();
+    for (const FamilyStyles& family : families_)
+        if (SameName(typed, family.family)) return &family;
+    return nullptr;
+}
+
+void FontDialog::FamilyTyped() {
+    const FamilyStyles* family = TypedFamily();
+    const QSignalBlocker blocker(FamilyList);
+    FamilyList->setCurrentRow(family ? static_cast<int>(family - families_.data()) : -1);
+    ShowStyles(family);
+}
+
+void FontDialog::FamilyPicked() {
+    const int row = FamilyList->currentRow();
+    if (row < 0) return;
+    FamilyEdit->setText(QString::fromStdString(families_[row].family));
+    ShowStyles(&families_[row]);
+}
+
+void FontDialog::ShowStyles(const FamilyStyles* family) {
+    const QString previous = StyleList->currentItem() ? StyleList->currentItem()->text() : QString();
+    {
+        const QSignalBlocker blocker(StyleList);
+        StyleList->clear();
+        if (family)
+            for (const std::string& style : family->styles) StyleList->addItem(QString::fromStdString(style));
+        const QList<QListWidgetItem*> same = StyleList->findItems(previous, Qt::MatchExactly);
+        StyleList->setCurrentRow(same.isEmpty() ? (StyleList->count() > 0 ? 0 : -1) : StyleList->row(same.front()));
+    }
+    Problem->clear();
+    ShowSample();
+}
+
+void FontDialog::ShowSample() {
+    const FamilyStyles* family = TypedFamily();
+    const QListWidgetItem* style = StyleList->currentItem();
+    Sample->ShowFace(family ? family->family : "", style ? style->text().toStdString() : "", SizeBox->value());
+}
+
+void FontDialog::accept() {
+    const FamilyStyles* family = TypedFamily();
+    if (!family) {
+        Problem->setText("There is no TrueType font named \"" + FamilyEdit->text().trimmed() + "\".");
+        return;
+    }
+    const QListWidgetItem* style = StyleList->currentItem();
+    chosen_ = FontChoice{family->family, style ? style->text().toStdString() : family->styles.front(), SizeBox->value()};
+    QDialog::accept();
+}
+
+std::optional<FontChoice> QtFontChooser::Choose(const std::optional<FontChoice>& initial) {
+    FontDialog dialog(catalog_.Get()->ListTrueTypeFaces(), drawable_, initial, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Chosen();
+}
+
+}  // namespace rastrum::ui

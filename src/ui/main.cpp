@@ -1,0 +1,72 @@
+// rastrum: the desktop program. Start-up as the window expects it: the settings file, then the
+// main window (which reads the device and creates the options dialog and the About box).
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/clock.h"
+#include "common/program_directory.h"
+#include "postprocess/process_starter.h"
+#include "settings/settings_file.h"
+#include "ui/device_dialog.h"
+#include "ui/font_dialog.h"
+#include "ui/main_window.h"
+#include "ui/options_dialog.h"
+#include "ui/qt_printers.h"
+#include "ui/qt_services.h"
+#include "ui/qt_sinks.h"
+
+namespace {
+
+bool HasOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace rastrum;
+    using namespace rastrum::ui;
+    if (HasOption(argc, argv, "--version")) {
+        std::printf("rastrum %s\n", RASTRUM_VERSION);
+        return 0;
+    }
+    // For measuring the start: quit as soon as the window is shown, saying so on standard output.
+    const bool quitWhenShown = HasOption(argc, argv, "--quit-when-shown");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Rastrum");
+    QApplication::setApplicationVersion(RASTRUM_VERSION);
+
+    SettingsFile settingsFile(SettingsFile::DefaultPath());
+    MessageBoxSink messages;
+    CatalogSource catalog;
+    FaceCache faces(catalog);
+    QtPrinterDirectory printers;
+    QtFontChooser fonts(catalog, faces);
+    QtDeviceChooser devices(printers);
+    CodeTableFileDialog files;
+    DesktopUrlOpener urls;
+    ModalDialogRunner dialogs;
+    PosixProcessStarter starter;
+    SystemClock clock;
+
+    TForm1 window(WindowServices{settingsFile, messages, fonts, devices, printers, files, urls, dialogs, starter, clock,
+                                 catalog, faces, ProgramDirectory()});
+    messages.SetParent(&window);
+    fonts.SetParent(&window);
+    devices.SetParent(&window);
+    files.SetParent(window.OptDlg);
+    window.show();
+    if (quitWhenShown)
+        QTimer::singleShot(0, &application, [&application] {
+            std::printf("shown\n");
+            std::fflush(stdout);
+            application.quit();
+        });
+    return application.exec();
+}

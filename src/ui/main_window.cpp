@@ -1,0 +1,330 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QValidator>
+
+#include <cmath>
+
+#include "common/error.h"
+#include "engine/job_steps.h"
+#include "raster/freetype_rasterizer.h"
+#include "settings/device_settings.h"
+#include "glyphtable/screen_table.h"
+#include "ui/about_box.h"
+#include "ui/layout96.h"
+#include "ui/options_dialog.h"
+
+namespace rastrum::ui {
+
+namespace {
+
+constexpr int kClientWidth = 400;
+constexpr int kClientHeight = 276;
+constexpr int kPictureWidth = 272;
+constexpr int kPictureHeight = 240;
+constexpr int kTypedNameLimit = 8;
+constexpr const char* kNoFontYet = "Select TrueType font from \"Font\" menu";
+const QColor kNavyColor(0, 0, 128);
+
+// Typing is limited to 8 characters, but a longer text the program put there may stay and be
+// shortened: only an edit that makes a text longer than the limit and longer than before is
+// refused.
+class TypingLimit final : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), limit_(limit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { lengthBefore_ = text.size(); });
+    }
+    State validate(QString& input, int&) const override {
+        return input.size() > limit_ && input.size() > lengthBefore_ ? Invalid : Acceptable;
+    }
+
+private:
+    int limit_;
+    qsizetype lengthBefore_ = 0;
+};
+
+// The busy pointer for the life of a conversion, restored however it ends.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+void Navy(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, kNavyColor);
+    palette.setColor(QPalette::Text, kNavyColor);
+    widget->setPalette(palette);
+}
+
+QFrame* RaisedBevel(QWidget* parent, const char* name) {
+    auto* bevel = Named(new QFrame(parent), name);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Raised);
+    return bevel;
+}
+
+bool IsFile(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
+
+}  // namespace
+
+std::optional<std::string> ManualPath(const std::string& programDirectory) {
+    for (const char* relative : {"../share/doc/rastrum/index.html", "manual/index.html"}) {
+        const std::string path = programDirectory + relative;
+        if (IsFile(path)) return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    }
+    return std::nullopt;
+}
+
+TForm1::TForm1(WindowServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)), reaper_(services_.starter) {
+    setObjectName("Form1");
+    setWindowTitle("Convert TrueType into TeX fonts");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QIcon(ProgramIcon(32)));
+    density_ = static_cast<int>(std::lround(Layout96::PixelDensity()));
+    BuildControls();
+    BuildMenu();
+    progress_ = std::make_unique<GaugeProgress>(Gauge1);
+    FormCreate();
+    OptDlg = new TOptDlg(services_.settingsFile, services_.files, services_.messages, this);
+    AboutBox = new TAboutBox(this);
+    adjustSize();
+    setFixedSize(size());
+    CentreOnScreen(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls() {
+    const Layout96 layout(Layout96::ScreenDensity());
+    auto* client = Named(new QWidget(this), "Client");
+    client->setFixedSize(layout.Px(kClientWidth), layout.Px(kClientHeight));
+    client->setFont(layout.Font("MS Sans Serif", 11));
+    setCentralWidget(client);
+
+    Bevel1 = RaisedBevel(client, "Bevel1");
+    layout.Place(Bevel1, 4, 4, 276, 244);
+    Image1 = Named(new QLabel(client), "Image1");
+    layout.Place(Image1, 6, 6, kPictureWidth, kPictureHeight);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Bevel2 = RaisedBevel(client, "Bevel2");
+    layout.Place(Bevel2, 4, 252, 276, 20);
+    Label1 = Named(new QLabel(kNoFontYet, client), "Label1");
+    layout.Place(Label1, 8, 254, 268, 16);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(layout.Font("MS Sans Serif", 11));
+    Label1->setAutoFillBackground(true);
+    Label1->setBackgroundRole(QPalette::Button);
+    Navy(Label1);
+
+    Panel1 = Named(new QFrame(client), "Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    layout.Place(Panel1, 284, 4, 112, 172);
+    Label2 = Named(new QLabel("Filename:", Panel1), "Label2");
+    layout.Place(Label2, 8, 8, 45, 13);
+    Edit1 = Named(new QLineEdit(Panel1), "Edit1");
+    layout.Place(Edit1, 8, 24, 96, 20);
+    Edit1->setEnabled(false);
+    Edit1->setValidator(new TypingLimit(Edit1, kTypedNameLimit));
+    Edit1->setFont(layout.Font("Courier", 11));
+    Edit1->setToolTip("Mind spaces!");
+    Navy(Edit1);
+
+    GroupBox1 = Named(new QGroupBox(" Resolution (XY) ", Panel1), "GroupBox1");
+    layout.Place(GroupBox1, 8, 56, 96, 48);
+    LabelRes = Named(new QLabel(GroupBox1), "LabelRes");
+    layout.Place(LabelRes, 8, 20, 80, 20);
+    LabelRes->setAlignment(Qt::AlignCenter);
+    LabelRes->setFont(layout.Font("MS Sans Serif", 11));
+    Navy(LabelRes);
+
+    GroupBox2 = Named(new QGroupBox(" Scaled ", Panel1), "GroupBox2");
+    layout.Place(GroupBox2, 8, 112, 96, 52);
+    ComboBox1 = Named(new QComboBox(GroupBox2), "ComboBox1");
+    layout.Place(ComboBox1, 12, 20, 72, 20);
+    ComboBox1->addItems({"800", "900", "1000", "1095", "1200", "1440", "1728", "2074", "2488"});
+    ComboBox1->setEnabled(false);
+
+    BitBtn1 = Named(new QPushButton("  Convert  ", client), "BitBtn1");
+    layout.Place(BitBtn1, 288, 180, 104, 40);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    BitBtn1->setEnabled(false);
+    BitBtn1->setToolTip("Writes the GF and PL files into the current folder, " + QDir::currentPath());
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+    Gauge1 = Named(new QProgressBar(client), "Gauge1");
+    layout.Place(Gauge1, 288, 224, 104, 16);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    Gauge1->setTextVisible(true);
+    Gauge1->setAlignment(Qt::AlignCenter);
+    Gauge1->setStyleSheet("QProgressBar { background: white; color: navy; border: 1px solid gray; }"
+                          "QProgressBar::chunk { background: navy; }");
+    Gauge1->setVisible(false);
+
+    BtnPrGl = Named(new QPushButton(" Print glyphs ", client), "BtnPrGl");
+    layout.Place(BtnPrGl, 288, 244, 104, 28);
+    BtnPrGl->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    BtnPrGl->setEnabled(false);
+    connect(BtnPrGl, &QPushButton::clicked, this, &TForm1::PrintGlyphs1Click);
+}
+
+void TForm1::BuildMenu() {
+    MainMenu1 = Named(menuBar(), "MainMenu1");
+    File1 = Named(MainMenu1->addMenu("Fil&e"), "File1");
+    Exit1 = Named(File1->addAction("Exit"), "Exit1");
+    Font1 = Named(MainMenu1->addAction("&Font"), "Font1");
+    Device1 = Named(MainMenu1->addAction("&Device"), "Device1");
+    Options1 = Named(MainMenu1->addAction("&Options"), "Options1");
+    Help1 = Named(MainMenu1->addMenu("&Help"), "Help1");
+    Contents1 = Named(Help1->addAction("Contents..."), "Contents1");
+    Help1->addSeparator();
+    About2 = Named(Help1->addAction("About"), "About2");
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Font1, &QAction::triggered, this, &TForm1::Font1Click);
+    connect(Device1, &QAction::triggered, this, &TForm1::Device1Click);
+    connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
+    connect(Contents1, &QAction::triggered, this, &TForm1::Contents1Click);
+    connect(About2, &QAction::triggered, this, &TForm1::About2Click);
+}
+
+void TForm1::FormCreate() {
+    selectedFont_.faceName = kNoFontFaceName;
+    ReadResolution(StartupDevice(LoadRememberedDevice(services_.settingsFile), services_.printers), true);
+    ComboBox1->setCurrentIndex(2);
+}
+
+// The device becomes the current one; its resolution is taken when it has one.
+void TForm1::ReadResolution(const OutputDevice& device, bool warnOnFailure) {
+    device_ = device;
+    if (!device.HasResolution()) {
+        if (warnOnFailure)
+            services_.messages.Show({"No output device drivers are installed.", kErrorTitle, MessageIcon::Warning});
+        return;
+    }
+    resolutionX_ = device.resolutionX;
+    resolutionY_ = device.resolutionY;
+    LabelRes->setText(QString::fromStdString(ResolutionText(resolutionX_, resolutionY_)));
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::Font1Click() {
+    const std::optional<FontChoice> choice = services_.fonts.Choose(fontChoice_);
+    if (!choice) return;
+    fontChoice_ = choice;
+    selectedFont_ = rastrum::SelectedFont{};
+    selectedFont_.faceName = choice->family;
+    selectedFont_.style = choice->style;
+    selectedFont_.pointSize = choice->pointSize;
+    for (QWidget* control : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Edit1),
+                             static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BtnPrGl)})
+        control->setEnabled(true);
+    const bool destination = OptDlg->CurrentSettings().Preview == 1;
+    Label1->setText(QString::fromStdString(choice->family + " at " + std::to_string(choice->pointSize) + " pt" +
+                                           (destination ? " (destination)" : " (source)")));
+    Edit1->setText(QString::fromStdString(ProposedFileNameText(selectedFont_)));
+    DrawGlyphTable();
+}
+
+void TForm1::DrawGlyphTable() {
+    const Layout96 pixels(density_);
+    picture_ = QImage(pixels.Px(kPictureWidth), pixels.Px(kPictureHeight), QImage::Format_RGB32);
+    {
+        QPainter painter(&picture_);
+        PainterCanvas canvas(painter, services_.faces);
+        ScreenTableRequest request;
+        request.density = density_;
+        request.pictureWidth = picture_.width();
+        request.pictureHeight = picture_.height();
+        request.family = selectedFont_.faceName;
+        request.style = selectedFont_.style;
+        request.destinationOrder = OptDlg->CurrentSettings().Preview == 1;
+        request.ctFile = OptDlg->CurrentSettings().CTfile;
+        DrawScreenTable(canvas, request, tableCodes_, services_.messages);
+    }
+    picture_.setDevicePixelRatio(Layout96::PixelRatio());  // drawn in the screen's pixels, shown as they are
+    Image1->setPixmap(QPixmap::fromImage(picture_));
+}
+
+void TForm1::Device1Click() {
+    const std::optional<OutputDevice> chosen = services_.devices.Choose(device_);
+    if (!chosen) return;
+    ReadResolution(*chosen, false);
+    if (!chosen->HasResolution()) return;
+    try {
+        StoreRememberedDevice(services_.settingsFile, ToRemembered(*chosen));
+    } catch (const RastrumError& error) {
+        services_.messages.Show(ErrorReport(error.what()));
+    }
+}
+
+void TForm1::Options1Click() { services_.dialogs.Run(*OptDlg); }
+
+void TForm1::Contents1Click() {
+    const std::optional<std::string> manual = ManualPath(services_.programDirectory);
+    if (!manual || !services_.urls.Open(QUrl::fromLocalFile(QString::fromStdString(*manual))))
+        services_.messages.Show({"Unable to launch the help viewer", kErrorTitle, MessageIcon::Stop});
+}
+
+void TForm1::About2Click() { services_.dialogs.Run(*AboutBox); }
+
+ConversionEngine& TForm1::Engine() {
+    if (!engine_) {
+        rasterizer_ = std::make_unique<FreeTypeRasterizer>(services_.catalog.Get());
+        engine_ = std::make_unique<ConversionEngine>(*rasterizer_, services_.messages, *progress_, services_.clock,
+                                                     reaper_, services_.programDirectory);
+    }
+    return *engine_;
+}
+
+void TForm1::Button1Click() {
+    BitBtn1->setToolTip("Writes the GF and PL files into the current folder, " + QDir::currentPath());
+    ConversionRequest request;
+    request.font = selectedFont_;
+    request.fileNameText = Edit1->text().toStdString();
+    request.magnificationText = ComboBox1->currentText().toStdString();
+    request.resolution = {resolutionX_, resolutionY_};
+    request.settings = OptDlg->CurrentSettings();
+    try {
+        std::optional<BusyPointer> busy;
+        if (selectedFont_.faceName != kNoFontFaceName && !BaseNameFromText(request.fileNameText).empty()) busy.emplace();
+        ConversionOutcome outcome = Engine().Convert(request);
+        if (outcome.finished) lastConversion_ = std::move(outcome);
+    } catch (const RastrumError& error) {
+        Gauge1->setVisible(false);
+        services_.messages.Show(ErrorReport(error.what()));
+    }
+}
+
+void TForm1::PrintGlyphs1Click() {
+    if (selectedFont_.faceName == kNoFontFaceName) {
+        services_.messages.Show({"No font selected.", kErrorTitle, MessageIcon::None});
+        return;
+    }
+}
+
+}  // namespace rastrum::ui

@@ -1,0 +1,141 @@
+#pragma once
+// TForm1, the main window: the glyph table of the chosen face, the file name, the resolution,
+// the magnification, the gauge and the Convert and Print glyphs buttons; the menu dispatches the
+// commands. The window wires: the engine converts, the glyph table library draws, and every
+// outside service arrives through the interfaces of outside_services.h.
+#include <QImage>
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "codetable/code_map.h"
+#include "common/clock.h"
+#include "common/messages.h"
+#include "engine/conversion_job.h"
+#include "raster/render_context.h"
+#include "settings/settings_file.h"
+#include "ui/output_device.h"
+#include "ui/outside_services.h"
+#include "ui/painter_canvas.h"
+#include "ui/qt_sinks.h"
+#include "ui/tool_reaper.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+
+namespace rastrum::ui {
+
+class TAboutBox;
+class TOptDlg;
+
+struct WindowServices {
+    SettingsFile& settingsFile;
+    MessageSink& messages;
+    FontChooser& fonts;
+    DeviceChooser& devices;
+    PrinterDirectory& printers;
+    CodeTableFileChooser& files;
+    UrlOpener& urls;
+    DialogRunner& dialogs;  // the options dialog and the About box
+    ProcessStarter& starter;  // the TeX tools; the window reaps them
+    const Clock& clock;
+    CatalogSource& catalog;
+    FaceCache& faces;
+    std::string programDirectory;  // where the manual is looked for; ends in "/"
+    PrintDialog* print = nullptr;  // the Print glyphs command's printer and page
+};
+
+// The manual: <program>/../share/doc/rastrum/index.html when installed, else
+// <program>/manual/index.html beside a built program; nothing when neither exists.
+std::optional<std::string> ManualPath(const std::string& programDirectory);
+
+class TForm1 final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(WindowServices services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QLabel* Image1;
+    QFrame* Bevel1;
+    QFrame* Bevel2;
+    QLabel* Label1;
+    QFrame* Panel1;
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    QGroupBox* GroupBox1;
+    QLabel* LabelRes;
+    QGroupBox* GroupBox2;
+    QComboBox* ComboBox1;
+    QPushButton* BitBtn1;
+    QProgressBar* Gauge1;
+    QPushButton* BtnPrGl;
+
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Exit1;
+    QAction* Font1;
+    QAction* Device1;
+    QAction* Options1;
+    QMenu* Help1;
+    QAction* Contents1;
+    QAction* About2;
+
+    TOptDlg* OptDlg;
+    TAboutBox* AboutBox;
+
+    const rastrum::SelectedFont& CurrentFont() const { return selectedFont_; }
+    const OutputDevice& CurrentDevice() const { return device_; }
+    std::int16_t ResolutionX() const { return resolutionX_; }
+    std::int16_t ResolutionY() const { return resolutionY_; }
+    const QImage& Picture() const { return picture_; }
+    // The density P of the screen's pixels, which the glyph table is drawn for.
+    int Density() const { return density_; }
+    const ToolReaper& Tools() const { return reaper_; }
+    // The outcome of the last conversion that finished.
+    const std::optional<ConversionOutcome>& LastConversion() const { return lastConversion_; }
+
+public slots:
+    void Exit1Click();
+    void Font1Click();
+    void Device1Click();
+    void Options1Click();
+    void Contents1Click();
+    void About2Click();
+    void Button1Click();
+    void PrintGlyphs1Click();
+
+private:
+    void FormCreate();
+    void BuildControls();
+    void BuildMenu();
+    void ReadResolution(const OutputDevice& device, bool warnOnFailure);
+    void DrawGlyphTable();
+    ConversionEngine& Engine();
+
+    WindowServices services_;
+    std::unique_ptr<GaugeProgress> progress_;
+    ToolReaper reaper_;
+    rastrum::SelectedFont selectedFont_;
+    std::optional<FontChoice> fontChoice_;
+    OutputDevice device_;
+    std::int16_t resolutionX_ = 0;
+    std::int16_t resolutionY_ = 0;
+    int density_ = 96;
+    QImage picture_;
+    CodeMap tableCodes_;
+    std::unique_ptr<FontRasterizer> rasterizer_;
+    std::unique_ptr<ConversionEngine> engine_;
+    std::optional<ConversionOutcome> lastConversion_;
+};
+
+}  // namespace rastrum::ui

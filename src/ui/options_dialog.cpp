@@ -1,0 +1,158 @@
+#include "ui/options_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "common/error.h"
+#include "ui/layout96.h"
+#include "ui/qt_sinks.h"
+
+namespace rastrum::ui {
+
+namespace {
+
+constexpr int kTextLimit = 255;
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+}  // namespace
+
+std::string DirectoryPart(const std::string& text) {
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+}
+
+TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, MessageSink& messages, QWidget* parent)
+    : QDialog(parent), settingsFile_(settingsFile), files_(files), messages_(messages) {
+    setObjectName("OptDlg");
+    setWindowTitle("Rastrum options");
+    const Layout96 layout(Layout96::ScreenDensity());
+    setFont(layout.Font("MS Sans Serif", 11));
+    setFixedSize(layout.Px(320), layout.Px(168));
+
+    TabbedNotebook1 = Named(new QTabWidget(this), "TabbedNotebook1");
+    layout.Place(TabbedNotebook1, 0, 0, 320, 140);
+    for (const char* tab : {"Common", "GF-PK", "PL-TFM"}) TabbedNotebook1->addTab(new QWidget, tab);
+    BuildCommonTab(TabbedNotebook1->widget(0));
+    BuildGfPkTab(TabbedNotebook1->widget(1));
+    BuildPlTfmTab(TabbedNotebook1->widget(2));
+
+    Cancel = Named(new QPushButton("OK", this), "Cancel");
+    layout.Place(Cancel, 116, 144, 80, 20);
+    Cancel->setDefault(true);
+    connect(Cancel, &QPushButton::clicked, this, &TOptDlg::CancelClick);
+    connect(Button1, &QPushButton::clicked, this, &TOptDlg::Button1Click);
+    FormCreate();
+}
+
+void TOptDlg::BuildCommonTab(QWidget* page) {
+    const Layout96 layout(Layout96::ScreenDensity());
+    rgEncode = Named(new QGroupBox(" Glyph preview encoding ", page), "rgEncode");
+    layout.Place(rgEncode, 8, 8, 137, 48);
+    rbSource = Named(new QRadioButton("source", rgEncode), "rbSource");
+    layout.Place(rbSource, 8, 14, 120, 16);
+    rbDestination = Named(new QRadioButton("destination", rgEncode), "rbDestination");
+    layout.Place(rbDestination, 8, 30, 120, 16);
+    encoding_ = new QButtonGroup(this);
+    encoding_->addButton(rbSource, 0);
+    encoding_->addButton(rbDestination, 1);
+    Label3 = Named(new QLabel("CodeTable file:", page), "Label3");
+    layout.Place(Label3, 8, 64, 71, 13);
+    Button1 = Named(new QPushButton("Browse...", page), "Button1");
+    layout.Place(Button1, 232, 56, 72, 20);
+    Edit1 = Named(new QLineEdit(page), "Edit1");
+    layout.Place(Edit1, 8, 80, 296, 20);
+    Edit1->setMaxLength(kTextLimit);
+}
+
+void TOptDlg::BuildGfPkTab(QWidget* page) {
+    const Layout96 layout(Layout96::ScreenDensity());
+    cbGFtoPK = Named(new QCheckBox("Call GFtoPK", page), "cbGFtoPK");
+    layout.Place(cbGFtoPK, 8, 16, 97, 17);
+    Label1 = Named(new QLabel("TeX fonts base directory:", page), "Label1");
+    layout.Place(Label1, 8, 40, 118, 13);
+    Dir1 = Named(new QLineEdit(page), "Dir1");
+    layout.Place(Dir1, 8, 60, 240, 20);
+    Dir1->setMaxLength(kTextLimit);
+}
+
+void TOptDlg::BuildPlTfmTab(QWidget* page) {
+    const Layout96 layout(Layout96::ScreenDensity());
+    cbPLtoTF = Named(new QCheckBox("Call PLtoTF", page), "cbPLtoTF");
+    layout.Place(cbPLtoTF, 8, 16, 97, 17);
+    Label2 = Named(new QLabel("TFM directory:", page), "Label2");
+    layout.Place(Label2, 8, 40, 68, 13);
+    Dir2 = Named(new QLineEdit(page), "Dir2");
+    layout.Place(Dir2, 8, 60, 240, 20);
+    Dir2->setMaxLength(kTextLimit);
+}
+
+void TOptDlg::FormCreate() {
+    settings_ = LoadSettings(settingsFile_);
+    Dir1->setText(QString::fromStdString(settings_.PKpath));
+    Dir2->setText(QString::fromStdString(settings_.TFMpath));
+    Edit1->setText(QString::fromStdString(settings_.CTfile));
+    SelectEncoding(settings_.Preview < 0 ? -1 : settings_.Preview > 1 ? 1 : settings_.Preview);
+    cbGFtoPK->setChecked(settings_.CallGFtoPK);
+    cbPLtoTF->setChecked(settings_.CallPLtoTF);
+}
+
+void TOptDlg::SelectEncoding(int index) {
+    if (index < 0) {
+        encoding_->setExclusive(false);  // an exclusive group keeps one button checked
+        rbSource->setChecked(false);
+        rbDestination->setChecked(false);
+        encoding_->setExclusive(true);
+        return;
+    }
+    encoding_->button(index)->setChecked(true);
+}
+
+int TOptDlg::EncodingIndex() const { return encoding_->checkedId(); }
+
+void TOptDlg::Button1Click() {
+    const QString start = QDir::current().exists("ctfpath") ? QDir::current().absoluteFilePath("ctfpath") : QString();
+    const std::optional<std::string> chosen = files_.Choose(start);
+    if (!chosen) return;
+    settings_.CTfile = chosen->substr(0, kTextLimit);
+    Edit1->setText(QString::fromStdString(settings_.CTfile));
+}
+
+void TOptDlg::CancelClick() { accept(); }
+
+bool TOptDlg::FormClose() {
+    settings_.PKpath = DirectoryPart(Text(Dir1));
+    Dir1->setText(QString::fromStdString(settings_.PKpath));
+    settings_.TFMpath = DirectoryPart(Text(Dir2));
+    Dir2->setText(QString::fromStdString(settings_.TFMpath));
+    settings_.CTfile = Text(Edit1);
+    settings_.Preview = static_cast<std::int16_t>(EncodingIndex());
+    settings_.CallGFtoPK = cbGFtoPK->isChecked();
+    settings_.CallPLtoTF = cbPLtoTF->isChecked();
+    try {
+        StoreSettings(settingsFile_, settings_);
+    } catch (const RastrumError& error) {
+        messages_.Show(ErrorReport(error.what()));
+        return false;
+    }
+    return true;
+}
+
+void TOptDlg::done(int result) {
+    if (FormClose()) QDialog::done(result);
+}
+
+}  // namespace rastrum::ui

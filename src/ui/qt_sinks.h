@@ -1,0 +1,36 @@
+#pragma once
+// The engine's message and progress sinks in the window: a QMessageBox with one OK button, and
+// Gauge1, which repaints itself at once on every change since the conversion does not return to
+// the event loop while it runs.
+#include "common/messages.h"
+
+class QProgressBar;
+class QWidget;
+
+namespace rastrum::ui {
+
+class MessageBoxSink final : public MessageSink {
+public:
+    explicit MessageBoxSink(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    void Show(const Message& message) override;
+
+private:
+    QWidget* parent_;
+};
+
+class GaugeProgress final : public ProgressSink {
+public:
+    explicit GaugeProgress(QProgressBar* gauge) : gauge_(gauge) {}
+    void SetVisible(bool visible) override;
+    void SetProgress(int percent) override;
+
+private:
+    QProgressBar* gauge_;
+};
+
+// The standard report of an error that ended a command: its text with a full stop, "Rastrum",
+// the stop icon.
+Message ErrorReport(const std::string& errorText);
+
+}  // namespace rastrum::ui

@@ -1,0 +1,288 @@
+// The Convert command from the window, into a temporary current folder: the files equal those of
+// the command line, the TeX tools read them, the gauge and pointer, errors, and the TeX tools
+// reaped without a zombie. And the glyph table drawn in the chosen face itself.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "raster/freetype_rasterizer.h"
+#include "support/installed_faces.h"
+#include "support/run_tool.h"
+#include "support/tex_tools.h"
+#include "ui/face_glyphs.h"
+#include "ui_test_support.h"
+
+using namespace rastrum;
+using namespace rastrum::ui;
+using namespace rastrum::ui::testing;
+using rastrum::testing::ReadFile;
+using rastrum::testing::TempDir;
+
+namespace {
+
+const FontChoice kSerif{"DejaVu Serif", "Book", 10};
+// Every conversion without a code table says so, as the command line does.
+const Message kNoCodeTable{"Codetable file is not specified. No convertion is supported.", "Rastrum: Warning",
+                           MessageIcon::Warning};
+
+// Makes `folder` the current one for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+// A GF file without its preamble comment (pre, id, k, then k bytes), which carries the date.
+std::string WithoutPreambleComment(const std::string& gf) {
+    if (gf.size() < 3) return gf;
+    const std::size_t length = static_cast<unsigned char>(gf[2]);
+    return gf.substr(0, 2) + gf.substr(3 + length);
+}
+
+std::string GfTypeProblems(const std::string& gfPath) {
+    const rastrum::testing::ToolRun run = rastrum::testing::GfType(gfPath);
+    std::string problems = run.exitCode != 0 ? "exit status " + std::to_string(run.exitCode) + "\n" : "";
+    if (run.output.find("The file had") == std::string::npos) problems += "did not reach the end\n";
+    for (const std::string& line : rastrum::testing::GfTypeComplaints(run.output)) problems += line + "\n";
+    return problems + run.errors;
+}
+
+// pltotf may only note that it merged heights, depths or italic corrections.
+std::string PlToTfProblems(const std::string& plPath, const std::string& tfmPath) {
+    const rastrum::testing::ToolRun run = rastrum::testing::PlToTf(plPath, tfmPath);
+    std::string problems = run.exitCode != 0 ? "exit status " + std::to_string(run.exitCode) + "\n" : "";
+    std::istringstream lines(run.output + run.errors);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("I had to round some ", 0) != 0) problems += line + "\n";
+    return problems;
+}
+
+// Children of this process that have ended and were not reaped.
+int Zombies() {
+    int zombies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text)) continue;
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        zombies += parent == ::getpid() && state == 'Z';
+    }
+    return zombies;
+}
+
+}  // namespace
+
+class ConvertTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void windowWritesWhatTheCommandLineWrites_data();
+    void windowWritesWhatTheCommandLineWrites();
+    void anErrorEndsTheCommandWithTheStandardBox_data();
+    void anErrorEndsTheCommandWithTheStandardBox();
+    void theToolsAreReapedWithoutWaiting();
+    void theGlyphTableShowsTheFaceItself();
+};
+
+void ConvertTest::init() {
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif", "Book"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif", "Book").c_str());
+}
+
+void ConvertTest::windowWritesWhatTheCommandLineWrites_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QString>("magnification");
+    QTest::newRow("600 dpi at 1000") << 600 << 600 << "1000";
+    QTest::newRow("360 x 180 dpi at 1095") << 360 << 180 << "1095";
+}
+
+void ConvertTest::windowWritesWhatTheCommandLineWrites() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QString, magnification);
+    WindowRig rig;
+    StoreRememberedDevice(rig.settings, ToRemembered(CustomDevice(std::int16_t(x), std::int16_t(y))));
+    TempDir windowFolder;
+    TempDir cliFolder;
+    {
+        CurrentFolder current(windowFolder.Path());
+        TForm1& window = rig.Open();
+        rig.fonts.answer = kSerif;
+        window.Font1->trigger();
+        window.ComboBox1->setCurrentText(magnification);
+        std::vector<int> gauge;
+        bool busyThroughout = true;
+        connect(window.Gauge1, &QProgressBar::valueChanged, [&](int value) {
+            gauge.push_back(value);
+            busyThroughout &= QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+        QCOMPARE(rig.messages.shown, std::vector<Message>{kNoCodeTable});
+        QVERIFY(window.Gauge1->isHidden());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(busyThroughout);
+        QVERIFY(!gauge.empty());
+        QCOMPARE(gauge.back(), 100);
+        QVERIFY(window.LastConversion());
+    }
+    const rastrum::testing::ToolRun cli = rastrum::testing::RunTool(
+        RASTRUM_CLI, {"convert", "DejaVu Serif", "--style", "Book", "--size", "10", "--dpi",
+                      std::to_string(x) + "x" + std::to_string(y), "--mag", magnification.toStdString(), "--name",
+                      "DejaVu Serif10"},
+        cliFolder.Path().string());
+    QVERIFY2(cli.exitCode == 0, cli.errors.c_str());
+
+    QCOMPARE(rastrum::testing::FileNamesIn(windowFolder.Path()), (std::vector<std::string>{"DejaVu S.gf", "DejaVu S.pl"}));
+    const std::string gf = ReadFile(windowFolder.File("DejaVu S.gf"));
+    QVERIFY(WithoutPreambleComment(gf) == WithoutPreambleComment(ReadFile(cliFolder.File("DejaVu S.gf"))));
+    QVERIFY(ReadFile(windowFolder.File("DejaVu S.pl")) == ReadFile(cliFolder.File("DejaVu S.pl")));
+    QCOMPARE(GfTypeProblems(windowFolder.File("DejaVu S.gf")), std::string());
+    QCOMPARE(PlToTfProblems(windowFolder.File("DejaVu S.pl"), windowFolder.File("serif.tfm")), std::string());
+}
+
+void ConvertTest::anErrorEndsTheCommandWithTheStandardBox_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("magnification");
+    QTest::addColumn<bool>("blockGfFile");
+    QTest::addColumn<QString>("textStart");
+    QTest::newRow("render height beyond 16 bits") << 32767 << 72 << "2488" << false << "Integer overflow.";
+    QTest::newRow("the GF file cannot be put in place") << 300 << 10 << "1000" << true << "";
+}
+
+void ConvertTest::anErrorEndsTheCommandWithTheStandardBox() {
+    QFETCH(int, resolution);
+    QFETCH(int, size);
+    QFETCH(QString, magnification);
+    QFETCH(bool, blockGfFile);
+    QFETCH(QString, textStart);
+    WindowRig rig;
+    StoreRememberedDevice(rig.settings, ToRemembered(CustomDevice(std::int16_t(resolution), std::int16_t(resolution))));
+    TempDir folder;
+    if (blockGfFile) std::filesystem::create_directory(folder.Path() / "DejaVu S.gf");
+    CurrentFolder current(folder.Path());
+    TForm1& window = rig.Open();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", size};
+    window.Font1->trigger();
+    window.ComboBox1->setCurrentText(magnification);
+    window.Button1Click();
+    QCOMPARE(rig.messages.shown.size(), std::size_t(2));
+    QCOMPARE(rig.messages.shown[0], kNoCodeTable);
+    const Message& report = rig.messages.shown[1];
+    QCOMPARE(report.title, std::string("Rastrum"));
+    QCOMPARE(report.icon, MessageIcon::Stop);
+    QVERIFY(QString::fromStdString(report.text).startsWith(textStart));
+    QVERIFY(QString::fromStdString(report.text).endsWith("."));
+    QVERIFY(window.Gauge1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!std::filesystem::exists(folder.Path() / "DejaVu S.pl"));
+}
+
+void ConvertTest::theToolsAreReapedWithoutWaiting() {
+    TempDir tools;
+    for (const char* tool : {"gftopk", "pltotf"}) {
+        rastrum::testing::WriteFile(tools.File(tool), "#!/bin/sh\nsleep 0.3\n");
+        std::filesystem::permissions(tools.File(tool), std::filesystem::perms::owner_all);
+    }
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (tools.Path().string() + ":" + path).c_str(), 1);
+    WindowRig rig;
+    rastrum::testing::WriteFile(rig.settings.Path(), "[Options]\nCallGFtoPK=1\nCallPLtoTF=1\nPKpath=pk/\nTFMpath=tfm/\n");
+    TempDir folder;
+    std::filesystem::create_directories(folder.Path() / "pk");
+    std::filesystem::create_directories(folder.Path() / "tfm");
+    CurrentFolder current(folder.Path());
+    TForm1& window = rig.Open();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 5};
+    window.Font1->trigger();
+    window.Button1Click();
+    ::setenv("PATH", path.c_str(), 1);
+    QCOMPARE(rig.messages.shown, std::vector<Message>{kNoCodeTable});
+    QVERIFY(window.LastConversion());
+    QCOMPARE(window.LastConversion()->tools.size(), std::size_t(2));
+    QCOMPARE(window.Tools().Pending(), std::size_t(2));  // the window did not wait for them
+    QTRY_COMPARE_WITH_TIMEOUT(window.Tools().Pending(), std::size_t(0), 10000);
+    QCOMPARE(Zombies(), 0);
+}
+
+void ConvertTest::theGlyphTableShowsTheFaceItself() {
+    WindowRig rig;
+    TForm1& window = rig.Open();
+    rig.fonts.answer = kSerif;
+    window.Font1->trigger();
+    const QImage picture = window.Picture().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(272, 240));
+    const QRgb grey = qRgb(128, 128, 128);
+    QCOMPARE(picture.pixel(271, 100), grey);  // the last vertical line
+    QCOMPARE(picture.pixel(100, 239), grey);  // the last horizontal line
+    QCOMPARE(picture.pixel(15, 100), grey);
+    QVERIFY(picture.pixel(0, 100) != grey);  // no line on the left edge
+
+    // Each glyph's ink lies where the rasterizer puts the face's own glyph at a cell height of 14
+    // pixels: the same box, one pixel right of the cell's left edge, the baseline at its ascent.
+    FreeTypeRasterizer rasterizer;
+    rastrum::SelectedFont font;
+    font.faceName = kSerif.family;
+    font.style = kSerif.style;
+    font.pointSize = kSerif.pointSize;
+    const std::unique_ptr<RenderContext> context = rasterizer.Open(font, {96, 96});
+    context->SetHeight(14);
+    const std::optional<FaceGlyphs> face =
+        ReadFaceGlyphs(*rastrum::testing::InstalledFaceFile(kSerif.family, kSerif.style), 0);
+    QVERIFY(face);
+    const int baseline = static_cast<int>(std::lround(14.0 * face->ascentUnits / face->cellUnits));
+    for (const int code : {int('A'), int('g'), int('Q'), 0xE9, 0x80}) {
+        GlyphMetrics glyph;
+        QVERIFY(context->QueryGlyph(static_cast<std::uint8_t>(code), glyph) > 0);
+        const int left = (code % 16 + 1) * 16 + 1;
+        const int top = (code / 16 - 1) * 16;
+        QRect ink;
+        for (int y = top; y < top + 15; ++y)
+            for (int x = left - 1; x < left + 14; ++x)
+                if (qGray(picture.pixel(x, y)) < 192) ink |= QRect(x, y, 1, 1);
+        const QString where = QString("code %1: ink %2,%3 %4x%5, face box %6,%7 %8x%9")
+                                  .arg(code)
+                                  .arg(ink.x() - left)
+                                  .arg(ink.y() - top)
+                                  .arg(ink.width())
+                                  .arg(ink.height())
+                                  .arg(glyph.gmptGlyphOriginX)
+                                  .arg(baseline - glyph.gmptGlyphOriginY)
+                                  .arg(glyph.gmBlackBoxX)
+                                  .arg(glyph.gmBlackBoxY);
+        QVERIFY2(!ink.isEmpty(), qPrintable(where));
+        QVERIFY2(std::abs(ink.width() - glyph.gmBlackBoxX) <= 1, qPrintable(where));
+        QVERIFY2(std::abs(ink.height() - glyph.gmBlackBoxY) <= 1, qPrintable(where));
+        QVERIFY2(std::abs(ink.x() - left - glyph.gmptGlyphOriginX) <= 1, qPrintable(where));
+        QVERIFY2(std::abs(ink.y() - top - (baseline - glyph.gmptGlyphOriginY)) <= 1, qPrintable(where));
+    }
+    // A code the face's character set leaves undefined stays blank.
+    for (int y = 0; y < 15; ++y)
+        for (int x = 1; x < 15; ++x) QCOMPARE(picture.pixel((0x81 % 16 + 1) * 16 + x, (0x81 / 16 - 1) * 16 + y), qRgb(255, 255, 255));
+}
+
+QTEST_MAIN(ConvertTest)
+#include "convert_test.moc"

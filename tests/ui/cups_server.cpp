@@ -1,0 +1,99 @@
+#include "cups_server.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace rastrum::ui::testing {
+
+namespace {
+
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr const char* kPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+
+QString Executable(const char* name) {
+    const QString found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
+}
+
+std::string ServerConfiguration(const std::string& socket) {
+    return "Listen " + socket +
+           "\nLogLevel warn\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
+           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+           "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+           "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
+}
+
+std::string FilesConfiguration(const std::string& root) {
+    return "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nCacheDir " + root + "/cache\nStateDir " + root +
+           "/state\nTempDir " + root + "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+           "/log/access_log\nPageLog " + root + "/log/page_log\n";
+}
+
+}  // namespace
+
+std::optional<std::string> CupsServer::MissingReason() {
+    if (Executable("cupsd").isEmpty()) return "cupsd is not installed (Debian package cups)";
+    for (const char* client : {"lpadmin", "lpstat"})
+        if (Executable(client).isEmpty()) return std::string(client) + " is not installed (Debian package cups-client)";
+    if (!QFileInfo::exists(kPdfPpd)) return "the PDF printer driver is not installed (printer-driver-cups-pdf)";
+    return std::nullopt;
+}
+
+CupsServer::CupsServer() {
+    const std::string root = dir_.Path().string();
+    socket_ = root + "/cups.sock";
+    for (const char* folder : {"spool", "cache", "state", "tmp", "log", "ppd"})
+        std::filesystem::create_directories(dir_.Path() / folder);
+    rastrum::testing::WriteFile(dir_.File("cupsd.conf"), ServerConfiguration(socket_));
+    rastrum::testing::WriteFile(dir_.File("cups-files.conf"), FilesConfiguration(root));
+    ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+
+    const QString cupsd = Executable("cupsd");
+    cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+    cupsd_.start(cupsd.isEmpty() ? kCupsd : cupsd,
+                 {"-f", "-c", QString::fromStdString(dir_.File("cupsd.conf")), "-s",
+                  QString::fromStdString(dir_.File("cups-files.conf"))});
+    if (!cupsd_.waitForStarted(5000)) {
+        failure_ = "cupsd did not start: " + cupsd_.errorString().toStdString();
+        return;
+    }
+    for (int attempt = 0; attempt < 100 && !running_; ++attempt) {
+        QProcess status;
+        status.start(Executable("lpstat"), {"-r"});
+        running_ = status.waitForFinished(5000) && status.exitCode() == 0 && QFileInfo::exists(socket_.c_str());
+        if (!running_) QThread::msleep(50);
+        if (cupsd_.state() != QProcess::Running) break;
+    }
+    if (!running_)
+        failure_ = "cupsd did not answer: " + cupsd_.readAll().toStdString() +
+                   rastrum::testing::ReadFile(dir_.File("log/error_log"));
+}
+
+CupsServer::~CupsServer() {
+    if (cupsd_.state() == QProcess::NotRunning) return;
+    cupsd_.terminate();
+    if (!cupsd_.waitForFinished(10000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished(5000);
+    }
+}
+
+bool CupsServer::Admin(const QStringList& arguments) {
+    QProcess admin;
+    admin.setProcessChannelMode(QProcess::MergedChannels);
+    admin.start(Executable("lpadmin"), arguments);
+    if (admin.waitForFinished(20000) && admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0) return true;
+    failure_ = "lpadmin " + arguments.join(' ').toStdString() + ": " + admin.readAll().toStdString();
+    return false;
+}
+
+bool CupsServer::AddPdfPrinter(const QString& name, bool makeDefault) {
+    if (!Admin({"-p", name, "-E", "-v", "cups-pdf:/", "-P", kPdfPpd})) return false;
+    return !makeDefault || Admin({"-d", name});
+}
+
+}  // namespace rastrum::ui::testing

@@ -1,0 +1,184 @@
+// The font chooser over a fontconfig configuration of the test's own: the committed TrueType
+// test faces, a CFF face and a TrueType face named "System", neither of which may be offered.
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cstdlib>
+
+#include "support/temp_dir.h"
+#include "ui/font_dialog.h"
+#include "ui_test_support.h"
+
+using namespace rastrum;
+using namespace rastrum::ui;
+using namespace rastrum::ui::testing;
+
+class FontChooserTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void offersTheTrueTypeFamiliesAndNothingElse();
+    void offersTheStylesEachFamilyHas_data();
+    void offersTheStylesEachFamilyHas();
+    void returnsFamilyStyleAndSize();
+    void refusesATypedNameThatIsNoFamily_data();
+    void refusesATypedNameThatIsNoFamily();
+    void drawsTheSampleInTheFace();
+    void startsFromTheLastChoice();
+    void drawsEachFaceOfACollection_data();
+    void drawsEachFaceOfACollection();
+
+private:
+    std::unique_ptr<FontDialog> Dialog(const std::optional<FontChoice>& initial = std::nullopt);
+
+    rastrum::testing::TempDir dir_;
+    std::unique_ptr<CatalogSource> catalog_;
+    std::unique_ptr<FaceCache> faces_;
+};
+
+void FontChooserTest::initTestCase() {
+    const std::string config = dir_.File("fonts.conf");
+    rastrum::testing::WriteFile(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                        "<fontconfig>\n  <dir>" RASTRUM_TEST_FONTS "</dir>\n  <dir>" RASTRUM_UI_TEST_FONTS
+                                        "</dir>\n  <cachedir>" +
+                                            dir_.File("cache") + "</cachedir>\n</fontconfig>\n");
+    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    catalog_ = std::make_unique<CatalogSource>();
+    faces_ = std::make_unique<FaceCache>(*catalog_);
+}
+
+std::unique_ptr<FontDialog> FontChooserTest::Dialog(const std::optional<FontChoice>& initial) {
+    auto dialog = std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, initial);
+    dialog->show();
+    return dialog;
+}
+
+void FontChooserTest::offersTheTrueTypeFamiliesAndNothingElse() {
+    const auto dialog = Dialog();
+    QCOMPARE(dialog->Families(),
+             QStringList({"Rastrum Chooser", "Rastrum Collection", "Rastrum Test Box", "Rastrum Test Cell", "Rastrum Test Pair",
+                          "Rastrum Test Slant", "Rastrum Test Symbol", "Rastrum Test Tiny", "Rastrum Test Upright"}));
+    QCOMPARE(dialog->SizeBox->minimum(), 4);
+    QCOMPARE(dialog->SizeBox->maximum(), 72);
+    QCOMPARE(dialog->SizeBox->value(), 12);
+}
+
+void FontChooserTest::offersTheStylesEachFamilyHas_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("styles");
+    QTest::newRow("two real styles") << "Rastrum Chooser" << QStringList({"Bold", "Regular"});
+    QTest::newRow("italic only") << "Rastrum Test Slant" << QStringList({"Italic"});
+    QTest::newRow("regular only") << "Rastrum Test Box" << QStringList({"Regular"});
+}
+
+void FontChooserTest::offersTheStylesEachFamilyHas() {
+    QFETCH(QString, family);
+    QFETCH(QStringList, styles);
+    const auto dialog = Dialog();
+    dialog->FamilyList->setCurrentRow(dialog->Families().indexOf(family));
+    QCOMPARE(dialog->FamilyEdit->text(), family);
+    QCOMPARE(dialog->Styles(), styles);
+}
+
+void FontChooserTest::returnsFamilyStyleAndSize() {
+    const auto dialog = Dialog();
+    dialog->FamilyList->setCurrentRow(0);
+    dialog->StyleList->setCurrentRow(0);
+    dialog->SizeBox->setValue(100);  // beyond 72: held at 72
+    QCOMPARE(dialog->SizeBox->value(), 72);
+    dialog->SizeBox->setValue(24);
+    QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->Chosen(), std::optional<FontChoice>(FontChoice{"Rastrum Chooser", "Bold", 24}));
+}
+
+void FontChooserTest::refusesATypedNameThatIsNoFamily_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("family");  // empty: refused
+    QTest::newRow("other letter case") << "rastrum test box" << "Rastrum Test Box";
+    QTest::newRow("not installed") << "Rastrum Test Nothing" << "";
+    QTest::newRow("a CFF face") << "Rastrum Chooser Cff" << "";
+    QTest::newRow("System") << "System" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void FontChooserTest::refusesATypedNameThatIsNoFamily() {
+    QFETCH(QString, typed);
+    QFETCH(QString, family);
+    const auto dialog = Dialog();
+    dialog->FamilyEdit->clear();
+    QTest::keyClicks(dialog->FamilyEdit, typed);
+    dialog->accept();
+    if (family.isEmpty()) {
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->Chosen());
+        QCOMPARE(dialog->Problem->text(), "There is no TrueType font named \"" + typed + "\".");
+    } else {
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(QString::fromStdString(dialog->Chosen()->family), family);
+        QCOMPARE(dialog->Chosen()->style, std::string("Regular"));
+    }
+}
+
+void FontChooserTest::drawsTheSampleInTheFace() {
+    // Every glyph of the chooser's test face is a black box: the sample shows black, and nothing
+    // at all for a face that cannot be drawn.
+    auto darkPixels = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 64;
+        return dark;
+    };
+    const auto dialog = Dialog();
+    QCOMPARE(darkPixels(dialog->Sample->grab().toImage()), 0);
+    dialog->FamilyList->setCurrentRow(0);
+    const int boxes = darkPixels(dialog->Sample->grab().toImage());
+    QVERIFY2(boxes > 50, qPrintable(QString::number(boxes)));
+    dialog->SizeBox->setValue(6);
+    QVERIFY(darkPixels(dialog->Sample->grab().toImage()) < boxes);
+}
+
+void FontChooserTest::startsFromTheLastChoice() {
+    const auto dialog = Dialog(FontChoice{"Rastrum Chooser", "Regular", 30});
+    QCOMPARE(dialog->FamilyEdit->text(), QString("Rastrum Chooser"));
+    QCOMPARE(dialog->FamilyList->currentItem()->text(), QString("Rastrum Chooser"));
+    QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
+    QCOMPARE(dialog->SizeBox->value(), 30);
+}
+
+void FontChooserTest::drawsEachFaceOfACollection_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("width");  // of the box A at a cell of 100 pixels (the em is the cell)
+    QTest::newRow("face 0") << "Regular" << 50;
+    QTest::newRow("face 1") << "Bold" << 80;
+}
+
+void FontChooserTest::drawsEachFaceOfACollection() {
+    QFETCH(QString, style);
+    QFETCH(int, width);
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        PainterCanvas canvas(painter, *faces_);
+        canvas.SetFont({"Rastrum Collection", style.toStdString(), 100, kBlack});
+        canvas.DrawCode(10, 10, 'A');
+    }
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    QVERIFY2(std::abs(ink.width() - width) <= 1, qPrintable(QString::number(ink.width())));
+    QVERIFY2(std::abs(ink.left() - 15) <= 1, qPrintable(QString::number(ink.left())));  // its left side bearing
+    QVERIFY2(std::abs(ink.bottom() + 1 - 90) <= 1, qPrintable(QString::number(ink.bottom())));  // baseline: ascent 80
+}
+
+QTEST_MAIN(FontChooserTest)
+#include "font_chooser_test.moc"

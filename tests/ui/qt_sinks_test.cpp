@@ -1,0 +1,75 @@
+// The engine's messages as message boxes: text, title and icon, one OK button. Each box is
+// answered by the test as soon as it is up.
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "ui/qt_sinks.h"
+
+using namespace rastrum;
+using namespace rastrum::ui;
+
+Q_DECLARE_METATYPE(MessageIcon)
+
+class QtSinksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messagesAreBoxesWithOneOkButton_data();
+    void messagesAreBoxesWithOneOkButton();
+    void theGaugeShowsItsProgress();
+};
+
+void QtSinksTest::messagesAreBoxesWithOneOkButton_data() {
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<int>("boxIcon");
+    QTest::newRow("none") << MessageIcon::None << int(QMessageBox::NoIcon);
+    QTest::newRow("information") << MessageIcon::Information << int(QMessageBox::Information);
+    QTest::newRow("warning") << MessageIcon::Warning << int(QMessageBox::Warning);
+    QTest::newRow("stop") << MessageIcon::Stop << int(QMessageBox::Critical);
+}
+
+void QtSinksTest::messagesAreBoxesWithOneOkButton() {
+    QFETCH(MessageIcon, icon);
+    QFETCH(int, boxIcon);
+    QString text, title;
+    int shownIcon = -1;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        title = box->windowTitle();
+        shownIcon = box->icon();
+        buttons = int(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBoxSink sink;
+    sink.Show({"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning", icon, "code 65"});
+    QCOMPARE(text, QString("Some glyphs were too large to be processed. They are omited."));  // the detail is not shown
+    QCOMPARE(title, QString("Rastrum: Warning"));
+    QCOMPARE(shownIcon, boxIcon);
+    QCOMPARE(buttons, 1);
+}
+
+void QtSinksTest::theGaugeShowsItsProgress() {
+    QWidget window;
+    auto* gauge = new QProgressBar(&window);
+    gauge->setRange(0, 100);
+    gauge->setVisible(false);
+    window.show();
+    GaugeProgress progress(gauge);
+    progress.SetVisible(true);
+    progress.SetProgress(42);
+    QVERIFY(gauge->isVisible());
+    QCOMPARE(gauge->value(), 42);
+    QCOMPARE(gauge->text(), QString("42%"));
+    progress.SetVisible(false);
+    QVERIFY(gauge->isHidden());
+    QCOMPARE(ErrorReport("Integer overflow"), (Message{"Integer overflow.", "Rastrum", MessageIcon::Stop}));
+}
+
+QTEST_MAIN(QtSinksTest)
+#include "qt_sinks_test.moc"
