@@ -63,8 +63,9 @@ std::unique_ptr<FontDialog> FontChooserTest::Dialog(const std::optional<FontChoi
 void FontChooserTest::offersTheTrueTypeFamiliesAndNothingElse() {
     const auto dialog = Dialog();
     QCOMPARE(dialog->Families(),
-             QStringList({"Rastrum Chooser", "Rastrum Collection", "Rastrum Test Box", "Rastrum Test Cell", "Rastrum Test Pair",
-                          "Rastrum Test Slant", "Rastrum Test Symbol", "Rastrum Test Tiny", "Rastrum Test Upright"}));
+             QStringList({"Rastrum Chooser", "Rastrum Collection", "Rastrum Test Box", "Rastrum Test Cell",
+                          "Rastrum Test Hinted", "Rastrum Test Odd", "Rastrum Test Pair", "Rastrum Test Slant",
+                          "Rastrum Test Symbol", "Rastrum Test Tiny", "Rastrum Test Upright"}));
     QCOMPARE(dialog->SizeBox->minimum(), 4);
     QCOMPARE(dialog->SizeBox->maximum(), 72);
     QCOMPARE(dialog->SizeBox->value(), 12);
