@@ -145,6 +145,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (convert->parsed()) {
         parsed.command = Command::Convert;
         parsed.convert.resolution = *ParseResolution(dpiText);
+        parsed.convert.resolutionGiven = convert->count("--dpi") > 0;
     } else if (fonts->parsed()) {
         parsed.command = Command::Fonts;
     } else if (install->parsed()) {

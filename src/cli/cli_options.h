@@ -17,6 +17,7 @@ struct ConvertOptions {
     std::string style;
     int pointSize = 10;
     DeviceResolution resolution{600, 600};
+    bool resolutionGiven = false;  // --dpi given; else --settings supplies the remembered device's
     int magnification = 1000;
     std::optional<std::string> name;  // the file-name field; default: face name and size
     std::optional<std::string> codeTable;

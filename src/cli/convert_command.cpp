@@ -18,6 +18,7 @@
 #include "raster/face_file.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
+#include "settings/device_settings.h"
 #include "settings/settings.h"
 
 namespace rastrum::cli {
@@ -110,6 +111,15 @@ Settings ChooseSettings(const ConvertOptions& options) {
     return settings;
 }
 
+// --dpi, else with --settings the device the window last used, else 600 dpi.
+DeviceResolution ChooseResolution(const ConvertOptions& options) {
+    if (options.useSettings && !options.resolutionGiven) {
+        if (const auto remembered = RememberedDeviceResolution(SettingsFile(SettingsFile::DefaultPath())))
+            return DeviceResolution{remembered->x, remembered->y};
+    }
+    return options.resolution;
+}
+
 // The file-name field: --name as typed, else the proposal of face name and size.
 std::string FileNameText(const ConvertOptions& options, const SelectedFont& font, Console& console) {
     if (!options.name) return ProposedFileNameText(font);
@@ -167,7 +177,9 @@ ConversionOutcome Convert(ConversionEngine& engine, const ConversionRequest& req
     }
 }
 
-int Convert(const ConvertOptions& options, Console& console) {
+int Convert(const ConvertOptions& given, Console& console) {
+    ConvertOptions options = given;
+    options.resolution = ChooseResolution(given);
     std::shared_ptr<const FontCatalog> catalog;
     ConversionRequest request;
     request.font = ChooseFont(options, catalog);

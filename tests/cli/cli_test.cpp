@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "support/gf_decoder.h"
 #include "support/installed_faces.h"
 #include "support/listing.h"
 #include "support/run_tool.h"
@@ -175,7 +176,7 @@ TEST_F(CommandLine, SettingsFileSuppliesTheCodeTableToolsAndDirectories) {
     testing::WriteFile(dir.File("table.ctf"), "[Encoding]\r\nc65=97\r\nc97=-1\r\nc66=-1\r\n");
     testing::WriteFile(dir.File("config/rastrum/rastrum.ini"),
                        "[Options]\nCTfile=" + dir.File("table.ctf") + "\nCallPLtoTF=1\nTFMpath=" + dir.File("tfm/") +
-                           "\nCallGFtoPK=0\n");
+                           "\nCallGFtoPK=0\n[Device]\nName=360 x 180 dpi\nResolutionX=360\nResolutionY=180\n");
     const std::vector<std::string> convert = {"convert", std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf",
                                               "--name", "box", "--settings"};
     std::vector<std::string> arguments = {"XDG_CONFIG_HOME=" + dir.File("config"), RASTRUM_CLI};
@@ -188,12 +189,21 @@ TEST_F(CommandLine, SettingsFileSuppliesTheCodeTableToolsAndDirectories) {
     EXPECT_NE(pl.find("(CHARACTER C a"), std::string::npos) << pl;  // A written as a
     EXPECT_EQ(pl.find("(CHARACTER C B"), std::string::npos) << pl;  // B left out
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "dpi600"));
+    // The device the window last used: 360 x 180 dpi.
+    const auto devicePpp = [&] {
+        const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(dir.File("box.gf")));
+        return std::pair(gf.post.hppp, gf.post.vppp);
+    };
+    EXPECT_EQ(devicePpp(), std::pair(326456, 163228));  // 360 and 180 x 65536 / 72.27, rounded
 
     // Options on the command line win over the file.
     arguments.push_back("--tfm-dir");
     arguments.push_back(dir.File("other"));
+    arguments.push_back("--dpi");
+    arguments.push_back("300");
     ASSERT_EQ(testing::RunTool("env", arguments, dir.Path().string()).exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "other" / "box.tfm"));
+    EXPECT_EQ(devicePpp(), std::pair(272046, 272046));
 }
 
 TEST_F(CommandLine, FontsListsTrueTypeFaces) {
