@@ -12,7 +12,6 @@ namespace {
 // The offset of the post command: q, behind the filler and the id byte at the end.
 void FindPostCommand(GfInput& input) {
     const std::size_t size = input.Size();
-    if (size < 8) input.Fail("only " + std::to_string(size) + " bytes long");
     std::size_t at = size - 4;
     std::uint8_t last = 0;
     do {
@@ -50,6 +49,7 @@ void ReadLocator(std::uint8_t command, GfInput& input, GfPostamble& postamble) {
 }  // namespace
 
 GfPostamble ReadGfPostamble(GfInput& input) {
+    if (input.Size() < 8) input.Fail("only " + std::to_string(input.Size()) + " bytes long");
     input.MoveTo(0);
     if (input.Byte() != gf_command::pre) input.Fail("the first byte is not pre");
     if (input.Byte() != gf_command::gf_id_byte) input.Fail("the identification byte is not 131");

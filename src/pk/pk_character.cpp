@@ -69,10 +69,11 @@ Box FindBox(GfCharacter& character) {
 // given once with its repeat count (-count) after the first run that ends in it. A row is
 // looked at for repeats unless it is empty or all black; the rows compare as the row list
 // holds them.
-std::vector<std::int32_t> RunCounts(const std::vector<std::int32_t>& rows, const Box& box) {
+std::vector<std::int32_t> RunCounts(const std::vector<std::int32_t>& rows, const Box& box, std::int32_t code) {
     std::vector<std::int32_t> runs;
     std::int32_t repeats = 0;
     auto put = [&](std::int64_t run) {
+        if (run > kMaxRunLength) FailCharacter(code, "has a run of " + std::to_string(run) + " pixels, too long for a PK file");
         runs.push_back(static_cast<std::int32_t>(run));
         if (repeats > 0) {
             runs.push_back(-repeats);
@@ -366,7 +367,7 @@ private:
 
 void PackCharacter(GfCharacter& character, const GfLocator& locator, PkOutput& output) {
     const Box box = FindBox(character);
-    const std::vector<std::int32_t> runs = RunCounts(character.rows, box);
+    const std::vector<std::int32_t> runs = RunCounts(character.rows, box, character.code);
     character.rows = {};
     const Packing packing = ChoosePacking(runs, box);
 

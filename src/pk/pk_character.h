@@ -19,9 +19,10 @@
 
 namespace rastrum::pk {
 
-// The largest box a character may have, in pixels: far beyond any glyph, and small enough that
-// every run count stays a packed number the PK readers take.
-inline constexpr std::int64_t kMaxCharacterPixels = std::int64_t{1} << 27;
+// The largest box a character may have, in pixels, and the longest run: the 32-bit numbers of
+// the PK readers (and of gftopk, which hangs on a run of 2^28 - 2 pixels or more).
+inline constexpr std::int64_t kMaxCharacterPixels = 0x7FFFFFFF - 7;
+inline constexpr std::int64_t kMaxRunLength = (std::int64_t{1} << 28) - 3;
 
 // Appends the packet of `character`, with the escapement and width of its locator. Consumes the
 // character's row list.
