@@ -56,9 +56,9 @@ private:
         if (on_ == merge_) Put(pending_);
     }
     void Put(std::int64_t entry) {
-        if (entry > std::numeric_limits<std::int32_t>::max())
+        if (entry > std::numeric_limits<std::int32_t>::max()) [[unlikely]]
             input_.Fail("character " + std::to_string(character_.code) + " has a run of 2^31 pixels or more");
-        if (character_.rows.size() >= kMaxRowListEntries)
+        if (character_.rows.size() >= kMaxRowListEntries) [[unlikely]]
             input_.Fail("character " + std::to_string(character_.code) + " has too many rows and runs");
         character_.rows.push_back(static_cast<std::int32_t>(entry));
     }

@@ -9,10 +9,7 @@ void GfInput::MoveTo(std::size_t offset) {
     position_ = offset;
 }
 
-std::uint8_t GfInput::Byte() {
-    if (position_ >= bytes_.size()) Fail("the file ends inside a command");
-    return bytes_[position_++];
-}
+void GfInput::FailAtEnd() const { Fail("the file ends inside a command"); }
 
 std::uint32_t GfInput::Unsigned(int count) {
     std::uint32_t value = 0;
@@ -21,7 +18,7 @@ std::uint32_t GfInput::Unsigned(int count) {
 }
 
 std::span<const std::uint8_t> GfInput::Take(std::size_t count) {
-    if (count > bytes_.size() - position_) Fail("the file ends inside a command");
+    if (count > bytes_.size() - position_) FailAtEnd();
     const auto taken = bytes_.subspan(position_, count);
     position_ += count;
     return taken;

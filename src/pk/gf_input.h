@@ -17,7 +17,10 @@ public:
     std::size_t Position() const { return position_; }
     void MoveTo(std::size_t offset);
 
-    std::uint8_t Byte();
+    std::uint8_t Byte() {
+        if (position_ >= bytes_.size()) [[unlikely]] FailAtEnd();
+        return bytes_[position_++];
+    }
     // `count` bytes (1..4), most significant first, as an unsigned number.
     std::uint32_t Unsigned(int count);
     // Four bytes as a signed number (two's complement).
@@ -27,6 +30,8 @@ public:
     [[noreturn]] void Fail(const std::string& what) const;
 
 private:
+    [[noreturn]] void FailAtEnd() const;
+
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };
