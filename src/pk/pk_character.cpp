@@ -126,7 +126,10 @@ std::vector<std::int32_t> RunCounts(const std::vector<std::int32_t>& rows, const
 }
 
 // The number of nybbles of the runs with dyn_f 0, and what each dyn_f from 1 to 13 saves
-// (negative) or costs over the one below it.
+// (negative) or costs over the one below it: a count j up to 13 takes one nybble instead of two
+// from dyn_f = j on; one of 14..208 leaves the two-nybble range (up to 208 - 15 dyn_f) and takes
+// three at dyn_f (223 - j) / 15; a larger one, written as j - 193 + 15 dyn_f in hexadecimal
+// digits after as many zeros, takes two more where that passes a power of 16.
 struct PackedSizes {
     std::int64_t nybbles = 0;
     std::int64_t change[14] = {};

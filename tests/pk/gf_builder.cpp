@@ -135,6 +135,13 @@ GfBuilder& GfBuilder::CharLoc(std::uint8_t code, std::int32_t dx, std::int32_t d
     return *this;
 }
 
+GfBuilder& GfBuilder::PostambleSpecial(const std::string& text) {
+    locators_.push_back(239);
+    locators_.push_back(static_cast<std::uint8_t>(text.size()));
+    locators_.insert(locators_.end(), text.begin(), text.end());
+    return *this;
+}
+
 std::vector<std::uint8_t> GfBuilder::Finish(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp) {
     std::vector<std::uint8_t> saved = bytes_;
     const auto post = static_cast<std::uint32_t>(bytes_.size());

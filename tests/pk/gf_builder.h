@@ -36,6 +36,8 @@ public:
     // Locators, in the postamble in the order given; p is the last boc written for the code.
     GfBuilder& CharLoc0(std::uint8_t code, std::uint8_t dm, std::int32_t width);
     GfBuilder& CharLoc(std::uint8_t code, std::int32_t dx, std::int32_t dy, std::int32_t width);
+    // An xxx1 special among the locators.
+    GfBuilder& PostambleSpecial(const std::string& text);
 
     // The postamble (design size 10 pt, 600 dpi), the locators, post_post, q, 131 and the filler.
     std::vector<std::uint8_t> Finish(std::int32_t designSize = 10 << 20, std::int32_t hppp = 544093,

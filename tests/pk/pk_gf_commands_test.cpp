@@ -7,7 +7,9 @@
 
 #include "pk/gf_builder.h"
 #include "pk/pk_comparison.h"
+#include "pk/pk_writer.h"
 #include "support/temp_dir.h"
+#include "support/tex_tools.h"
 
 namespace rastrum {
 namespace {
@@ -197,6 +199,30 @@ TEST_P(PkGfCommands, SameBytesAsGftopk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PkGfCommands, ::testing::ValuesIn(kCases), [](const auto& param) { return param.param.name; });
+
+// The format lets specials stand among the locators too; gftopk means to drop them (its PK file
+// is written after the postamble is read) but crashes on them. Ours drops them: the PK file is
+// gftopk's of the same GF file without them.
+TEST(PkPostambleSpecials, DroppedAsIfNotThere) {
+    auto make = [](bool withSpecials) {
+        GfBuilder gf;
+        gf.Boc(65, 0, 1, 0, 1).Picture({"X.", "XX"}).Eoc();
+        if (withSpecials) gf.PostambleSpecial("before the locator");
+        gf.CharLoc0(65, 2, 0x20000);
+        if (withSpecials) gf.PostambleSpecial("after it");
+        return gf.Finish();
+    };
+    testing::TempDir dir;
+    const std::vector<std::uint8_t> plain = make(false);
+    testing::ExpectPacksAsGftopk(plain, dir.Path().string());
+    const std::string gftopkOfPlain = testing::ReadFile(dir.File("gftopk.pk"));
+
+    const std::vector<std::uint8_t> withSpecials = make(true);
+    const std::vector<std::uint8_t> ours = PackGfFile(withSpecials);
+    EXPECT_EQ(std::string(ours.begin(), ours.end()), gftopkOfPlain);
+    testing::WriteFile(dir.File("specials.gf"), std::string(withSpecials.begin(), withSpecials.end()));
+    EXPECT_NE(testing::GfToPk(dir.File("specials.gf"), dir.File("specials.pk")).exitCode, 0);
+}
 
 // Random pictures of many sizes and densities, from speckles to solid blocks, with rows that
 // repeat: every dyn_f, packed and bitmap, run lengths and repeat counts of every size class.
