@@ -1,0 +1,29 @@
+#include "pk/gf_specials.h"
+
+#include "pk/pk_opcodes.h"
+
+namespace rastrum::pk {
+
+void CopyGfSpecial(std::uint8_t command, GfInput& input, PkOutput* output) {
+    if (command == gf_command::no_op) return;
+    if (command == gf_command::yyy) {
+        const std::int32_t value = input.Quad();
+        if (output) {
+            output->Byte(pk_yyy);
+            output->Word(value);
+        }
+        return;
+    }
+    const int lengthBytes = command - gf_command::xxx1 + 1;
+    const std::uint32_t length = input.Unsigned(lengthBytes);
+    // A four-byte length is signed; one of 2^31 or more says nothing sensible.
+    if (lengthBytes == 4 && length > 0x7FFFFFFFu) input.Fail("a special has a negative length");
+    const auto text = input.Take(length);
+    if (output) {
+        output->Byte(pk_xxx1 + lengthBytes - 1);
+        output->Number(length, lengthBytes);
+        output->Bytes().insert(output->Bytes().end(), text.begin(), text.end());
+    }
+}
+
+}  // namespace rastrum::pk

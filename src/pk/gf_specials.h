@@ -1,0 +1,19 @@
+#pragma once
+// GF specials, which gftopk carries into the PK file where they stand before, between or inside
+// the characters (never those of the postamble):
+//   xxx1..xxx4 k[1..4] x[k]  ->  pk_xxx1..pk_xxx4 k x        yyy y[4]  ->  pk_yyy y
+// and no_op, which is dropped.
+#include <cstdint>
+
+#include "pk/gf_input.h"
+#include "pk/pk_opcodes.h"
+#include "pk/pk_output.h"
+
+namespace rastrum::pk {
+
+inline bool IsGfSpecial(std::uint8_t command) { return command >= gf_command::xxx1 && command <= gf_command::no_op; }
+
+// Reads the special or no_op that `command` (just read) opens; copies it to `output` unless null.
+void CopyGfSpecial(std::uint8_t command, GfInput& input, PkOutput* output);
+
+}  // namespace rastrum::pk
