@@ -172,6 +172,16 @@ def gpos_kerning_seeds():
             for name in ("cell", "pair")}
 
 
+def pk_writer_seeds():
+    """Recipes of small GF files (first byte 1 or 2), and one with bytes overwritten (3)."""
+    pattern = bytes((i * 37 + 11) % 256 for i in range(96))
+    return {
+        "recipe_boc.bin": b"\x01" + pattern,
+        "recipe_boc1.bin": b"\x02" + pattern[::-1],
+        "overwritten.bin": b"\x03" + pattern + pattern[:16],
+    }
+
+
 def font_seeds():
     return {path.name: path.read_bytes() for path in sorted(FONTS.glob("*.ttf"))}
 
@@ -184,6 +194,7 @@ CORPORA = {
     "cli_parser_fuzzer": cli_parser_seeds,
     "kern_table_fuzzer": kern_table_seeds,
     "gpos_kerning_fuzzer": gpos_kerning_seeds,
+    "pk_writer_fuzzer": pk_writer_seeds,
 }
 
 
