@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "engine/glyph_loop.h"
 #include "engine/job_steps.h"
+#include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
 
 namespace rastrum {
@@ -85,7 +86,7 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
         WriteGfFile(outcome.gfPath, job, *context);
         if (job.TooLarge) messages_.Show(kGlyphsTooLarge);
     }
-    WritePlFile(outcome.plPath, job, request.font, *context, charMetrics_, codeMap_, messages_);
+    WritePlFile(outcome.plPath, ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_));
     context.reset();
 
     outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, programDirectory_,

@@ -7,8 +7,8 @@
 
 #include "codetable/code_map.h"
 #include "common/messages.h"
-#include "engine/char_metrics.h"
-#include "engine/job_parameters.h"
+#include "job/char_metrics.h"
+#include "job/job_parameters.h"
 #include "gf/gf_writer.h"
 #include "raster/render_context.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/job_parameters.h"
+#include "job/job_parameters.h"
 #include "raster/render_context.h"
 
 namespace rastrum {

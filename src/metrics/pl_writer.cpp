@@ -1,12 +1,7 @@
 #include "metrics/pl_writer.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <new>
-#include <optional>
-#include <stdexcept>
 #include <string_view>
-#include <vector>
 
 #include "common/output_file.h"
 #include "common/text.h"
@@ -23,30 +18,6 @@ constexpr std::size_t kCodingSchemeLength = 39;
 constexpr unsigned kFaceByte = 234;
 constexpr int kRealDecimals = 6;
 constexpr int kDesignSizeDecimals = 1;
-
-struct PlHeader {
-    std::string family;
-    std::string codingScheme;
-    double designSize = 0;
-    double slant = 0;
-    double space = 0;
-    double stretch = 0;
-    double shrink = 0;
-};
-
-PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, RenderContext& context) {
-    GlyphMetrics breakChar;
-    context.QueryGlyph(job.outlineMetrics.tmBreakChar, breakChar);
-    PlHeader header;
-    header.family = CutText(font.faceName, kFamilyLength);
-    header.codingScheme = CutText(job.CodingScheme, kCodingSchemeLength);
-    header.designSize = font.pointSize;
-    header.slant = job.Slant;
-    header.space = static_cast<double>(static_cast<long double>(breakChar.gmCellIncX) / job.outlineMetrics.otmEMSquare);
-    header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
-    header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
-    return header;
-}
 
 std::string Real(long double value) { return FormatPlReal(value, kRealDecimals); }
 std::string Code(std::uint8_t code) { return FormatPlHex(code, 2); }
@@ -87,9 +58,9 @@ private:
 };
 
 void WriteHeader(PlText& out, const PlHeader& header) {
-    out.Line("(FAMILY ", header.family, ")");
+    out.Line("(FAMILY ", CutText(header.family, kFamilyLength), ")");
     out.Line("(FACE H ", Code(kFaceByte), ")");
-    out.Line("(CODINGSCHEME ", header.codingScheme, ")");
+    out.Line("(CODINGSCHEME ", CutText(header.codingScheme, kCodingSchemeLength), ")");
     out.Line("(DESIGNSIZE R ", FormatPlReal(header.designSize, kDesignSizeDecimals), ")");
     out.Line("(COMMENT DESIGNSIZE IS IN POINTS)");
     out.Line("(COMMENT OTHER SIZES ARE MULTIPLES OF DESIGNSIZE)");
@@ -99,91 +70,47 @@ void WriteHeader(PlText& out, const PlHeader& header) {
     out.Property("SPACE", "R ", Real(header.space));
     out.Property("STRETCH", "R ", Real(header.stretch));
     out.Property("SHRINK", "R ", Real(header.shrink));
-    out.Property("XHEIGHT", "R ", Real(0.5));
-    out.Property("QUAD", "R ", Real(1.0));
-    out.Property("EXTRASPACE", "R ", Real(0.0));
+    out.Property("XHEIGHT", "R ", Real(header.xHeight));
+    out.Property("QUAD", "R ", Real(header.quad));
+    out.Property("EXTRASPACE", "R ", Real(header.extraSpace));
     out.Indented(")");
 }
 
-std::optional<std::vector<KerningPair>> AllocatePairs(std::size_t count) {
-    try {
-        return std::vector<KerningPair>(count);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    } catch (const std::length_error&) {
-        return std::nullopt;
-    }
-}
-
-bool Qualifies(const KerningPair& pair, const CharMetrics& metrics) {
-    return pair.wFirst <= 255 && metrics.Converted[pair.wFirst] && pair.wSecond >= 32 && pair.wSecond <= 255 &&
-           metrics.Converted[pair.wSecond] && pair.iKernAmount != 0;
-}
-
-// The qualifying pairs, grouped by ascending left code, each group in the order delivered. Done in
-// place: stable_sort does without its buffer when memory is short.
-void KeepKerningProgram(std::vector<KerningPair>& pairs, const CharMetrics& metrics) {
-    std::erase_if(pairs, [&](const KerningPair& pair) { return !Qualifies(pair, metrics); });
-    const auto byLeftCode = [](const KerningPair& a, const KerningPair& b) { return a.wFirst < b.wFirst; };
-    if (!std::is_sorted(pairs.begin(), pairs.end(), byLeftCode)) std::stable_sort(pairs.begin(), pairs.end(), byLeftCode);
-}
-
-void WriteLigTable(PlText& out, std::vector<KerningPair>& pairs, const OutlineMetrics& outline,
-                   const CharMetrics& metrics, const CodeMap& codes) {
-    KeepKerningProgram(pairs, metrics);
-    // Amounts are pixels of a cell of otmEMSquare pixels, whose em is otmEMSquare / cellToEm pixels.
-    const long double em = outline.otmEMSquare;
-    const long double cellToEm = static_cast<long double>(outline.cellUnits) / em;
+void WriteLigTable(PlText& out, const std::vector<PlKernGroup>& ligTable) {
     out.Line("(LIGTABLE");
-    for (auto group = pairs.begin(); group != pairs.end();) {
-        const std::uint16_t left = group->wFirst;
-        const auto groupEnd = std::find_if(group, pairs.end(), [&](const KerningPair& pair) { return pair.wFirst != left; });
-        out.Property("LABEL", "H ", Code(codes.DestinationCode(static_cast<std::uint8_t>(left))));
-        for (; group != groupEnd; ++group) {
-            const long double amount = group->iKernAmount * cellToEm / em;
-            out.Property("KRN", "H ", Code(codes.DestinationCode(static_cast<std::uint8_t>(group->wSecond))), " R ", Real(amount));
-        }
+    for (const PlKernGroup& group : ligTable) {
+        out.Property("LABEL", "H ", Code(group.left));
+        for (const PlKern& kern : group.kerns) out.Property("KRN", "H ", Code(kern.right), " R ", Real(kern.amount));
         out.Indented("(STOP)");
     }
     out.Indented(")");
 }
 
-void WriteKerning(PlText& out, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
-                  const CodeMap& codes, MessageSink& messages) {
-    const std::size_t count = context.CountKerningPairs();
-    if (count == 0) {
-        out.Line("(COMMENT NO KERNING INFORMATION SUPPLIED)");
-        return;
+void WriteKerning(PlText& out, const PlFont& font) {
+    switch (font.kerning) {
+        case PlKerning::NoPairs: out.Line("(COMMENT NO KERNING INFORMATION SUPPLIED)"); return;
+        case PlKerning::Omitted: return;
+        case PlKerning::Program: WriteLigTable(out, font.ligTable); return;
     }
-    std::optional<std::vector<KerningPair>> pairs = AllocatePairs(count);
-    if (!pairs) {
-        messages.Show({"Rastrum: Not enough memory", "Warning", MessageIcon::Warning});
-        return;
-    }
-    context.GetKerningPairs(*pairs);
-    WriteLigTable(out, *pairs, job.outlineMetrics, metrics, codes);
 }
 
-void WriteCharacter(PlText& out, std::uint8_t code, const CharMetrics& metrics, const CodeMap& codes) {
-    out.Line("(CHARACTER H ", Code(codes.DestinationCode(code)));
-    out.Property("CHARWD", "R ", Real(metrics.Width[code]));
-    out.Property("CHARHT", "R ", Real(metrics.Height[code]));
-    if (metrics.Depth[code] != 0.0f) out.Property("CHARDP", "R ", Real(metrics.Depth[code]));
-    if (metrics.ItalicCorrection[code] != 0.0f) out.Property("CHARIC", "R ", Real(metrics.ItalicCorrection[code]));
+void WriteCharacter(PlText& out, const PlCharacter& character) {
+    out.Line("(CHARACTER H ", Code(character.code));
+    out.Property("CHARWD", "R ", Real(character.width));
+    out.Property("CHARHT", "R ", Real(character.height));
+    if (character.depth != 0.0f) out.Property("CHARDP", "R ", Real(character.depth));
+    if (character.italicCorrection != 0.0f) out.Property("CHARIC", "R ", Real(character.italicCorrection));
     out.Indented(")");
 }
 
 }  // namespace
 
-void WritePlFile(const std::string& path, const JobParameters& job, const SelectedFont& font, RenderContext& context,
-                 const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages) {
-    const PlHeader header = ComputeHeader(job, font, context);
+void WritePlFile(const std::string& path, const PlFont& font) {
     OutputFile file(path);
     PlText out(file);
-    WriteHeader(out, header);
-    WriteKerning(out, job, context, metrics, codes, messages);
-    for (int code = 0; code < 256; ++code)
-        if (metrics.Converted[code]) WriteCharacter(out, static_cast<std::uint8_t>(code), metrics, codes);
+    WriteHeader(out, font.header);
+    WriteKerning(out, font);
+    for (const PlCharacter& character : font.characters) WriteCharacter(out, character);
     file.Commit();
 }
 

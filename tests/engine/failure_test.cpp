@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/conversion_job.h"
+#include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
 #include "support/fake_rasterizer.h"
 #include "support/recording_starter.h"
@@ -172,7 +173,7 @@ TEST_F(ConversionFailureTest, APlWriteFailingAtAnyByteKeepsTheOldPlFile) {
     ASSERT_TRUE(outcome.finished);
     const std::uint64_t plLength = fs::file_size(outcome.plPath);
     const auto writePl = [&] {
-        WritePlFile(plPath, outcome.parameters, request.font, context, engine.Metrics(), engine.Codes(), messages);
+        WritePlFile(plPath, ComputePlFont(outcome.parameters, request.font, context, engine.Metrics(), engine.Codes(), messages));
     };
     for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1}, plLength / 2, plLength - 1}) {
         const ChildCall call = testing::CallWithFileSizeLimit(writePl, limit);

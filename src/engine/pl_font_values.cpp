@@ -1,0 +1,102 @@
+#include "engine/pl_font_values.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace rastrum {
+
+namespace {
+
+const Message kNotEnoughMemory{"Rastrum: Not enough memory", "Warning", MessageIcon::Warning};
+
+PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, RenderContext& context) {
+    GlyphMetrics breakChar;
+    context.QueryGlyph(job.outlineMetrics.tmBreakChar, breakChar);
+    PlHeader header;
+    header.family = font.faceName;
+    header.codingScheme = job.CodingScheme;
+    header.designSize = font.pointSize;
+    header.slant = job.Slant;
+    header.space = static_cast<double>(static_cast<long double>(breakChar.gmCellIncX) / job.outlineMetrics.otmEMSquare);
+    header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
+    header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
+    return header;
+}
+
+std::optional<std::vector<KerningPair>> AllocatePairs(std::size_t count) {
+    try {
+        return std::vector<KerningPair>(count);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+}
+
+bool Qualifies(const KerningPair& pair, const CharMetrics& metrics) {
+    return pair.wFirst <= 255 && metrics.Converted[pair.wFirst] && pair.wSecond >= 32 && pair.wSecond <= 255 &&
+           metrics.Converted[pair.wSecond] && pair.iKernAmount != 0;
+}
+
+// The qualifying pairs, grouped by ascending left code, each group in the order delivered. Done in
+// place: stable_sort does without its buffer when memory is short.
+void KeepQualifyingPairs(std::vector<KerningPair>& pairs, const CharMetrics& metrics) {
+    std::erase_if(pairs, [&](const KerningPair& pair) { return !Qualifies(pair, metrics); });
+    const auto byLeftCode = [](const KerningPair& a, const KerningPair& b) { return a.wFirst < b.wFirst; };
+    if (!std::is_sorted(pairs.begin(), pairs.end(), byLeftCode)) std::stable_sort(pairs.begin(), pairs.end(), byLeftCode);
+}
+
+std::vector<PlKernGroup> KerningProgram(const std::vector<KerningPair>& pairs, const OutlineMetrics& outline,
+                                        const CodeMap& codes) {
+    // Amounts are pixels of a cell of otmEMSquare pixels, whose em is otmEMSquare / cellToEm pixels.
+    const long double em = outline.otmEMSquare;
+    const long double cellToEm = static_cast<long double>(outline.cellUnits) / em;
+    std::vector<PlKernGroup> program;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const KerningPair& pair = pairs[i];
+        if (i == 0 || pair.wFirst != pairs[i - 1].wFirst)
+            program.push_back({codes.DestinationCode(static_cast<std::uint8_t>(pair.wFirst)), {}});
+        program.back().kerns.push_back(
+            {codes.DestinationCode(static_cast<std::uint8_t>(pair.wSecond)), pair.iKernAmount * cellToEm / em});
+    }
+    return program;
+}
+
+void ComputeKerning(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
+                    const CodeMap& codes, MessageSink& messages) {
+    const std::size_t count = context.CountKerningPairs();
+    if (count == 0) {
+        font.kerning = PlKerning::NoPairs;
+        return;
+    }
+    std::optional<std::vector<KerningPair>> pairs = AllocatePairs(count);
+    if (!pairs) {
+        messages.Show(kNotEnoughMemory);
+        font.kerning = PlKerning::Omitted;
+        return;
+    }
+    context.GetKerningPairs(*pairs);
+    KeepQualifyingPairs(*pairs, metrics);
+    font.kerning = PlKerning::Program;
+    font.ligTable = KerningProgram(*pairs, job.outlineMetrics, codes);
+}
+
+}  // namespace
+
+PlFont ComputePlFont(const JobParameters& job, const SelectedFont& font, RenderContext& context,
+                     const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages) {
+    PlFont pl;
+    pl.header = ComputeHeader(job, font, context);
+    ComputeKerning(pl, job, context, metrics, codes, messages);
+    for (int code = 0; code < 256; ++code) {
+        if (!metrics.Converted[code]) continue;
+        pl.characters.push_back({codes.DestinationCode(static_cast<std::uint8_t>(code)), metrics.Width[code],
+                                 metrics.Height[code], metrics.Depth[code], metrics.ItalicCorrection[code]});
+    }
+    return pl;
+}
+
+}  // namespace rastrum
