@@ -50,7 +50,9 @@ public:
 private:
     JobParameters ComputeParameters(const ConversionRequest& request, RenderContext& context,
                                     const std::string& baseName);
-    void WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context);
+    // Everything of the GF file but its end, which puts it in place; returns the codes left out
+    // for their size.
+    std::vector<int> WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context);
 
     FontRasterizer& rasterizer_;
     MessageSink& messages_;

@@ -6,11 +6,40 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/kerning_fit.h"
+
 namespace rastrum {
 
 namespace {
 
 const Message kNotEnoughMemory{"Rastrum: Not enough memory", "Warning", MessageIcon::Warning};
+
+// The x-height is the height of 'x', in the face's own character set as in code page 1252.
+constexpr std::uint8_t kXHeightCode = 120;
+
+Message KerningCut(std::size_t dropped, std::size_t all) {
+    return {"The kerning program is longer than a TFM file holds: " + std::to_string(dropped) + " of " +
+                std::to_string(all) + " kerning pairs, those of the smallest amounts, are left out.",
+            kWarningTitle, MessageIcon::Warning};
+}
+
+// Lengths measured at the metrics pass's height, in ems: a cell of E pixels holds an em of E / F.
+long double Ems(std::int32_t pixels, const OutlineMetrics& outline) {
+    const long double em = outline.otmEMSquare;
+    return pixels * (static_cast<long double>(outline.cellUnits) / em) / em;
+}
+
+// The height of 'x' where the face has one, else its OS/2 sxHeight, else half an em.
+double XHeight(RenderContext& context, const OutlineMetrics& outline) {
+    try {
+        GlyphMetrics x;
+        if (context.QueryGlyph(kXHeightCode, x) > 0) return std::max(0.0f, static_cast<float>(Ems(x.gmptGlyphOriginY, outline)));
+    } catch (const RasterError&) {
+        // measured otherwise, as for a face without 'x'
+    }
+    if (outline.sxHeight > 0) return static_cast<double>(static_cast<long double>(outline.sxHeight) / outline.otmEMSquare);
+    return 0.5;
+}
 
 PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, RenderContext& context) {
     GlyphMetrics breakChar;
@@ -20,9 +49,11 @@ PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, Rende
     header.codingScheme = job.CodingScheme;
     header.designSize = font.pointSize;
     header.slant = job.Slant;
-    header.space = static_cast<double>(static_cast<long double>(breakChar.gmCellIncX) / job.outlineMetrics.otmEMSquare);
+    // The break character's advance, in ems like every width.
+    header.space = static_cast<double>(Ems(breakChar.gmCellIncX, job.outlineMetrics));
     header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
     header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
+    header.xHeight = XHeight(context, job.outlineMetrics);
     return header;
 }
 
@@ -51,16 +82,13 @@ void KeepQualifyingPairs(std::vector<KerningPair>& pairs, const CharMetrics& met
 
 std::vector<PlKernGroup> KerningProgram(const std::vector<KerningPair>& pairs, const OutlineMetrics& outline,
                                         const CodeMap& codes) {
-    // Amounts are pixels of a cell of otmEMSquare pixels, whose em is otmEMSquare / cellToEm pixels.
-    const long double em = outline.otmEMSquare;
-    const long double cellToEm = static_cast<long double>(outline.cellUnits) / em;
     std::vector<PlKernGroup> program;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const KerningPair& pair = pairs[i];
         if (i == 0 || pair.wFirst != pairs[i - 1].wFirst)
             program.push_back({codes.DestinationCode(static_cast<std::uint8_t>(pair.wFirst)), {}});
         program.back().kerns.push_back(
-            {codes.DestinationCode(static_cast<std::uint8_t>(pair.wSecond)), pair.iKernAmount * cellToEm / em});
+            {codes.DestinationCode(static_cast<std::uint8_t>(pair.wSecond)), Ems(pair.iKernAmount, outline)});
     }
     return program;
 }
@@ -82,6 +110,8 @@ void ComputeKerning(PlFont& font, const JobParameters& job, RenderContext& conte
     KeepQualifyingPairs(*pairs, metrics);
     font.kerning = PlKerning::Program;
     font.ligTable = KerningProgram(*pairs, job.outlineMetrics, codes);
+    const std::size_t kept = FitKerningProgramToTfm(font.ligTable);
+    if (kept < pairs->size()) messages.Show(KerningCut(pairs->size() - kept, pairs->size()));
 }
 
 }  // namespace

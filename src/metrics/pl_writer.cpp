@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/output_file.h"
 #include "common/text.h"
 #include "metrics/pl_number.h"
 
@@ -105,12 +104,16 @@ void WriteCharacter(PlText& out, const PlCharacter& character) {
 
 }  // namespace
 
-void WritePlFile(const std::string& path, const PlFont& font) {
-    OutputFile file(path);
+void WritePlFile(OutputFile& file, const PlFont& font) {
     PlText out(file);
     WriteHeader(out, font.header);
     WriteKerning(out, font);
     for (const PlCharacter& character : font.characters) WriteCharacter(out, character);
+}
+
+void WritePlFile(const std::string& path, const PlFont& font) {
+    OutputFile file(path);
+    WritePlFile(file, font);
     file.Commit();
 }
 

@@ -14,6 +14,7 @@
 // each item on a line of its own. Codes are in two hex digits.
 #include <string>
 
+#include "common/output_file.h"
 #include "job/pl_font.h"
 
 namespace rastrum {
@@ -23,5 +24,8 @@ namespace rastrum {
 // complete; an input or output error, or a real that cannot be written, raises RastrumError and
 // leaves it as it was.
 void WritePlFile(const std::string& path, const PlFont& font);
+
+// Writes `font` into `file` and leaves it to the caller to commit.
+void WritePlFile(OutputFile& file, const PlFont& font);
 
 }  // namespace rastrum

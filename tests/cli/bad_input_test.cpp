@@ -187,8 +187,9 @@ TEST(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
          "./halfbox.ttf"},
         {"a font cut after its table directory", "./head.ttf", {},
          [&](const Workspace& w) { WriteFile(w.File("head.ttf"), box.substr(0, 200)); }, "./head.ttf"},
-        {"a render height beyond 16 bits", kDejaVuSerif, {"--size", "72"}, nullptr, "Integer overflow"},
-        {"an em of no pixels", kDejaVuSerif, {"--dpi", "1"}, nullptr, "height 0"},
+        {"a render height beyond 16 bits", kDejaVuSerif, {"--size", "72", "--dpi", "32767", "--mag", "2488"}, nullptr,
+         "Integer overflow"},
+        {"an em of no pixels", kDejaVuSerif, {"--dpi", "1"}, nullptr, "less than one pixel high"},
         {"a PK folder under a file", kDejaVuSerif, {"--gftopk", "--pk-dir", "plain.ctf/pk"}, nullptr,
          "Cannot create directory plain.ctf/pk: Not a directory"},
     };
@@ -253,10 +254,9 @@ TEST(BadInput, OutputNamesThatAreFoldersLoseNothing) {
     const struct {
         const char* folder;
         const char* said;
-        bool gfWritten;  // the GF file was complete before the PL file failed
     } cases[] = {
-        {"x.gf", "Rastrum: Unable to write to x.gf: Is a directory.\n", false},
-        {"x.pl", "Rastrum: Unable to write to x.pl: Is a directory.\n", true},
+        {"x.gf", "Rastrum: Unable to write to x.gf: Is a directory.\n"},
+        {"x.pl", "Rastrum: Unable to write to x.pl: Is a directory.\n"},  // the GF file stays as it was, too
     };
     for (const auto& c : cases) {
         const Workspace space;
@@ -267,12 +267,6 @@ TEST(BadInput, OutputNamesThatAreFoldersLoseNothing) {
         const ToolRun run = space.Run(kTestCell);
         EXPECT_EQ(run.exitCode, 1) << c.folder;
         EXPECT_EQ(run.errors, c.said);
-        if (c.gfWritten) {
-            testing::ExpectGfTypeAccepts(space.File("x.gf"));
-            std::erase(before, std::string("x.gf = ") + kOldGf);
-            before.push_back("x.gf = " + ReadFile(space.File("x.gf")));
-            std::sort(before.begin(), before.end());
-        }
         EXPECT_EQ(Tree(space.Dir().Path()), before) << c.folder;
     }
 }
@@ -313,7 +307,7 @@ TEST(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
     }
 }
 
-TEST(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
+TEST(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
     // At 4 points on a 72 dpi device the bitmaps are small and the kerning program is not.
     const std::vector<std::string> small = {"--size", "4", "--dpi", "72"};
     const auto [gfLength, plLength] = NormalLengths(small);
@@ -323,8 +317,7 @@ TEST(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
         const ToolRun run = space.RunWithFileSizeLimit(limit, kDejaVuSerif, small);
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.pl: File too large.\n") << limit;
-        EXPECT_EQ(fs::file_size(space.File("x.gf")), gfLength) << limit;
-        testing::ExpectGfTypeAccepts(space.File("x.gf"));
+        EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf) << limit;
         EXPECT_EQ(ReadFile(space.File("x.pl")), kOldPl) << limit;
         EXPECT_EQ(Tree(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
     }

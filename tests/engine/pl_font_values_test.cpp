@@ -75,13 +75,16 @@ TEST(PlFontValues, AsksTheRasterizerAtTheCurrentHeightInOrder) {
     pl.Convert(87);
     pl.Compute();
     const auto& calls = pl.context.Calls();
-    ASSERT_EQ(calls.size(), 4u);  // the fixture's SetHeight, then three calls
+    ASSERT_EQ(calls.size(), 5u);  // the fixture's SetHeight, then four calls
     EXPECT_EQ(calls[1].kind, CallKind::QueryGlyph);
     EXPECT_EQ(calls[1].code, 32);
     EXPECT_EQ(calls[1].height, 2048);
-    EXPECT_EQ(calls[2].kind, CallKind::CountKerningPairs);
-    EXPECT_EQ(calls[3].kind, CallKind::GetKerningPairs);
-    EXPECT_EQ(calls[3].size, 1u);
+    EXPECT_EQ(calls[2].kind, CallKind::QueryGlyph);
+    EXPECT_EQ(calls[2].code, 'x');
+    EXPECT_EQ(calls[2].height, 2048);
+    EXPECT_EQ(calls[3].kind, CallKind::CountKerningPairs);
+    EXPECT_EQ(calls[4].kind, CallKind::GetKerningPairs);
+    EXPECT_EQ(calls[4].size, 1u);
 }
 
 TEST(PlFontValues, FillsTheHeaderFromTheFontAndTheJob) {
@@ -97,10 +100,57 @@ TEST(PlFontValues, FillsTheHeaderFromTheFontAndTheJob) {
     EXPECT_EQ(header.codingScheme, "SYMBOL");
     EXPECT_EQ(header.designSize, 12.0);
     EXPECT_EQ(header.slant, static_cast<double>(-0.1f));
-    EXPECT_EQ(header.space, 0.6);
-    EXPECT_EQ(header.stretch, 0.3);
-    EXPECT_DOUBLE_EQ(header.shrink, 0.2);
-    EXPECT_EQ(pl.context.CodesOf(CallKind::QueryGlyph), std::vector<int>{160});
+    EXPECT_DOUBLE_EQ(header.space, 0.69);  // 600 pixels of a cell of 1150, 1.15 em: 600 x 1.15 / 1000
+    EXPECT_DOUBLE_EQ(header.stretch, 0.345);
+    EXPECT_DOUBLE_EQ(header.shrink, 0.23);
+    EXPECT_EQ(header.xHeight, 0.5);  // no 'x', no sxHeight
+    EXPECT_EQ(pl.context.CodesOf(CallKind::QueryGlyph), (std::vector<int>{160, 'x'}));
+}
+
+// The break character's advance is a width like any other: pixels of the cell, in ems.
+TEST(PlFontValues, SpaceIsTheBreakCharactersAdvanceInEms) {
+    const struct {
+        std::uint16_t em;
+        std::uint32_t cellUnits;
+        int advance;
+        double space;
+    } cases[] = {
+        {2048, 2384, 559, 559.0 * 2384 / 2048 / 2048},  // DejaVu Serif: 651 units of 2048 round to 559 px of the cell
+        {1000, 1200, 208, 0.2496},  // a cell of 1.2 em
+        {2048, 2048, 512, 0.25},  // a cell of one em
+    };
+    for (const auto& c : cases) {
+        PlValues pl;
+        pl.SetEm(c.em, c.cellUnits);
+        pl.SetBreakAdvance(32, c.advance);
+        const PlHeader header = pl.Compute().header;
+        EXPECT_DOUBLE_EQ(header.space, c.space) << c.em << " " << c.cellUnits;
+        EXPECT_DOUBLE_EQ(header.stretch, c.space / 2);
+        EXPECT_DOUBLE_EQ(header.shrink, c.space / 3);
+    }
+}
+
+TEST(PlFontValues, XHeightIsTheHeightOfTheFacesX) {
+    const struct {
+        const char* name;
+        bool hasX;
+        bool xFails;
+        std::uint16_t sxHeight;
+        double xHeight;
+    } cases[] = {
+        {"the height of 'x'", true, false, 400, static_cast<double>(459 * 1.2f / 1000)},  // 459 px of a cell of 1.2 em
+        {"sxHeight without an 'x'", false, false, 450, 0.45},
+        {"sxHeight when 'x' cannot be measured", true, true, 450, 0.45},
+        {"half an em without either", false, false, 0, 0.5},
+    };
+    for (const auto& c : cases) {
+        PlValues pl;
+        pl.SetEm(1000, 1200);
+        pl.job.outlineMetrics.sxHeight = c.sxHeight;
+        if (c.hasX) pl.context.SetGlyph(1000, 'x', FakeGlyph::Box(400, 459, 20, 459, 500));
+        if (c.xFails) pl.context.FailQuery('x');
+        EXPECT_FLOAT_EQ(static_cast<float>(pl.Compute().header.xHeight), static_cast<float>(c.xHeight)) << c.name;
+    }
 }
 
 TEST(PlFontValues, ScalesKernsByTheFacesCellToEmRatio) {

@@ -25,6 +25,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/render_context.h"
@@ -55,8 +56,9 @@ public:
     void SetOutlineMetrics(const OutlineMetrics& metrics) { SetOutlineMetrics(kAnyHeight, metrics); }
     void SetKerningPairs(std::vector<KerningPair> pairs) { kerningPairs_ = std::move(pairs); }
     void ReportKerningPairCount(std::size_t count) { reportedPairCount_ = count; }
-    // QueryGlyph or FetchGlyph of this code raises RasterError, at any height.
+    // QueryGlyph or FetchGlyph of this code raises RasterError, at any height or at one.
     void FailQuery(std::uint8_t code) { failingQueries_.insert(code); }
+    void FailQuery(int height, std::uint8_t code) { failingQueriesAt_.insert({height, code}); }
     void FailFetch(std::uint8_t code) { failingFetches_.insert(code); }
 
     enum class CallKind { SetHeight, GetOutlineMetrics, QueryGlyph, FetchGlyph, GetCharAbcWidths, CountKerningPairs, GetKerningPairs };
@@ -90,6 +92,7 @@ private:
     std::vector<KerningPair> kerningPairs_;
     std::optional<std::size_t> reportedPairCount_;
     std::set<std::uint8_t> failingQueries_;
+    std::set<std::pair<int, std::uint8_t>> failingQueriesAt_;
     std::set<std::uint8_t> failingFetches_;
     std::vector<Call> calls_;
 };
