@@ -10,7 +10,7 @@ packages=(
   libsimpleini-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   texlive-binaries fonts-dejavu-core python3-fonttools
-  texlive-base dvipng
+  texlive-base dvipng libpng-dev
   cups printer-driver-cups-pdf poppler-utils
   xvfb xauth desktop-file-utils
 )
