@@ -1,6 +1,7 @@
 #include "engine/pl_font_values.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -82,12 +83,18 @@ void KeepQualifyingPairs(std::vector<KerningPair>& pairs, const CharMetrics& met
 
 std::vector<PlKernGroup> KerningProgram(const std::vector<KerningPair>& pairs, const OutlineMetrics& outline,
                                         const CodeMap& codes) {
+    // A code table that maps two left codes to one destination makes one group of both: a TFM
+    // file has one program a character.
     std::vector<PlKernGroup> program;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const KerningPair& pair = pairs[i];
-        if (i == 0 || pair.wFirst != pairs[i - 1].wFirst)
-            program.push_back({codes.DestinationCode(static_cast<std::uint8_t>(pair.wFirst)), {}});
-        program.back().kerns.push_back(
+    std::array<int, 256> groupOf;
+    groupOf.fill(-1);
+    for (const KerningPair& pair : pairs) {
+        const std::uint8_t left = codes.DestinationCode(static_cast<std::uint8_t>(pair.wFirst));
+        if (groupOf[left] < 0) {
+            groupOf[left] = static_cast<int>(program.size());
+            program.push_back({left, {}});
+        }
+        program[static_cast<std::size_t>(groupOf[left])].kerns.push_back(
             {codes.DestinationCode(static_cast<std::uint8_t>(pair.wSecond)), Ems(pair.iKernAmount, outline)});
     }
     return program;

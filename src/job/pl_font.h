@@ -53,7 +53,7 @@ struct PlCharacter {
 struct PlFont {
     PlHeader header;
     PlKerning kerning = PlKerning::NoPairs;
-    std::vector<PlKernGroup> ligTable;
+    std::vector<PlKernGroup> ligTable;  // one group a left code, kerns only to characters of the font
     std::vector<PlCharacter> characters;  // in the order they are written
 };
 

@@ -1,8 +1,11 @@
 #include "metrics/pl_writer.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
+#include "common/error.h"
 #include "common/text.h"
 #include "metrics/pl_number.h"
 
@@ -18,8 +21,35 @@ constexpr unsigned kFaceByte = 234;
 constexpr int kRealDecimals = 6;
 constexpr int kDesignSizeDecimals = 1;
 
-std::string Real(long double value) { return FormatPlReal(value, kRealDecimals); }
+// A TFM file keeps every length below 16 design sizes in magnitude, the slant (a plain number)
+// below 2048, and a design size of 1 to 2047 points; pltotf refuses, or warns of, anything else.
+constexpr long double kLargestLength = 16;
+constexpr long double kLargestNumber = 2048;
+
 std::string Code(std::uint8_t code) { return FormatPlHex(code, 2); }
+
+// `value` as written, checked against the TFM field it goes to: a value beyond it does not fit.
+std::string Real(long double value, std::string_view field, long double limit = kLargestLength) {
+    std::string text = FormatPlReal(value, kRealDecimals);
+    if (std::fabs(std::strtold(text.c_str(), nullptr)) >= limit)
+        throw RastrumError(kIntegerOverflow, "the " + std::string(field) + ", " + text +
+                                                 ", does not fit a TFM file, which holds less than " +
+                                                 FormatPlReal(limit, 0) + " in magnitude");
+    return text;
+}
+
+std::string CharacterReal(long double value, const char* property, std::uint8_t code) {
+    return Real(value, std::string(property) + " of character " + Code(code));
+}
+
+// Printable ASCII without parentheses, the only text a property list string holds as it stands;
+// other bytes (a non-ASCII name, brackets in a face name) are left out.
+std::string PlString(std::string_view text, std::size_t length) {
+    std::string kept;
+    for (const char c : text)
+        if (c >= 32 && c <= 126 && c != '(' && c != ')') kept += c;
+    return CutText(kept, length);
+}
 
 // Builds each line in one buffer, reserved once, and hands it to the file whole.
 class PlText {
@@ -57,21 +87,25 @@ private:
 };
 
 void WriteHeader(PlText& out, const PlHeader& header) {
-    out.Line("(FAMILY ", CutText(header.family, kFamilyLength), ")");
+    const std::string designSize = FormatPlReal(header.designSize, kDesignSizeDecimals);
+    if (!(header.designSize >= 1 && std::strtold(designSize.c_str(), nullptr) < kLargestNumber))
+        throw RastrumError(kIntegerOverflow,
+                           "the design size, " + designSize + ", does not fit a TFM file, which holds 1 to 2047 points");
+    out.Line("(FAMILY ", PlString(header.family, kFamilyLength), ")");
     out.Line("(FACE H ", Code(kFaceByte), ")");
-    out.Line("(CODINGSCHEME ", CutText(header.codingScheme, kCodingSchemeLength), ")");
-    out.Line("(DESIGNSIZE R ", FormatPlReal(header.designSize, kDesignSizeDecimals), ")");
+    out.Line("(CODINGSCHEME ", PlString(header.codingScheme, kCodingSchemeLength), ")");
+    out.Line("(DESIGNSIZE R ", designSize, ")");
     out.Line("(COMMENT DESIGNSIZE IS IN POINTS)");
     out.Line("(COMMENT OTHER SIZES ARE MULTIPLES OF DESIGNSIZE)");
     out.Line("(CHECKSUM H ", FormatPlHex(0, 8), ")");
     out.Line("(FONTDIMEN");
-    out.Property("SLANT", "R ", Real(header.slant));
-    out.Property("SPACE", "R ", Real(header.space));
-    out.Property("STRETCH", "R ", Real(header.stretch));
-    out.Property("SHRINK", "R ", Real(header.shrink));
-    out.Property("XHEIGHT", "R ", Real(header.xHeight));
-    out.Property("QUAD", "R ", Real(header.quad));
-    out.Property("EXTRASPACE", "R ", Real(header.extraSpace));
+    out.Property("SLANT", "R ", Real(header.slant, "SLANT", kLargestNumber));
+    out.Property("SPACE", "R ", Real(header.space, "SPACE"));
+    out.Property("STRETCH", "R ", Real(header.stretch, "STRETCH"));
+    out.Property("SHRINK", "R ", Real(header.shrink, "SHRINK"));
+    out.Property("XHEIGHT", "R ", Real(header.xHeight, "XHEIGHT"));
+    out.Property("QUAD", "R ", Real(header.quad, "QUAD"));
+    out.Property("EXTRASPACE", "R ", Real(header.extraSpace, "EXTRASPACE"));
     out.Indented(")");
 }
 
@@ -79,7 +113,8 @@ void WriteLigTable(PlText& out, const std::vector<PlKernGroup>& ligTable) {
     out.Line("(LIGTABLE");
     for (const PlKernGroup& group : ligTable) {
         out.Property("LABEL", "H ", Code(group.left));
-        for (const PlKern& kern : group.kerns) out.Property("KRN", "H ", Code(kern.right), " R ", Real(kern.amount));
+        for (const PlKern& kern : group.kerns)
+            out.Property("KRN", "H ", Code(kern.right), " R ", Real(kern.amount, "KRN of " + Code(group.left) + " " + Code(kern.right)));
         out.Indented("(STOP)");
     }
     out.Indented(")");
@@ -95,10 +130,11 @@ void WriteKerning(PlText& out, const PlFont& font) {
 
 void WriteCharacter(PlText& out, const PlCharacter& character) {
     out.Line("(CHARACTER H ", Code(character.code));
-    out.Property("CHARWD", "R ", Real(character.width));
-    out.Property("CHARHT", "R ", Real(character.height));
-    if (character.depth != 0.0f) out.Property("CHARDP", "R ", Real(character.depth));
-    if (character.italicCorrection != 0.0f) out.Property("CHARIC", "R ", Real(character.italicCorrection));
+    out.Property("CHARWD", "R ", CharacterReal(character.width, "CHARWD", character.code));
+    out.Property("CHARHT", "R ", CharacterReal(character.height, "CHARHT", character.code));
+    if (character.depth != 0.0f) out.Property("CHARDP", "R ", CharacterReal(character.depth, "CHARDP", character.code));
+    if (character.italicCorrection != 0.0f)
+        out.Property("CHARIC", "R ", CharacterReal(character.italicCorrection, "CHARIC", character.code));
     out.Indented(")");
 }
 

@@ -20,9 +20,10 @@
 namespace rastrum {
 
 // Writes `font` as the PL file `path`, as it stands, except that the family and the coding scheme
-// are cut to what a TFM header holds. A file of that name is replaced only when the new one is
-// complete; an input or output error, or a real that cannot be written, raises RastrumError and
-// leaves it as it was.
+// keep only what a TFM header holds: printable ASCII without parentheses, 19 and 39 characters.
+// A file of that name is replaced only when the new one is complete; an input or output error, a
+// real that cannot be written, or a value beyond its TFM field ("Integer overflow", with the
+// field and the value as detail) raises RastrumError and leaves it as it was.
 void WritePlFile(const std::string& path, const PlFont& font);
 
 // Writes `font` into `file` and leaves it to the caller to commit.

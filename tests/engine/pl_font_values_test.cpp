@@ -241,6 +241,19 @@ TEST(PlFontValues, LabelsCharactersAndKernsWithTheirDestinationCodes) {
     EXPECT_EQ(font.characters[1].code, 0x77);
 }
 
+// A TFM file has one kerning program a character: left codes that a code table maps to one
+// destination share one group, which pltotf would refuse as two labels of one character.
+TEST(PlFontValues, LeftCodesOfOneDestinationShareOneGroup) {
+    PlValues pl;
+    pl.SetEm(1000, 1200);
+    for (const std::uint8_t code : {65, 66, 87}) pl.Convert(code);
+    pl.codes.Set(66, 65);
+    pl.context.SetKerningPairs({{65, 87, -100}, {66, 87, -50}, {87, 65, 10}});
+    const PlFont font = pl.Compute();
+    ASSERT_EQ(font.ligTable.size(), 2u);
+    EXPECT_EQ(Shown(font.ligTable), (std::vector<std::string>{"41 57 -0.120000", "41 57 -0.060000", "57 41 0.012000"}));
+}
+
 TEST(PlFontValues, DropsTheKerningSectionWhenThePairsDoNotFitInMemory) {
     std::vector<std::size_t> counts = {std::numeric_limits<std::size_t>::max()};  // beyond any vector
 #if !defined(__SANITIZE_ADDRESS__)

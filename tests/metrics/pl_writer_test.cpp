@@ -367,7 +367,7 @@ private:
 TEST(WritePlFile, WritesPeriodsWhateverTheLocale) {
     TempDir folder;
     PlFont font = SampleFaceWithKern();
-    AddCharacter(font, 66, 1234.5f, 0.25f, 0.125f, 0.0625f);
+    AddCharacter(font, 66, 12.5f, 0.25f, 0.125f, 0.0625f);
     const std::string expected = ReadFile(Write(folder, font, "plain.pl"));
 
     std::string written;
@@ -383,7 +383,7 @@ TEST(WritePlFile, WritesPeriodsWhateverTheLocale) {
     }
     EXPECT_EQ(written, expected);
     EXPECT_EQ(written.find(','), std::string::npos);
-    EXPECT_NE(written.find("(CHARWD R 1234.500000)"), std::string::npos);
+    EXPECT_NE(written.find("(CHARWD R 12.500000)"), std::string::npos);
 }
 
 TEST(WritePlFile, RaisesAnErrorWhenTheFolderIsMissing) {
@@ -406,6 +406,69 @@ TEST(WritePlFile, LeavesAnExistingFileIntactWhenAValueCannotBeWritten) {
         EXPECT_EQ(ReadFile(path), "(FAMILY EARLIER)\r\n");
         EXPECT_EQ(testing::FileNamesIn(folder.Path()), std::vector<std::string>{"sample.pl"});
     }
+}
+
+TEST(WritePlFile, KeepsOfTheNamesWhatATfmHeaderHolds) {
+    TempDir folder;
+    PlFont font = SampleFaceWithKern();
+    font.header.family = "Foo (Bar)\tCaf\xC3\xA9 X";
+    font.header.codingScheme = "ANSI (1252)";
+    const std::string path = Write(folder, font);
+    const std::vector<std::string> lines = SplitCrLfLines(ReadFile(path));
+    EXPECT_EQ(lines[0], "(FAMILY Foo BarCaf X)");
+    EXPECT_EQ(lines[2], "(CODINGSCHEME ANSI 1252)");
+    ExpectTexToolsReadBack(path);
+}
+
+// A TFM file holds lengths below 16 design sizes, a slant below 2048 and a design size of 1 to
+// 2047 points: a value beyond is an overflow of its field, named in the detail, and the old file
+// stays.
+TEST(WritePlFile, AValueBeyondItsTfmFieldIsAnError) {
+    const struct {
+        const char* name;
+        void (*change)(PlFont&);
+        const char* detail;
+    } cases[] = {
+        {"a width", [](PlFont& f) { f.characters[0].width = 16.0f; },
+         "the CHARWD of character 41, 16.000000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"a depth rounding to 16", [](PlFont& f) { f.characters[1].depth = -15.9999999f; },
+         "the CHARDP of character 57, -16.000000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"a kern", [](PlFont& f) { f.ligTable[0].kerns[0].amount = 20; },
+         "the KRN of 41 57, 20.000000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"the space", [](PlFont& f) { f.header.space = 16.5; },
+         "the SPACE, 16.500000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"the slant", [](PlFont& f) { f.header.slant = -2048; },
+         "the SLANT, -2048.000000, does not fit a TFM file, which holds less than 2048 in magnitude"},
+        {"a design size below a point", [](PlFont& f) { f.header.designSize = 0; },
+         "the design size, 0.0, does not fit a TFM file, which holds 1 to 2047 points"},
+        {"a design size of 2048 points", [](PlFont& f) { f.header.designSize = 2048; },
+         "the design size, 2048.0, does not fit a TFM file, which holds 1 to 2047 points"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        PlFont font = SampleFaceWithKern();
+        c.change(font);
+        const std::string path = folder.File("sample.pl");
+        testing::WriteFile(path, "(FAMILY EARLIER)\r\n");
+        try {
+            WritePlFile(path, font);
+            ADD_FAILURE() << "no error";
+        } catch (const RastrumError& error) {
+            EXPECT_STREQ(error.what(), "Integer overflow");
+            EXPECT_EQ(error.Detail(), c.detail);
+        }
+        EXPECT_EQ(ReadFile(path), "(FAMILY EARLIER)\r\n");
+        EXPECT_EQ(testing::FileNamesIn(folder.Path()), std::vector<std::string>{"sample.pl"});
+    }
+    // Just below the limits the file is written, and pltotf takes it.
+    TempDir folder;
+    PlFont font = SampleFaceWithKern();
+    font.characters[0].width = 15.999999f;
+    font.header.slant = 2047.999999;
+    font.header.designSize = 2047;
+    const std::string path = Write(folder, font);
+    ExpectTexToolsReadBack(path);
 }
 
 }  // namespace
