@@ -43,7 +43,7 @@ test-sanitize: deps
 # when any target found something. The libraries get the coverage instrumentation too.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = code_table_fuzzer settings_file_fuzzer glyph_rows_fuzzer conversion_fuzzer
+FUZZ_TARGETS = code_table_fuzzer settings_file_fuzzer glyph_rows_fuzzer conversion_fuzzer pl_writer_fuzzer
 FUZZ_CXX_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 fuzz:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "raster/freetype_rasterizer.h"
 #include "support/fake_rasterizer.h"
 #include "support/fake_render_context.h"
 #include "support/gf_decoder.h"
@@ -132,6 +133,45 @@ TEST_F(GlyphLoopTest, GaugeAdvancesForEveryCode) {
     EXPECT_EQ(progress.values[95], 38);
     EXPECT_EQ(progress.values[127], 50);
     EXPECT_EQ(progress.values[255], 100);
+}
+
+// The Box test font's 'Z' advances 300 pixels at an em of 100 (its box is 10 x 10).
+TEST(GlyphLoopOnAFace, TheBoxFontsWideZGetsTheLargestAdvanceAByteHolds) {
+    FreeTypeRasterizer rasterizer;
+    const std::unique_ptr<RenderContext> opened =
+        rasterizer.Open(SelectedFont{"Box", "", 12, std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf", 0}, {600, 600});
+    RenderContext& context = *opened;
+    context.SetHeight(-100);
+    JobParameters job;
+    job.outlineMetrics = context.GetOutlineMetrics();
+    CodeMap codes;
+    CharMetrics metrics;
+    testing::FixedClock clock;
+    testing::RecordingMessages messages;
+    testing::RecordingProgress progress;
+    testing::TempDir dir;
+    GfWriter writer(clock);
+    writer.PrepareGfWriter();
+    writer.OpenGfFile(dir.File("box.gf"));
+    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
+    loop.BitmapPass(job);
+    loop.SwitchToEmSquare(job);
+    ASSERT_TRUE(loop.MetricsPass(job));
+    writer.WriteGfSpecials("identifier Box", "codingscheme ANSI");
+    writer.WriteGfPostamble(12 << 20, 544093, 544093);
+    for (int code = 0; code < 256; ++code)
+        if (metrics.Converted[code]) writer.WriteGfCharLoc(static_cast<std::uint8_t>(code));
+    writer.CloseGfFile();
+    testing::ExpectGfTypeAccepts(dir.File("box.gf"));
+    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(dir.File("box.gf")));
+    const auto dmOf = [&](int code) {
+        for (const testing::GfCharLoc& loc : gf.charLocs)
+            if (loc.c == code) return int{loc.dm};
+        return -1;
+    };
+    EXPECT_EQ(dmOf('Z'), 255);
+    EXPECT_EQ(dmOf('A'), 60);
+    EXPECT_EQ(dmOf('`'), 0);  // the grave accent advances 0
 }
 
 TEST_F(GlyphLoopTest, BitmapsUpToTheBoundAreConvertedLargerOnesLeftOutAndFlagged) {
