@@ -8,11 +8,14 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/gf_decoder.h"
 #include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -197,6 +200,46 @@ TEST_F(TypesetTest, ALineIsAsWideAsTheFacesAdvancesAndSpaces) {
         static_cast<double>(design.units) / design.unitsPerEm * kPointSize / 72.27 * kDpi;
     EXPECT_NEAR(frame.rightRuleStart - frame.leftRuleEnd, designPixels, design.words)
         << design.words << " words; the design's width " << designPixels << " pixels";
+}
+
+// The rows FreeType's monochrome renderer gives a glyph at an em of `emPixels`, hinted by the
+// face's own instructions or only scaled.
+int RenderedRows(const std::string& fontFile, char character, long double emPixels, bool hinted) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int rows = -1;
+    if (FT_Init_FreeType(&library) != 0) return rows;
+    if (FT_New_Face(library, fontFile.c_str(), 0, &face) == 0) {
+        FT_Size_RequestRec request{};
+        request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+        request.width = request.height = static_cast<FT_Long>(std::lround(emPixels * 64));
+        const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT | (hinted ? 0 : FT_LOAD_NO_HINTING);
+        if (FT_Request_Size(face, &request) == 0 &&
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, static_cast<unsigned char>(character)), flags) == 0 &&
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0)
+            rows = static_cast<int>(face->glyph->bitmap.rows);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return rows;
+}
+
+// Above an em of 1000 pixels too, the bitmaps are the face's hinted glyphs: '.' at 45 pt, 720 dpi
+// and magnification 2488 (an em of 1115 pixels) has the rows of FreeType's hinted '.', which
+// differ from those of the outline only scaled.
+TEST_F(TypesetTest, BitmapsAreHintedAtLargeEmsToo) {
+    const testing::ToolRun convert = testing::RunTool(
+        RASTRUM_CLI, {"convert", fontFile_, "--size", "45", "--dpi", "720", "--mag", "2488", "--name", "large"}, dir_.Path().string());
+    ASSERT_EQ(convert.exitCode, 0) << convert.errors;
+    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(dir_.File("large.gf")));
+    const auto period = std::find_if(gf.chars.begin(), gf.chars.end(), [](const testing::GfCharBlock& block) { return block.c == '.'; });
+    ASSERT_NE(period, gf.chars.end());
+    const long double em = std::rint(45 * 720 / 72.27L * 2488 / 1000);
+    const int hinted = RenderedRows(fontFile_, '.', em, true);
+    ASSERT_NE(hinted, RenderedRows(fontFile_, '.', em, false)) << "hinting makes no difference at this size";
+    EXPECT_EQ(period->maxN - period->minN, hinted);  // the registers span one row more than the pixels
+    testing::ExpectPacksToPk(dir_.File("large.gf"), dir_.File("large.pk"));
+    testing::ExpectCompilesToTfm(dir_.File("large.pl"), dir_.File("large.tfm"));
 }
 
 }  // namespace

@@ -108,8 +108,10 @@ TEST(FaceMetrics, PlValuesAreTheFacesDesign) {
         }
         if (!converted.contains(*file)) {
             const std::string name = "f" + std::to_string(converted.size());
-            converted[*file] = Convert(dir, *file, 10, {600, 600}, name).pl;
+            const Conversion conversion = Convert(dir, *file, 10, {600, 600}, name);
+            converted[*file] = conversion.pl;
             testing::ExpectCompilesToTfm(dir.File(name + ".pl"), dir.File(name + ".tfm"));
+            testing::ExpectGfTypeAccepts(conversion.gfPath);
         }
         const std::string& pl = converted[*file];
         const double value = c.code < 0 ? FontDimen(pl, c.property) : CharacterValue(pl, c.code, c.property);
@@ -130,7 +132,9 @@ TEST(FaceMetrics, AnUnequalDeviceGivesTheSamePlFile) {
         EXPECT_NE(unequal.pl.find("(KRN "), std::string::npos) << face;
         EXPECT_EQ(unequal.pl, square.pl) << face;
         testing::ExpectCompilesToTfm(dir.File("unequal.pl"), dir.File("unequal.tfm"));
+        testing::ExpectCompilesToTfm(dir.File("square.pl"), dir.File("square.tfm"));
         testing::ExpectGfTypeAccepts(unequal.gfPath);
+        testing::ExpectGfTypeAccepts(square.gfPath);
         // The bitmaps are what stretches: as wide as at 360 dpi, half as high.
         const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(unequal.gfPath));
         const testing::GfFile reference = testing::ParseGfFile(testing::ReadFile(square.gfPath));
@@ -148,8 +152,11 @@ TEST(FaceMetrics, LargeSizesConvertEveryGlyph) {
     const std::optional<std::string> serif = testing::InstalledFaceFile("DejaVu Serif");
     if (!serif) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
     testing::TempDir dir;
-    const std::size_t glyphs = testing::ParseGfFile(testing::ReadFile(Convert(dir, *serif, 10, {600, 600}, "small").gfPath)).chars.size();
+    const Conversion small = Convert(dir, *serif, 10, {600, 600}, "small");
+    const std::size_t glyphs = testing::ParseGfFile(testing::ReadFile(small.gfPath)).chars.size();
     ASSERT_GT(glyphs, 200u);
+    testing::ExpectGfTypeAccepts(small.gfPath);
+    testing::ExpectCompilesToTfm(dir.File("small.pl"), dir.File("small.tfm"));
     const struct {
         int pointSize;
         std::int16_t dpi;
@@ -162,6 +169,7 @@ TEST(FaceMetrics, LargeSizesConvertEveryGlyph) {
         EXPECT_EQ(testing::ParseGfFile(testing::ReadFile(large.gfPath)).chars.size(), glyphs);
         testing::ExpectGfTypeAccepts(large.gfPath);
         testing::ExpectPacksToPk(large.gfPath, dir.File("large.pk"));
+        testing::ExpectCompilesToTfm(dir.File("large.pl"), dir.File("large.tfm"));
     }
 }
 
