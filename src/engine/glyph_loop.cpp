@@ -32,6 +32,15 @@ int ProgressAfter(int code) {
 
 float NonNegative(float value) { return value >= 0.0f ? value : 0.0f; }
 
+// The width as a fix_word: design sizes x 2^20, rounded, in 32 bits.
+std::int32_t TfmWidth(float width, std::uint8_t code) {
+    try {
+        return RoundTo<std::int32_t>(static_cast<Extended>(width) * 1048576);
+    } catch (const RastrumError& error) {
+        throw RastrumError(error.what(), "the TFM width of code " + std::to_string(code) + ": " + error.Detail());
+    }
+}
+
 }  // namespace
 
 GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
@@ -138,8 +147,7 @@ void GlyphLoop::MeasureCharacter(std::uint8_t code, const JobParameters& job) {
 
     const std::int32_t advance = std::int32_t{abc.abcA} + std::int32_t{abc.abcB} + std::int32_t{abc.abcC};
     const float width = ems(advance);
-    gfWriter_.SetCharLocWidth(code, RoundTo<std::int32_t>(static_cast<Extended>(width) * 1048576,
-                                                          "TFM width of code " + std::to_string(code)));
+    gfWriter_.SetCharLocWidth(code, TfmWidth(width, code));
     charMetrics_.Width[code] = width;
     const std::int32_t top = metrics.gmptGlyphOriginY;
     charMetrics_.Height[code] = NonNegative(ems(top));

@@ -29,17 +29,24 @@ constexpr long double kLargestNumber = 2048;
 std::string Code(std::uint8_t code) { return FormatPlHex(code, 2); }
 
 // `value` as written, checked against the TFM field it goes to: a value beyond it does not fit.
-std::string Real(long double value, std::string_view field, long double limit = kLargestLength) {
+// `field()` names the field, for the error alone.
+template <typename Field>
+std::string Real(long double value, const Field& field, long double limit = kLargestLength) {
     std::string text = FormatPlReal(value, kRealDecimals);
-    if (std::fabs(std::strtold(text.c_str(), nullptr)) >= limit)
-        throw RastrumError(kIntegerOverflow, "the " + std::string(field) + ", " + text +
+    const bool nearLimit = !(std::fabs(value) < limit - 1e-6L);  // else the text is below it too
+    if (nearLimit && std::fabs(std::strtold(text.c_str(), nullptr)) >= limit)
+        throw RastrumError(kIntegerOverflow, "the " + std::string(field()) + ", " + text +
                                                  ", does not fit a TFM file, which holds less than " +
                                                  FormatPlReal(limit, 0) + " in magnitude");
     return text;
 }
 
+std::string Real(long double value, const char* field, long double limit = kLargestLength) {
+    return Real(value, [field] { return field; }, limit);
+}
+
 std::string CharacterReal(long double value, const char* property, std::uint8_t code) {
-    return Real(value, std::string(property) + " of character " + Code(code));
+    return Real(value, [&] { return std::string(property) + " of character " + Code(code); });
 }
 
 // Printable ASCII without parentheses, the only text a property list string holds as it stands;
@@ -114,7 +121,8 @@ void WriteLigTable(PlText& out, const std::vector<PlKernGroup>& ligTable) {
     for (const PlKernGroup& group : ligTable) {
         out.Property("LABEL", "H ", Code(group.left));
         for (const PlKern& kern : group.kerns)
-            out.Property("KRN", "H ", Code(kern.right), " R ", Real(kern.amount, "KRN of " + Code(group.left) + " " + Code(kern.right)));
+            out.Property("KRN", "H ", Code(kern.right), " R ",
+                         Real(kern.amount, [&] { return "KRN of " + Code(group.left) + " " + Code(kern.right); }));
         out.Indented("(STOP)");
     }
     out.Indented(")");
