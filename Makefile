@@ -70,6 +70,7 @@ FUZZ_TARGETS = code_table_fuzzer settings_file_fuzzer glyph_rows_fuzzer conversi
 FUZZ_TARGETS += cli_parser_fuzzer
 FUZZ_TARGETS += kern_table_fuzzer gpos_kerning_fuzzer
 FUZZ_TARGETS += pk_writer_fuzzer
+FUZZ_TARGETS += pl_writer_fuzzer
 FUZZ_CXX_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 fuzz:

@@ -37,11 +37,11 @@ struct ConversionFixture {
     ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/"};
     ConversionRequest request;
 
-    ConversionFixture() {
+    explicit ConversionFixture(std::int16_t dpi = kDpi) {
         std::filesystem::create_directories(directory);
         request.font = SelectedFont{"DejaVu Serif", "", kPointSize, kFontFile, 0};
         request.fileNameText = "dvserif";
-        request.resolution = {kDpi, kDpi};
+        request.resolution = {dpi, dpi};
         request.outputDirectory = directory.string();
     }
     [[gnu::noinline]] void Run() {
@@ -95,6 +95,14 @@ void BM_Conversion(benchmark::State& state) {
     for (auto _ : state) fixture.Run();
 }
 BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond);
+
+// What dvipng asks for when it oversamples a 600 dpi page: glyphs of some 300 pixels, whose
+// bitmaps and paint commands go beyond the buffers' first size.
+void BM_ConversionAt2400Dpi(benchmark::State& state) {
+    ConversionFixture fixture(2400);
+    for (auto _ : state) fixture.Run();
+}
+BENCHMARK(BM_ConversionAt2400Dpi)->Unit(benchmark::kMillisecond);
 
 void BM_FreeTypeFloor(benchmark::State& state) {
     FreeTypeFloor floor;

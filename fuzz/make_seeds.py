@@ -7,6 +7,7 @@
 Seeds are small and written in full here, so that the corpora can be made again from this file.
 The font target's seeds are the committed test fonts, copied from tests/fonts.
 """
+import random
 import pathlib
 import shutil
 import struct
@@ -186,6 +187,19 @@ def font_seeds():
     return {path.name: path.read_bytes() for path in sorted(FONTS.glob("*.ttf"))}
 
 
+def pl_writer_seeds():
+    # Bytes the target shapes into header values, characters and kerns; a first byte that is a
+    # multiple of 16 has pltotf read the file.
+    generator = random.Random(7)
+    noise = lambda count: bytes(generator.getrandbits(8) for _ in range(count))
+    return {
+        "small.bin": noise(200),
+        "medium.bin": noise(2000),
+        "large.bin": noise(8000),
+        "pltotf_checked.bin": bytes([0]) + noise(1500),
+    }
+
+
 CORPORA = {
     "code_table_fuzzer": code_table_seeds,
     "settings_file_fuzzer": settings_seeds,
@@ -195,6 +209,7 @@ CORPORA = {
     "kern_table_fuzzer": kern_table_seeds,
     "gpos_kerning_fuzzer": gpos_kerning_seeds,
     "pk_writer_fuzzer": pk_writer_seeds,
+    "pl_writer_fuzzer": pl_writer_seeds,
 }
 
 

@@ -10,7 +10,7 @@ packages=(
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   texlive-binaries fonts-dejavu-core python3-fonttools
-  texlive-base dvipng
+  texlive-base dvipng libpng-dev
   cups printer-driver-cups-pdf poppler-utils
   xvfb xauth xdotool desktop-file-utils groff-base libxml2-utils
 )

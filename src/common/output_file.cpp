@@ -81,13 +81,18 @@ void OutputFile::Flush() {
     buffer_.clear();
 }
 
-void OutputFile::Commit() {
+void OutputFile::Finish() {
     if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF));
     Flush();
     if (durability_ == Durability::Synced && ::fsync(descriptor_) != 0) Fail("Unable to write to", errno);
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0) Fail("Unable to write to", errno);
+}
+
+void OutputFile::Commit() {
+    if (descriptor_ >= 0) Finish();
+    if (temporaryPath_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF));
     if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("Unable to write to", errno);
     temporaryPath_.clear();
 }
@@ -103,6 +108,31 @@ void OutputFile::Discard() noexcept {
     if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
     buffer_.clear();
+}
+
+PreviousVersion::PreviousVersion(std::string path) : path_(std::move(path)) {
+    struct stat existing {};
+    existed_ = ::lstat(path_.c_str(), &existing) == 0;
+    if (!existed_ || !S_ISREG(existing.st_mode)) return;
+    // A unique name, reserved by a file of its own, which the link then replaces.
+    std::string kept = DirectoryPart(path_) + "." + FileNamePart(path_) + ".previous.XXXXXX";
+    const int descriptor = ::mkstemp(kept.data());
+    if (descriptor < 0) return;
+    ::close(descriptor);
+    ::unlink(kept.c_str());
+    if (::link(path_.c_str(), kept.c_str()) == 0) keptPath_ = kept;
+}
+
+PreviousVersion::~PreviousVersion() {
+    if (!keptPath_.empty()) ::unlink(keptPath_.c_str());
+}
+
+void PreviousVersion::Restore() noexcept {
+    if (!keptPath_.empty()) {
+        if (::rename(keptPath_.c_str(), path_.c_str()) == 0) keptPath_.clear();
+    } else if (!existed_) {
+        ::unlink(path_.c_str());
+    }
 }
 
 }  // namespace rastrum

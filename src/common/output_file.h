@@ -1,7 +1,8 @@
 #pragma once
 // A file written whole or not at all: the bytes go to a temporary file beside the target, which
 // replaces the target only when Commit succeeds. Until then a file of the target's name keeps its
-// old content; a failure or a destruction before Commit removes the temporary file.
+// old content; a failure or a destruction before Commit removes the temporary file. Files that
+// belong together are each finished first and then committed one right after the other.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,7 +26,10 @@ public:
     void Write(std::string_view text);
     void WriteByte(std::uint8_t byte);
 
-    // Flushes, closes and renames the temporary file over the target.
+    // Flushes and closes the temporary file: it is complete, and only the rename is left to do.
+    // Lets a file that must replace its target together with another be finished first.
+    void Finish();
+    // Finishes the file (when Finish has not) and renames the temporary file over the target.
     void Commit();
 
     const std::string& Path() const { return path_; }
@@ -40,6 +44,26 @@ private:
     Durability durability_;
     int descriptor_ = -1;
     std::vector<std::uint8_t> buffer_;
+};
+
+// The file that stands at `path` now, kept under a hidden name beside it while a new file
+// replaces it, so that it can be put back when a file that belongs with the new one cannot be
+// put in place. Dropped when it goes out of scope without Restore.
+class PreviousVersion {
+public:
+    explicit PreviousVersion(std::string path);
+    ~PreviousVersion();
+    PreviousVersion(const PreviousVersion&) = delete;
+    PreviousVersion& operator=(const PreviousVersion&) = delete;
+
+    // Puts the kept file back over whatever stands at the path now; removes the new file when
+    // there was none before. Does nothing more when the file could not be kept.
+    void Restore() noexcept;
+
+private:
+    std::string path_;
+    std::string keptPath_;  // empty: there was no file, or it could not be kept
+    bool existed_ = false;
 };
 
 }  // namespace rastrum

@@ -1,9 +1,11 @@
 #include "engine/conversion_job.h"
 
 #include "codetable/code_table.h"
+#include "common/output_file.h"
 #include "common/text.h"
 #include "engine/glyph_loop.h"
 #include "engine/job_steps.h"
+#include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
 
 namespace rastrum {
@@ -14,6 +16,12 @@ const Message kNoFontSelected{"No font selected.", kErrorTitle, MessageIcon::Non
 const Message kInvalidFileName{"Invalid file name.", kErrorTitle, MessageIcon::None};
 const Message kGlyphsTooLarge{"Some glyphs were too large to be processed. They are omited.", kWarningTitle,
                               MessageIcon::Warning};
+
+Message GlyphsTooLarge(const std::vector<int>& codes) {
+    Message message = kGlyphsTooLarge;
+    for (const int code : codes) message.detail += (message.detail.empty() ? "codes left out: " : ", ") + std::to_string(code);
+    return message;
+}
 
 std::string OutputPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
@@ -38,7 +46,7 @@ private:
     bool visible_ = true;
 };
 
-// Drops the GF file when an error ends the job before the file is complete, so that no
+// Drops the GF file when an error ends the job before the file is in place, so that no
 // temporary file waits for the next conversion.
 class GfFileAbandoned {
 public:
@@ -82,10 +90,26 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
     outcome.plPath = OutputPath(request.outputDirectory, baseName + ".pl");
     {
         GaugeShown gauge(progress_);
-        WriteGfFile(outcome.gfPath, job, *context);
-        if (job.TooLarge) messages_.Show(kGlyphsTooLarge);
+        gfWriter_.PrepareGfWriter();
+        const GfFileAbandoned unlessClosed(gfWriter_);
+        const std::vector<int> tooLarge = WriteGfFile(outcome.gfPath, job, *context);
+        if (job.TooLarge) messages_.Show(GlyphsTooLarge(tooLarge));
+        gauge.Hide();
+
+        OutputFile plFile(outcome.plPath);
+        WritePlFile(plFile, ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_));
+        plFile.Finish();
+        // Both files are complete: they replace the old ones one right after the other, and
+        // should the PL file not go in place, the old GF file goes back.
+        PreviousVersion previousGf(outcome.gfPath);
+        gfWriter_.CloseGfFile();
+        try {
+            plFile.Commit();
+        } catch (...) {
+            previousGf.Restore();
+            throw;
+        }
     }
-    WritePlFile(outcome.plPath, job, request.font, *context, charMetrics_, codeMap_, messages_);
     context.reset();
 
     outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, programDirectory_,
@@ -115,22 +139,29 @@ JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& reque
     return job;
 }
 
-void ConversionEngine::WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context) {
-    gfWriter_.PrepareGfWriter();
-    const GfFileAbandoned unlessClosed(gfWriter_);
-    gfWriter_.OpenGfFile(path);
+std::vector<int> ConversionEngine::WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context) {
     job.TooLarge = false;
     GlyphLoop loop(context, codeMap_, charMetrics_, gfWriter_, messages_, progress_);
+    gfWriter_.OpenGfFile(path);
     loop.BitmapPass(job);
     loop.SwitchToEmSquare(job);
-    loop.MetricsPass(job);
+    // A glyph that cannot be measured has its character block in the file already: the file is
+    // written anew without it.
+    while (!loop.MetricsPass(job)) {
+        gfWriter_.AbandonGfFile();
+        gfWriter_.PrepareGfWriter();
+        gfWriter_.OpenGfFile(path);
+        context.SetHeight(-job.RenderHeight);
+        loop.BitmapPass(job);
+        loop.SwitchToEmSquare(job);
+    }
 
     gfWriter_.WriteGfSpecials(job.IdentifierSpecial, job.CodingSchemeSpecial);
     gfWriter_.WriteGfPostamble(job.DesignSize, job.Hppp, job.Vppp);
     for (int code = 0; code < 256; ++code) {
         if (charMetrics_.Converted[code]) gfWriter_.WriteGfCharLoc(static_cast<std::uint8_t>(code));
     }
-    gfWriter_.CloseGfFile();
+    return loop.TooLargeCodes();
 }
 
 }  // namespace rastrum

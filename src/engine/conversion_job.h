@@ -8,8 +8,8 @@
 #include "codetable/code_map.h"
 #include "common/clock.h"
 #include "common/messages.h"
-#include "engine/char_metrics.h"
-#include "engine/job_parameters.h"
+#include "job/char_metrics.h"
+#include "job/job_parameters.h"
 #include "gf/gf_writer.h"
 #include "postprocess/process_starter.h"
 #include "postprocess/tex_tools_launch.h"
@@ -50,7 +50,9 @@ public:
 private:
     JobParameters ComputeParameters(const ConversionRequest& request, RenderContext& context,
                                     const std::string& baseName);
-    void WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context);
+    // Everything of the GF file but its end, which puts it in place; returns the codes left out
+    // for their size.
+    std::vector<int> WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context);
 
     FontRasterizer& rasterizer_;
     MessageSink& messages_;

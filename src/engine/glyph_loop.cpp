@@ -30,6 +30,17 @@ int ProgressAfter(int code) {
     return kProgress[static_cast<std::size_t>(code)];
 }
 
+float NonNegative(float value) { return value >= 0.0f ? value : 0.0f; }
+
+// The width as a fix_word: design sizes x 2^20, rounded, in 32 bits.
+std::int32_t TfmWidth(float width, std::uint8_t code) {
+    try {
+        return RoundTo<std::int32_t>(static_cast<Extended>(width) * 1048576);
+    } catch (const RastrumError& error) {
+        throw RastrumError(error.what(), "the TFM width of code " + std::to_string(code) + ": " + error.Detail());
+    }
+}
+
 }  // namespace
 
 GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
@@ -39,13 +50,15 @@ GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics
       charMetrics_(charMetrics),
       gfWriter_(gfWriter),
       messages_(messages),
-      progress_(progress) {}
+      progress_(progress) {
+    bitmap_.reserve(kGlyphBitmapCapacity);
+}
 
 void GlyphLoop::BitmapPass(JobParameters& job) {
     for (int code = 0; code < 256; ++code) {
         const auto source = static_cast<std::uint8_t>(code);
         GlyphMetrics metrics;
-        const std::int32_t byteCount = FetchBitmap(source, metrics, job);
+        const std::int32_t byteCount = leftOut_[source] ? 0 : FetchBitmap(source, metrics, job);
         const bool converted = byteCount > 0 && !codeMap_.IsSkipped(source);
         charMetrics_.Converted[source] = converted;
         if (converted) WriteCharacter(source, metrics, byteCount);
@@ -56,16 +69,21 @@ void GlyphLoop::BitmapPass(JobParameters& job) {
 std::int32_t GlyphLoop::FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, JobParameters& job) {
     try {
         std::int32_t byteCount = context_.QueryGlyph(code, metrics);
-        if (byteCount > static_cast<std::int32_t>(kGlyphBitmapCapacity)) {
+        if (byteCount > 0 && static_cast<std::size_t>(byteCount) > kGlyphBitmapBound) {
             job.TooLarge = true;
+            leftOut_[code] = tooLarge_[code] = true;
             return 0;
         }
         if (byteCount <= 0) return byteCount;
         if (!BitmapHoldsBox(byteCount, metrics)) throw RasterError("glyph bitmap smaller than its box");
+        if (bitmap_.size() < static_cast<std::size_t>(byteCount)) bitmap_.resize(static_cast<std::size_t>(byteCount));
         context_.FetchGlyph(code, std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)));
         return byteCount;
-    } catch (const RasterError&) {
-        messages_.Show(kGlyphFailed);
+    } catch (const RasterError& error) {
+        Message failed = kGlyphFailed;
+        failed.detail = "code " + std::to_string(code) + ": " + error.what();
+        messages_.Show(failed);
+        leftOut_[code] = true;
         return 0;
     }
 }
@@ -76,9 +94,11 @@ void GlyphLoop::WriteCharacter(std::uint8_t code, const GlyphMetrics& metrics, s
     const std::int32_t width = metrics.gmBlackBoxX;
     const std::int32_t height = metrics.gmBlackBoxY;
     const std::uint8_t destination = codeMap_.DestinationCode(code);
-    // GF bounds the m and n registers, not the pixels: painting a row leaves m at x + width, and
-    // the new_row_0 that closes the last row leaves n at y - height.
-    gfWriter_.SetCharHeader(destination, x, x + width, y - height, y);
+    // Row n of a GF character holds the pixels whose lower edge lies n pixels above the baseline,
+    // so the top row, whose upper edge is y pixels above it, is row y - 1. GF bounds the m and n
+    // registers, not the pixels: painting a row leaves m at x + width, and the new_row_0 that
+    // closes the last row leaves n at y - 1 - height.
+    gfWriter_.SetCharHeader(destination, x, x + width, y - 1 - height, y - 1);
     // The locator holds the advance in one byte; advances outside it are clamped to its range.
     gfWriter_.SetCharLocAdvance(code, static_cast<std::uint8_t>(std::clamp<int>(metrics.gmCellIncX, 0, 255)));
     const GlyphBitmapView bitmap{std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)),
@@ -92,31 +112,48 @@ void GlyphLoop::SwitchToEmSquare(JobParameters& job) {
     job.outlineMetrics = context_.GetOutlineMetrics();
 }
 
-void GlyphLoop::MetricsPass(const JobParameters& job) {
+bool GlyphLoop::MetricsPass(JobParameters& job) {
+    bool allMeasured = true;
     for (int code = 0; code < 256; ++code) {
-        if (charMetrics_.Converted[code]) MeasureCharacter(static_cast<std::uint8_t>(code), job);
+        if (!charMetrics_.Converted[code]) continue;
+        try {
+            MeasureCharacter(static_cast<std::uint8_t>(code), job);
+        } catch (const RasterError&) {
+            charMetrics_.Converted[code] = false;
+            leftOut_[code] = tooLarge_[code] = true;
+            job.TooLarge = true;
+            allMeasured = false;
+        }
     }
+    return allMeasured;
 }
 
+std::vector<int> GlyphLoop::TooLargeCodes() const {
+    std::vector<int> codes;
+    for (int code = 0; code < 256; ++code)
+        if (tooLarge_[code]) codes.push_back(code);
+    return codes;
+}
+
+// Everything in ems of the square em of E / F pixels that a cell of E pixels holds.
 void GlyphLoop::MeasureCharacter(std::uint8_t code, const JobParameters& job) {
     const Extended emSquare = job.outlineMetrics.otmEMSquare;
     const Extended cellToEm = CellToEmRatio(job.outlineMetrics);
+    const auto ems = [&](std::int32_t pixels) { return static_cast<float>(pixels * cellToEm / emSquare); };
 
     const AbcWidths abc = context_.GetCharAbcWidths(code);
-    const std::int32_t advance = std::int32_t{abc.abcA} + std::int32_t{abc.abcB} + std::int32_t{abc.abcC};
-    const float width = static_cast<float>(advance * cellToEm / emSquare);
-    charMetrics_.Width[code] = width;
-    gfWriter_.SetCharLocWidth(code, RoundTo<std::int32_t>(static_cast<Extended>(width) * 1048576));
-
     GlyphMetrics metrics;
     context_.QueryGlyph(code, metrics);
+
+    const std::int32_t advance = std::int32_t{abc.abcA} + std::int32_t{abc.abcB} + std::int32_t{abc.abcC};
+    const float width = ems(advance);
+    gfWriter_.SetCharLocWidth(code, TfmWidth(width, code));
+    charMetrics_.Width[code] = width;
     const std::int32_t top = metrics.gmptGlyphOriginY;
-    const std::int32_t below = std::int32_t{metrics.gmBlackBoxY} - top;
-    const auto nonNegative = [](float value) { return value >= 0.0f ? value : 0.0f; };
-    charMetrics_.Height[code] = nonNegative(static_cast<float>(top * cellToEm / emSquare));
-    charMetrics_.Depth[code] = nonNegative(static_cast<float>(below * cellToEm / emSquare));
-    charMetrics_.ItalicCorrection[code] =
-        nonNegative(static_cast<float>(top * cellToEm * static_cast<Extended>(job.Slant) / emSquare));
+    charMetrics_.Height[code] = NonNegative(ems(top));
+    charMetrics_.Depth[code] = NonNegative(ems(std::int32_t{metrics.gmBlackBoxY} - top));
+    // What of the glyph stands out past its advance, the part that would touch what follows.
+    charMetrics_.ItalicCorrection[code] = NonNegative(ems(-std::int32_t{abc.abcC}));
 }
 
 }  // namespace rastrum

@@ -2,14 +2,15 @@
 // The per-character work of a conversion: the bitmap pass renders every code at the device size
 // and writes its GF character block; the metrics pass measures the converted codes at a cell
 // height equal to the em square, for the TFM widths and the PL metrics.
-#include <array>
+#include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include "codetable/code_map.h"
 #include "common/messages.h"
-#include "engine/char_metrics.h"
-#include "engine/job_parameters.h"
 #include "gf/gf_writer.h"
+#include "job/char_metrics.h"
+#include "job/job_parameters.h"
 #include "raster/render_context.h"
 
 namespace rastrum {
@@ -19,12 +20,18 @@ public:
     GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
               MessageSink& messages, ProgressSink& progress);
 
-    // Codes 0..255 at the current (em) height; sets job.TooLarge for glyphs left out for size.
+    // Codes 0..255 at the current (em) height, less those left out in an earlier pass of this
+    // loop; sets job.TooLarge for glyphs left out for size.
     void BitmapPass(JobParameters& job);
     // Sets the context to a cell height of otmEMSquare pixels and fetches the outline metrics again.
     void SwitchToEmSquare(JobParameters& job);
-    // Widths, heights, depths and italic corrections of the converted codes.
-    void MetricsPass(const JobParameters& job);
+    // Widths, heights, depths and italic corrections of the converted codes. A glyph that cannot
+    // be measured is left out (job.TooLarge is set); the result is false then, and the character
+    // blocks written so far include it: the GF file must be written anew, with a new bitmap pass.
+    bool MetricsPass(JobParameters& job);
+
+    // The codes left out for their size or because they could not be measured, ascending.
+    std::vector<int> TooLargeCodes() const;
 
 private:
     // The protected fetch: the byte count of the code's bitmap, 0 when it is not to be converted.
@@ -38,7 +45,9 @@ private:
     GfWriter& gfWriter_;
     MessageSink& messages_;
     ProgressSink& progress_;
-    std::array<std::uint8_t, kGlyphBitmapCapacity> bitmap_{};
+    std::vector<std::uint8_t> bitmap_;
+    std::bitset<256> leftOut_;  // not fetched again: failed, too large or not measurable
+    std::bitset<256> tooLarge_;  // left out for their size or because they could not be measured
 };
 
 }  // namespace rastrum

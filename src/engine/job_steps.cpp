@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "common/checked_math.h"
 #include "common/error.h"
@@ -31,17 +32,28 @@ std::int16_t MagnificationFromText(std::string_view text) {
 }
 
 std::int16_t ComputeRenderHeight(std::int16_t pointSize, std::int16_t resolutionY, std::int16_t magnification) {
-    const std::int16_t product = CheckedMul<std::int16_t>(pointSize, resolutionY);
+    // The product of two 16-bit numbers is exact in 32 bits; only the height is stored in 16.
+    const std::int32_t product = std::int32_t{pointSize} * resolutionY;
     const Extended height = static_cast<Extended>(product) * 1.0L / 72.27L * magnification / 1000.0L;
-    return RoundTo<std::int16_t>(height);
+    const std::string size = std::to_string(pointSize) + " pt at " + std::to_string(resolutionY) +
+                             " dpi and magnification " + std::to_string(magnification);
+    const auto rendered = RoundTo<std::int16_t>(height, "render height of " + size + " in pixels");
+    if (rendered < 1) {
+        char em[32];
+        std::snprintf(em, sizeof em, "%.3Lf", height);
+        throw RastrumError(kFontTooSmall, size + " give an em of " + em + " pixels");
+    }
+    return rendered;
 }
 
 std::int16_t ComputeMagnifiedDpi(std::int16_t resolutionY, std::int16_t magnification) {
-    return RoundTo<std::int16_t>(resolutionY * 1.0L * magnification / 1000.0L);
+    return RoundTo<std::int16_t>(resolutionY * 1.0L * magnification / 1000.0L,
+                                 "resolution of " + std::to_string(resolutionY) + " dpi at magnification " +
+                                     std::to_string(magnification));
 }
 
 std::int32_t ComputePixelsPerPoint(std::int16_t resolution) {
-    const std::int32_t scaled = CheckedMul<std::int32_t>(resolution, 65536);
+    const std::int32_t scaled = CheckedMul<std::int32_t>(resolution, 65536, "resolution in dots per inch x 65536");
     return RoundTo<std::int32_t>(static_cast<Extended>(scaled) / 72.27L);
 }
 
@@ -63,7 +75,9 @@ std::string CodingSchemeName(std::uint8_t charSet) {
     }
 }
 
-std::int32_t ComputeDesignSize(std::int16_t pointSize) { return CheckedMul<std::int32_t>(pointSize, 1048576); }
+std::int32_t ComputeDesignSize(std::int16_t pointSize) {
+    return CheckedMul<std::int32_t>(pointSize, 1048576, "design size in points x 2^20");
+}
 
 long double CellToEmRatio(const OutlineMetrics& metrics) {
     return static_cast<Extended>(metrics.cellUnits) / static_cast<Extended>(metrics.otmEMSquare);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/job_parameters.h"
+#include "job/job_parameters.h"
 #include "raster/render_context.h"
 
 namespace rastrum {
@@ -21,7 +21,11 @@ std::string ProposedFileNameText(const SelectedFont& font);
 // is not an integer.
 std::int16_t MagnificationFromText(std::string_view text);
 
-// Em height of the bitmaps: PointSize x ResolutionY (16-bit, checked) / 72.27 x mag / 1000.
+// Text of the error raised when the em of the bitmaps rounds to less than one pixel.
+inline constexpr const char* kFontTooSmall = "The font is less than one pixel high at this resolution and magnification";
+
+// Em height of the bitmaps: PointSize x ResolutionY / 72.27 x mag / 1000, rounded; a height
+// beyond 16 bits is an integer overflow, one below 1 pixel the error kFontTooSmall.
 std::int16_t ComputeRenderHeight(std::int16_t pointSize, std::int16_t resolutionY, std::int16_t magnification);
 
 // ResolutionY x mag / 1000, rounded; a value beyond 16 bits is an integer overflow.

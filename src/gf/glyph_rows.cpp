@@ -1,5 +1,6 @@
 #include "gf/glyph_rows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -96,15 +97,22 @@ void EncodeGlyphRows(const GlyphBitmapView& bitmap, PaintCommands& commands) {
     if (bitmap.height == 0) return;
     CheckBoxInsideBitmap(bitmap);
     const std::uint32_t stride = RowStride(bitmap);
-    // Written through a pointer into room for the longest coding, then cut to what was written.
-    commands.resize(RowCommandsLimit(bitmap.width) * bitmap.height);
-    std::uint8_t* const start = commands.data();
-    std::uint8_t* out = start;
+    // Written through a pointer into room for the longest coding of the next row, then cut to
+    // what was written. The room for the whole glyph is made at once where the buffer holds it;
+    // beyond, it grows with what is written, so a large glyph takes what its coding needs.
+    const std::size_t rowLimit = RowCommandsLimit(bitmap.width);
+    const std::size_t glyphLimit = rowLimit * bitmap.height;
+    commands.resize(glyphLimit <= commands.capacity() ? glyphLimit : std::max(commands.capacity(), rowLimit));
+    std::size_t written = 0;
     for (std::uint32_t y = 0; y < bitmap.height; ++y) {
+        if (commands.size() - written < rowLimit) commands.resize(std::max(written + rowLimit, 2 * commands.size()));
         const std::size_t rowStart = std::size_t{stride} * y;
-        out = EncodeRow(bitmap.bytes.data() + rowStart, bitmap.bytes.size() - rowStart, bitmap.width, y == 0, out);
+        std::uint8_t* const out = commands.data() + written;
+        const std::uint8_t* const end =
+            EncodeRow(bitmap.bytes.data() + rowStart, bitmap.bytes.size() - rowStart, bitmap.width, y == 0, out);
+        written += static_cast<std::size_t>(end - out);
     }
-    commands.resize(static_cast<std::size_t>(out - start));
+    commands.resize(written);
 }
 
 }  // namespace rastrum

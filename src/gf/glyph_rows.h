@@ -22,11 +22,14 @@ struct GlyphBitmapView {
 int GlyphPixel(const GlyphBitmapView& bitmap, std::uint32_t x, std::uint32_t y);
 
 // Replaces the content of `commands` with the coding of `bitmap`. Reserves kPaintCommandsCapacity
-// first (nothing to do once the buffer has it), so a reused buffer never allocates. Raises
-// RastrumError when the rows are too short for the width.
+// first (nothing to do once the buffer has it), so a reused buffer allocates only for a glyph
+// whose coding may need more; it then grows with the coding, up to some 8 bytes a bitmap byte
+// for the largest bitmap the conversion accepts. Raises RastrumError when the rows are too short
+// for the width.
 void EncodeGlyphRows(const GlyphBitmapView& bitmap, PaintCommands& commands);
 
-// Enough for the worst case of the largest accepted bitmap (8196 bytes, alternating pixels).
+// Enough for the worst case of a bitmap of 8196 bytes (alternating pixels), the size a glyph
+// buffer holds from the start.
 inline constexpr std::size_t kPaintCommandsCapacity = 70000;
 
 }  // namespace rastrum

@@ -1,14 +1,11 @@
 #include "metrics/pl_writer.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <new>
-#include <optional>
-#include <stdexcept>
+#include <cstdlib>
 #include <string_view>
-#include <vector>
 
-#include "common/output_file.h"
+#include "common/error.h"
 #include "common/text.h"
 #include "metrics/pl_number.h"
 
@@ -24,32 +21,42 @@ constexpr unsigned kFaceByte = 234;
 constexpr int kRealDecimals = 6;
 constexpr int kDesignSizeDecimals = 1;
 
-struct PlHeader {
-    std::string family;
-    std::string codingScheme;
-    double designSize = 0;
-    double slant = 0;
-    double space = 0;
-    double stretch = 0;
-    double shrink = 0;
-};
+// A TFM file keeps every length below 16 design sizes in magnitude, the slant (a plain number)
+// below 2048, and a design size of 1 to 2047 points; pltotf refuses, or warns of, anything else.
+constexpr long double kLargestLength = 16;
+constexpr long double kLargestNumber = 2048;
 
-PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, RenderContext& context) {
-    GlyphMetrics breakChar;
-    context.QueryGlyph(job.outlineMetrics.tmBreakChar, breakChar);
-    PlHeader header;
-    header.family = CutText(font.faceName, kFamilyLength);
-    header.codingScheme = CutText(job.CodingScheme, kCodingSchemeLength);
-    header.designSize = font.pointSize;
-    header.slant = job.Slant;
-    header.space = static_cast<double>(static_cast<long double>(breakChar.gmCellIncX) / job.outlineMetrics.otmEMSquare);
-    header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
-    header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
-    return header;
+std::string Code(std::uint8_t code) { return FormatPlHex(code, 2); }
+
+// `value` as written, checked against the TFM field it goes to: a value beyond it does not fit.
+// `field()` names the field, for the error alone.
+template <typename Field>
+std::string Real(long double value, const Field& field, long double limit = kLargestLength) {
+    std::string text = FormatPlReal(value, kRealDecimals);
+    const bool nearLimit = !(std::fabs(value) < limit - 1e-6L);  // else the text is below it too
+    if (nearLimit && std::fabs(std::strtold(text.c_str(), nullptr)) >= limit)
+        throw RastrumError(kIntegerOverflow, "the " + std::string(field()) + ", " + text +
+                                                 ", does not fit a TFM file, which holds less than " +
+                                                 FormatPlReal(limit, 0) + " in magnitude");
+    return text;
 }
 
-std::string Real(long double value) { return FormatPlReal(value, kRealDecimals); }
-std::string Code(std::uint8_t code) { return FormatPlHex(code, 2); }
+std::string Real(long double value, const char* field, long double limit = kLargestLength) {
+    return Real(value, [field] { return field; }, limit);
+}
+
+std::string CharacterReal(long double value, const char* property, std::uint8_t code) {
+    return Real(value, [&] { return std::string(property) + " of character " + Code(code); });
+}
+
+// Printable ASCII without parentheses, the only text a property list string holds as it stands;
+// other bytes (a non-ASCII name, brackets in a face name) are left out.
+std::string PlString(std::string_view text, std::size_t length) {
+    std::string kept;
+    for (const char c : text)
+        if (c >= 32 && c <= 126 && c != '(' && c != ')') kept += c;
+    return CutText(kept, length);
+}
 
 // Builds each line in one buffer, reserved once, and hands it to the file whole.
 class PlText {
@@ -87,103 +94,70 @@ private:
 };
 
 void WriteHeader(PlText& out, const PlHeader& header) {
-    out.Line("(FAMILY ", header.family, ")");
+    const std::string designSize = FormatPlReal(header.designSize, kDesignSizeDecimals);
+    if (!(header.designSize >= 1 && std::strtold(designSize.c_str(), nullptr) < kLargestNumber))
+        throw RastrumError(kIntegerOverflow,
+                           "the design size, " + designSize + ", does not fit a TFM file, which holds 1 to 2047 points");
+    out.Line("(FAMILY ", PlString(header.family, kFamilyLength), ")");
     out.Line("(FACE H ", Code(kFaceByte), ")");
-    out.Line("(CODINGSCHEME ", header.codingScheme, ")");
-    out.Line("(DESIGNSIZE R ", FormatPlReal(header.designSize, kDesignSizeDecimals), ")");
+    out.Line("(CODINGSCHEME ", PlString(header.codingScheme, kCodingSchemeLength), ")");
+    out.Line("(DESIGNSIZE R ", designSize, ")");
     out.Line("(COMMENT DESIGNSIZE IS IN POINTS)");
     out.Line("(COMMENT OTHER SIZES ARE MULTIPLES OF DESIGNSIZE)");
     out.Line("(CHECKSUM H ", FormatPlHex(0, 8), ")");
     out.Line("(FONTDIMEN");
-    out.Property("SLANT", "R ", Real(header.slant));
-    out.Property("SPACE", "R ", Real(header.space));
-    out.Property("STRETCH", "R ", Real(header.stretch));
-    out.Property("SHRINK", "R ", Real(header.shrink));
-    out.Property("XHEIGHT", "R ", Real(0.5));
-    out.Property("QUAD", "R ", Real(1.0));
-    out.Property("EXTRASPACE", "R ", Real(0.0));
+    out.Property("SLANT", "R ", Real(header.slant, "SLANT", kLargestNumber));
+    out.Property("SPACE", "R ", Real(header.space, "SPACE"));
+    out.Property("STRETCH", "R ", Real(header.stretch, "STRETCH"));
+    out.Property("SHRINK", "R ", Real(header.shrink, "SHRINK"));
+    out.Property("XHEIGHT", "R ", Real(header.xHeight, "XHEIGHT"));
+    out.Property("QUAD", "R ", Real(header.quad, "QUAD"));
+    out.Property("EXTRASPACE", "R ", Real(header.extraSpace, "EXTRASPACE"));
     out.Indented(")");
 }
 
-std::optional<std::vector<KerningPair>> AllocatePairs(std::size_t count) {
-    try {
-        return std::vector<KerningPair>(count);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    } catch (const std::length_error&) {
-        return std::nullopt;
-    }
-}
-
-bool Qualifies(const KerningPair& pair, const CharMetrics& metrics) {
-    return pair.wFirst <= 255 && metrics.Converted[pair.wFirst] && pair.wSecond >= 32 && pair.wSecond <= 255 &&
-           metrics.Converted[pair.wSecond] && pair.iKernAmount != 0;
-}
-
-// The qualifying pairs, grouped by ascending left code, each group in the order delivered. Done in
-// place: stable_sort does without its buffer when memory is short.
-void KeepKerningProgram(std::vector<KerningPair>& pairs, const CharMetrics& metrics) {
-    std::erase_if(pairs, [&](const KerningPair& pair) { return !Qualifies(pair, metrics); });
-    const auto byLeftCode = [](const KerningPair& a, const KerningPair& b) { return a.wFirst < b.wFirst; };
-    if (!std::is_sorted(pairs.begin(), pairs.end(), byLeftCode)) std::stable_sort(pairs.begin(), pairs.end(), byLeftCode);
-}
-
-void WriteLigTable(PlText& out, std::vector<KerningPair>& pairs, const OutlineMetrics& outline,
-                   const CharMetrics& metrics, const CodeMap& codes) {
-    KeepKerningProgram(pairs, metrics);
-    // Amounts are pixels of a cell of otmEMSquare pixels, whose em is otmEMSquare / cellToEm pixels.
-    const long double em = outline.otmEMSquare;
-    const long double cellToEm = static_cast<long double>(outline.cellUnits) / em;
+void WriteLigTable(PlText& out, const std::vector<PlKernGroup>& ligTable) {
     out.Line("(LIGTABLE");
-    for (auto group = pairs.begin(); group != pairs.end();) {
-        const std::uint16_t left = group->wFirst;
-        const auto groupEnd = std::find_if(group, pairs.end(), [&](const KerningPair& pair) { return pair.wFirst != left; });
-        out.Property("LABEL", "H ", Code(codes.DestinationCode(static_cast<std::uint8_t>(left))));
-        for (; group != groupEnd; ++group) {
-            const long double amount = group->iKernAmount * cellToEm / em;
-            out.Property("KRN", "H ", Code(codes.DestinationCode(static_cast<std::uint8_t>(group->wSecond))), " R ", Real(amount));
-        }
+    for (const PlKernGroup& group : ligTable) {
+        out.Property("LABEL", "H ", Code(group.left));
+        for (const PlKern& kern : group.kerns)
+            out.Property("KRN", "H ", Code(kern.right), " R ",
+                         Real(kern.amount, [&] { return "KRN of " + Code(group.left) + " " + Code(kern.right); }));
         out.Indented("(STOP)");
     }
     out.Indented(")");
 }
 
-void WriteKerning(PlText& out, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
-                  const CodeMap& codes, MessageSink& messages) {
-    const std::size_t count = context.CountKerningPairs();
-    if (count == 0) {
-        out.Line("(COMMENT NO KERNING INFORMATION SUPPLIED)");
-        return;
+void WriteKerning(PlText& out, const PlFont& font) {
+    switch (font.kerning) {
+        case PlKerning::NoPairs: out.Line("(COMMENT NO KERNING INFORMATION SUPPLIED)"); return;
+        case PlKerning::Omitted: return;
+        case PlKerning::Program: WriteLigTable(out, font.ligTable); return;
     }
-    std::optional<std::vector<KerningPair>> pairs = AllocatePairs(count);
-    if (!pairs) {
-        messages.Show({"Rastrum: Not enough memory", "Warning", MessageIcon::Warning});
-        return;
-    }
-    context.GetKerningPairs(*pairs);
-    WriteLigTable(out, *pairs, job.outlineMetrics, metrics, codes);
 }
 
-void WriteCharacter(PlText& out, std::uint8_t code, const CharMetrics& metrics, const CodeMap& codes) {
-    out.Line("(CHARACTER H ", Code(codes.DestinationCode(code)));
-    out.Property("CHARWD", "R ", Real(metrics.Width[code]));
-    out.Property("CHARHT", "R ", Real(metrics.Height[code]));
-    if (metrics.Depth[code] != 0.0f) out.Property("CHARDP", "R ", Real(metrics.Depth[code]));
-    if (metrics.ItalicCorrection[code] != 0.0f) out.Property("CHARIC", "R ", Real(metrics.ItalicCorrection[code]));
+void WriteCharacter(PlText& out, const PlCharacter& character) {
+    out.Line("(CHARACTER H ", Code(character.code));
+    out.Property("CHARWD", "R ", CharacterReal(character.width, "CHARWD", character.code));
+    out.Property("CHARHT", "R ", CharacterReal(character.height, "CHARHT", character.code));
+    if (character.depth != 0.0f) out.Property("CHARDP", "R ", CharacterReal(character.depth, "CHARDP", character.code));
+    if (character.italicCorrection != 0.0f)
+        out.Property("CHARIC", "R ", CharacterReal(character.italicCorrection, "CHARIC", character.code));
     out.Indented(")");
 }
 
 }  // namespace
 
-void WritePlFile(const std::string& path, const JobParameters& job, const SelectedFont& font, RenderContext& context,
-                 const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages) {
-    const PlHeader header = ComputeHeader(job, font, context);
-    OutputFile file(path);
+void WritePlFile(OutputFile& file, const PlFont& font) {
     PlText out(file);
-    WriteHeader(out, header);
-    WriteKerning(out, job, context, metrics, codes, messages);
-    for (int code = 0; code < 256; ++code)
-        if (metrics.Converted[code]) WriteCharacter(out, static_cast<std::uint8_t>(code), metrics, codes);
+    WriteHeader(out, font.header);
+    WriteKerning(out, font);
+    for (const PlCharacter& character : font.characters) WriteCharacter(out, character);
+}
+
+void WritePlFile(const std::string& path, const PlFont& font) {
+    OutputFile file(path);
+    WritePlFile(file, font);
     file.Commit();
 }
 

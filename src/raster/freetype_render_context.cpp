@@ -18,12 +18,12 @@ namespace rastrum {
 namespace {
 
 // Outlines (never embedded bitmaps), hinted for monochrome output by the face's own instructions
-// (never the auto-hinter). Above an em of 1000 pixels they are scaled without hinting: grid
-// fitting there moves an edge by less than a thousandth of an em, and what is measured at such
-// sizes (the metrics pass's em of some 1800 pixels) is the design's own, device-independent
-// measure; the interpreter would cost more than the rest of that pass.
+// (never the auto-hinter): the bitmaps are what the face's hinting makes of it at the device's
+// size, whatever that size. A cell-height rendering measures the design itself for the metrics:
+// there the outlines are only scaled, since grid fitting would move its edges by device pixels
+// that mean nothing to TeX, and the interpreter would cost more than the rest of that pass.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT;
-constexpr long double kLargestHintedEm = 1000;
+constexpr FT_Int32 kMeasureFlags = kLoadFlags | FT_LOAD_NO_HINTING;
 constexpr char32_t kSymbolBase = 0xF000;
 constexpr std::uint8_t kAnsiCharSet = 0;
 constexpr std::uint8_t kSymbolCharSet = 2;
@@ -168,14 +168,16 @@ void FreeTypeRenderContext::ReadOutlineMetrics() {
         metrics.otmsCharSlopeRun = static_cast<std::uint16_t>(hhea->caret_Slope_Run);
     }
     metrics.cellUnits = CellUnits(os2, hhea, face->units_per_EM);
+    if (os2 != nullptr && os2->version >= 2 && os2->sxHeight > 0) metrics.sxHeight = static_cast<std::uint16_t>(os2->sxHeight);
 }
 
 void FreeTypeRenderContext::SetHeight(int height) {
     if (height == 0) throw RasterError("Cannot set the font height 0 on " + file_);
-    const long double emY = height < 0 ? -static_cast<long double>(height)
-                                       : static_cast<long double>(height) * outlineMetrics_.otmEMSquare /
-                                             outlineMetrics_.cellUnits;
-    const long double emX = emY * resolution_.x / resolution_.y;
+    const bool bitmaps = height < 0;
+    const long double emY = bitmaps ? -static_cast<long double>(height)
+                                    : static_cast<long double>(height) * outlineMetrics_.otmEMSquare /
+                                          outlineMetrics_.cellUnits;
+    const long double emX = bitmaps ? emY * resolution_.x / resolution_.y : emY;
     if (emX > kMaxEmPixels || emY > kMaxEmPixels)
         throw RasterError("Cannot set the font height " + std::to_string(height) + " on " + file_ +
                           ": the em would exceed 65535 pixels");
@@ -187,7 +189,7 @@ void FreeTypeRenderContext::SetHeight(int height) {
         throw RasterError("Cannot set the font height " + std::to_string(height) + " on " + file_ + ": " +
                           FreeTypeErrorText(error));
     height_ = height;
-    loadFlags_ = std::max(emX, emY) > kLargestHintedEm ? kLoadFlags | FT_LOAD_NO_HINTING : kLoadFlags;
+    loadFlags_ = bitmaps ? kLoadFlags : kMeasureFlags;
     loaded_.reset();
     pixelKerningPairs_.reset();
 }

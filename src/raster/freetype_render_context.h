@@ -4,10 +4,11 @@
 // Codes: a face with a Microsoft Symbol character map (platform 3, encoding 0) has character set
 // 2 and code c is U+F000 + c in that map; any other face has character set 0 and its codes are
 // code page 1252 bytes looked up in its Unicode map. A code without a glyph is an empty glyph.
-// Glyphs are loaded hinted for monochrome output (the face's own TrueType instructions, never the
-// auto-hinter) from their outlines; the size query reads the box FreeType presets when it loads
-// a glyph, which is the box its monochrome renderer then fills, so no rasterization is needed
-// for boxes alone.
+// Glyphs are loaded from their outlines: at an em height (the bitmaps) hinted for monochrome
+// output by the face's own TrueType instructions, never the auto-hinter; at a cell height (the
+// metrics, with a square em whatever the device) unhinted. The size query reads the box FreeType
+// presets when it loads a glyph, which is the box its monochrome renderer then fills, so no
+// rasterization is needed for boxes alone.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

@@ -38,6 +38,8 @@ struct OutlineMetrics {
     // The face's cell (usWinAscent + usWinDescent, else hhea ascender - descender) in font
     // units: cell height / em is the ratio by which a positive height sizes the face.
     std::uint32_t cellUnits = 0;
+    // OS/2 sxHeight in font units; 0 where the face does not give it.
+    std::uint16_t sxHeight = 0;
 };
 
 struct AbcWidths {
@@ -56,14 +58,23 @@ struct KerningPair {
 
 // A glyph bitmap: 1 bit per pixel, 1 = black, top row first, the leftmost pixel in bit 7, every
 // row padded to a multiple of 4 bytes.
+//
+// kGlyphBitmapCapacity is what a glyph buffer holds from the start, enough for a glyph of some
+// 250 pixels square; it grows for larger glyphs up to kGlyphBitmapBound, the largest bitmap the
+// conversion accepts. The bound holds a glyph one and a half em square at an em of 7,700 pixels
+// (72 pt at 7,700 dpi), beyond any size TeX asks for (72 pt at 2,400 dpi and magnification 2488
+// is an em of 5,950 pixels), and keeps a hostile face from asking for gigabytes.
 inline constexpr std::size_t kGlyphBitmapCapacity = 8196;
+inline constexpr std::size_t kGlyphBitmapBound = std::size_t{16} << 20;
 
 class RenderContext {
 public:
     virtual ~RenderContext() = default;
 
     // Negative: an em of -height pixels vertically (horizontally scaled by the device's
-    // resolution ratio). Positive: a cell (ascent plus descent) of height pixels.
+    // resolution ratio), for the bitmaps, hinted. Positive: a cell (ascent plus descent) of
+    // height pixels with a square em whatever the device, for the metrics, which measure the
+    // design itself: unhinted.
     virtual void SetHeight(int height) = 0;
 
     virtual OutlineMetrics GetOutlineMetrics() = 0;

@@ -230,15 +230,11 @@ TEST_F(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
          [&](const Workspace& w) { WriteFile(w.File("many.ttc"), CollectionOf(box, 100000)); },
          "Style Italic not found in the first 1000 of the 100000 faces of ./many.ttc"},
         // What the options make impossible names the options.
-        {"a render height beyond 16 bits", kDejaVuSerif, {"--size", "72"}, nullptr,
-         "Integer overflow (size 72 pt, resolution 600 dpi, magnification 1000)"},
-        {"72 pt on the largest device", kDejaVuSerif, {"--size", "72", "--dpi", "32767"}, nullptr,
-         "Integer overflow (size 72 pt, resolution 32767 dpi, magnification 1000)"},
-        {"an em of no pixels", kDejaVuSerif, {"--dpi", "1"}, nullptr, "(size 10 pt, resolution 1 dpi, magnification 1000)"},
-        {"an em of no pixels, unequal resolutions", kDejaVuSerif, {"--dpi", "600x1"}, nullptr,
-         "(size 10 pt, resolution 600 x 1 dpi, magnification 1000)"},
-        {"an em of no pixels by magnification", kDejaVuSerif, {"--mag", "1"}, nullptr,
-         "(size 10 pt, resolution 600 dpi, magnification 1)"},
+        {"a render height beyond 16 bits", kDejaVuSerif, {"--size", "72", "--dpi", "32767", "--mag", "2488"}, nullptr,
+         "size 72 pt, resolution 32767 dpi, magnification 2488)"},
+        {"an em of no pixels", kDejaVuSerif, {"--dpi", "1"}, nullptr, "less than one pixel high"},
+        {"an em of no pixels, unequal resolutions", kDejaVuSerif, {"--dpi", "600x1"}, nullptr, "less than one pixel high"},
+        {"an em of no pixels by magnification", kDejaVuSerif, {"--mag", "1"}, nullptr, "less than one pixel high"},
         {"a code table that is a folder", kDejaVuSerif, {"--codetable", "table.ctf"},
          [](const Workspace& w) { fs::create_directory(w.File("table.ctf")); },
          "Cannot read the code table table.ctf: Is a directory"},
@@ -314,10 +310,9 @@ TEST(BadPlace, OutputNamesThatAreFoldersLoseNothing) {
     const struct {
         const char* folder;
         const char* said;
-        bool gfWritten;  // the GF file was complete before the PL file failed
     } cases[] = {
-        {"x.gf", "Rastrum: Unable to write to x.gf: Is a directory.\n", false},
-        {"x.pl", "Rastrum: Unable to write to x.pl: Is a directory.\n", true},
+        {"x.gf", "Rastrum: Unable to write to x.gf: Is a directory.\n"},
+        {"x.pl", "Rastrum: Unable to write to x.pl: Is a directory.\n"},  // the GF file stays as it was, too
     };
     for (const auto& c : cases) {
         const Workspace space;
@@ -328,12 +323,6 @@ TEST(BadPlace, OutputNamesThatAreFoldersLoseNothing) {
         const ToolRun run = space.Run(kTestCell);
         EXPECT_EQ(run.exitCode, 1) << c.folder;
         EXPECT_EQ(run.errors, c.said);
-        if (c.gfWritten) {
-            testing::ExpectGfTypeAccepts(space.File("x.gf"));
-            std::erase(before, std::string("x.gf = ") + kOldGf);
-            before.push_back("x.gf = " + ReadFile(space.File("x.gf")));
-            std::sort(before.begin(), before.end());
-        }
         EXPECT_EQ(Tree(space.Dir().Path()), before) << c.folder;
     }
 }
@@ -375,7 +364,7 @@ TEST_F(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
     }
 }
 
-TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
+TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
     // At 4 points on a 72 dpi device the bitmaps are small and the kerning program is not.
     const std::vector<std::string> small = {"--size", "4", "--dpi", "72"};
     const auto [gfLength, plLength] = NormalLengths(serif_, small);
@@ -385,8 +374,7 @@ TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
         const ToolRun run = space.RunWithFileSizeLimit(limit, serif_, small);
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.pl: File too large.\n") << limit;
-        EXPECT_EQ(fs::file_size(space.File("x.gf")), gfLength) << limit;
-        testing::ExpectGfTypeAccepts(space.File("x.gf"));
+        EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf) << limit;
         EXPECT_EQ(ReadFile(space.File("x.pl")), kOldPl) << limit;
         EXPECT_EQ(Tree(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
     }

@@ -321,12 +321,16 @@ TEST(Causes, AGlyphThatFailsToLoadNamesTheOptions) {
     testing::WriteFile(dir.File("broken.ttf"), WithBrokenGlyphs(testing::ReadFile(kTestCell)));
     const testing::ToolRun run = Cli({"convert", "./broken.ttf", "--name", "x", "--dpi", "300x600", "--mag", "1095"}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // One line for each glyph of the Cell font: its code, the rasterizer's reason and the options.
     std::set<std::string> faults;
     for (const std::string& line : Lines(run.errors))
         if (line.rfind("GDI Error", 0) == 0) faults.insert(line);
-    EXPECT_EQ(faults, (std::set<std::string>{
-                          "GDI Error: Symbol is too large (size 10 pt, resolution 300 x 600 dpi, magnification 1095)"}))
-        << run.errors;
+    std::set<std::string> expected;
+    for (const int code : {65, 72, 84, 86, 95, 111})
+        expected.insert("GDI Error: Symbol is too large (code " + std::to_string(code) + ": Cannot load glyph " +
+                        std::to_string(code) +
+                        " of ./broken.ttf: invalid outline; size 10 pt, resolution 300 x 600 dpi, magnification 1095)");
+    EXPECT_EQ(faults, expected) << run.errors;
     testing::ExpectGfTypeAccepts(dir.File("x.gf"));
     testing::ExpectCompilesToTfm(dir.File("x.pl"), dir.File("x.tfm"));
 }

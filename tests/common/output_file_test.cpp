@@ -175,5 +175,69 @@ TEST(OutputFileTest, AReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);  // not mkstemp's 0600
 }
 
+// Files that belong together: each is finished (complete under its temporary name) before the
+// first replaces its target, and the targets keep their old content until then.
+TEST(OutputFileTest, FinishedFilesAreCommittedOneAfterTheOther) {
+    TempDir dir;
+    const std::string gf = dir.File("font.gf"), pl = dir.File("font.pl");
+    WriteFile(gf, "old gf");
+    WriteFile(pl, "old pl");
+    {
+        OutputFile gfFile(gf), plFile(pl);
+        gfFile.Write(Content());
+        plFile.Write("new pl");
+        gfFile.Finish();
+        plFile.Finish();
+        EXPECT_EQ(ReadFile(gf), "old gf");
+        EXPECT_EQ(ReadFile(pl), "old pl");
+        EXPECT_THROW(plFile.Write("more"), RastrumError);  // a finished file takes no more
+        gfFile.Commit();
+        plFile.Commit();
+    }
+    EXPECT_EQ(ReadFile(gf), Content());
+    EXPECT_EQ(ReadFile(pl), "new pl");
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"font.gf", "font.pl"}));
+
+    {
+        OutputFile dropped(pl);
+        dropped.Write("never");
+        dropped.Finish();
+    }
+    EXPECT_EQ(ReadFile(pl), "new pl");
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"font.gf", "font.pl"}));
+}
+
+// The file a new one replaced comes back when the file that belongs with the new one fails; it
+// is dropped when all went well.
+TEST(OutputFileTest, APreviousVersionComesBackOnlyWhenRestored) {
+    const struct {
+        const char* name;
+        bool existed;
+        bool restore;
+        std::vector<std::string> left;
+        const char* content;  // of font.gf afterwards
+    } cases[] = {
+        {"restored over the new file", true, true, {"font.gf"}, "the old file"},
+        {"no file before: the new one goes", false, true, {}, nullptr},
+        {"kept as long as needed, then dropped", true, false, {"font.gf"}, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("font.gf");
+        if (c.existed) WriteFile(path, "the old file");
+        {
+            PreviousVersion previous(path);
+            WriteWhole(path, "new");
+            EXPECT_EQ(testing::FileNamesIn(dir.Path()).size(), c.existed ? 2u : 1u);  // the kept copy beside it
+            if (c.restore) previous.Restore();
+        }
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), c.left);
+        if (c.content) {
+            EXPECT_EQ(ReadFile(path), c.content);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rastrum

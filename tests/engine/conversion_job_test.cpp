@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/job_steps.h"
 #include "support/fake_rasterizer.h"
 #include "support/recording_starter.h"
 #include "support/fake_render_context.h"
@@ -98,23 +99,58 @@ TEST_F(ConversionJobTest, AnEmptyBaseNameIsRefused) {
     EXPECT_EQ(rasterizer.opened, 0);
 }
 
-TEST_F(ConversionJobTest, TooLargeWarningComesAfterTheGfFileAndBeforeThePlFile) {
+// The warning comes once, after the bitmaps, before either file is put in place; it names the
+// codes for the command line.
+TEST_F(ConversionJobTest, TooLargeWarningComesOnceBeforeTheFilesArePutInPlace) {
     FakeGlyph huge = FakeGlyph::FromRows({"#"}, 0, 1, 1);
-    huge.byteCount = 9000;
+    huge.byteCount = static_cast<std::int32_t>(kGlyphBitmapBound + 1);
     context.SetGlyph(-42, 'M', huge);
+    context.SetGlyph(-42, 'W', huge);
     ASSERT_TRUE(engine.Convert(request).finished);
     const Message tooLarge{"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning",
-                           MessageIcon::Warning};
+                           MessageIcon::Warning, "codes left out: 77, 87"};
     ASSERT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified, tooLarge}));
-    EXPECT_TRUE(messages.gfExisted[1]);
+    EXPECT_FALSE(messages.gfExisted[1]);
     EXPECT_FALSE(messages.plExisted[1]);
 }
 
-TEST_F(ConversionJobTest, AnOverflowingRenderHeightEndsTheJobBeforeAnyFile) {
-    request.font.pointSize = 72;
-    request.resolution = {600, 600};
-    EXPECT_THROW(engine.Convert(request), RastrumError);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+// A glyph that the metrics pass cannot measure has been written to the GF file already: the file
+// is written again without it, and the glyph is left out like one too large.
+TEST_F(ConversionJobTest, AGlyphThatCannotBeMeasuredIsLeftOutWithTheWarning) {
+    context.FailQuery(+1000, 'V');
+    const ConversionOutcome outcome = engine.Convert(request);
+    ASSERT_TRUE(outcome.finished);
+    const Message tooLarge{"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning",
+                           MessageIcon::Warning, "codes left out: 86"};
+    EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified, tooLarge}));
+    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
+    ASSERT_EQ(gf.chars.size(), 1u);
+    EXPECT_EQ(gf.chars[0].c, 'A');
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"}));
+    testing::ExpectGfTypeAccepts(outcome.gfPath);
+    const std::string pl = testing::ExpectCompilesToTfm(outcome.plPath, dir.File("sample.tfm"));
+    EXPECT_EQ(pl.find("(CHARACTER C V"), std::string::npos) << pl;
+    EXPECT_EQ(pl.find("KRN"), std::string::npos) << pl;  // its kerning pair went with it
+}
+
+TEST_F(ConversionJobTest, ASizeThatDoesNotFitEndsTheJobBeforeAnyFile) {
+    const struct {
+        int pointSize;
+        std::int16_t resolution;
+        const char* magnification;
+        const char* error;
+    } cases[] = {
+        {72, 32767, "1200", kIntegerOverflow},  // a render height of 39173 pixels
+        {10, 1, "1000", kFontTooSmall},  // an em of 0.14 pixels
+        {10, 300, "1", kFontTooSmall},
+    };
+    for (const auto& c : cases) {
+        request.font.pointSize = c.pointSize;
+        request.resolution = {c.resolution, c.resolution};
+        request.magnificationText = c.magnification;
+        EXPECT_EQ(testing::ErrorOf([&] { engine.Convert(request); }), c.error) << c.resolution;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    }
 }
 
 TEST_F(ConversionJobTest, MagnificationChangesTheRasterButNotTheResolutionValues) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/conversion_job.h"
+#include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
 #include "support/fake_rasterizer.h"
 #include "support/recording_starter.h"
@@ -144,22 +145,19 @@ TEST_F(ConversionFailureTest, AGfWriteFailingAtAnyByteEndsTheJobAndKeepsTheOldFi
     }
 }
 
-// The GF file is complete when the PL file fails: the new GF file stands, the old PL file too.
-TEST_F(ConversionFailureTest, APlWriteFailingAfterTheGfFileKeepsTheOldPlFile) {
+// The GF and PL files replace the old ones together: a PL file that fails, at any byte, keeps both.
+TEST_F(ConversionFailureTest, APlWriteFailingKeepsBothOldFiles) {
     const auto [gfLength, plLength] = NormalLengths();
     ASSERT_LT(gfLength, plLength);  // so that a limit can stop the PL file alone
     for (const std::uint64_t limit : {gfLength, (gfLength + plLength) / 2, plLength - 1}) {
-        WriteFile(gfPath, kOldGf);
         const ChildCall call = ConvertWithFileSizeLimit(limit);
         EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
         EXPECT_EQ(call.error, "Unable to write to " + plPath + ": File too large") << limit;
-        EXPECT_EQ(fs::file_size(gfPath), gfLength) << limit;
-        testing::ExpectGfTypeAccepts(gfPath);
-        EXPECT_EQ(ReadFile(plPath), kOldPl) << limit;
-        EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << limit;
+        ExpectOldFilesAlone("limit " + std::to_string(limit));
     }
     const ChildCall call = ConvertWithFileSizeLimit(plLength);
     EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
+    testing::ExpectGfTypeAccepts(gfPath);
     testing::ExpectCompilesToTfm(plPath, dir.File("sample.tfm"));
 }
 
@@ -172,7 +170,7 @@ TEST_F(ConversionFailureTest, APlWriteFailingAtAnyByteKeepsTheOldPlFile) {
     ASSERT_TRUE(outcome.finished);
     const std::uint64_t plLength = fs::file_size(outcome.plPath);
     const auto writePl = [&] {
-        WritePlFile(plPath, outcome.parameters, request.font, context, engine.Metrics(), engine.Codes(), messages);
+        WritePlFile(plPath, ComputePlFont(outcome.parameters, request.font, context, engine.Metrics(), engine.Codes(), messages));
     };
     for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1}, plLength / 2, plLength - 1}) {
         const ChildCall call = testing::CallWithFileSizeLimit(writePl, limit);
@@ -192,13 +190,8 @@ TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
         const char* name;
         std::function<void(Scene&)> arrange;
         const char* error;
-        bool gfComplete;  // the error came after the GF file was finished
     } cases[] = {
-        {"em-square metrics", [](Scene& s) { s.context.failing = Step::EmSquareMetrics; }, "the rasterizer failed",
-         false},
-        {"measuring a box", [](Scene& s) { s.context.failing = Step::MeasuringBox; }, "the rasterizer failed", false},
-        {"measuring widths", [](Scene& s) { s.context.failing = Step::MeasuringWidths; }, "the rasterizer failed",
-         false},
+        {"em-square metrics", [](Scene& s) { s.context.failing = Step::EmSquareMetrics; }, "the rasterizer failed"},
         {"a width beyond a fix_word",
          [](Scene& s) {
              s.context.SetOutlineMetrics(OutlineMetrics{.otmEMSquare = 16, .cellUnits = 19});
@@ -206,8 +199,8 @@ TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
              wide.abc = {32767, 65535, 32767};
              s.context.SetGlyph(+16, 'A', wide);
          },
-         kIntegerOverflow, false},
-        {"kerning pairs", [](Scene& s) { s.context.failing = Step::KerningPairs; }, "the rasterizer failed", true},
+         kIntegerOverflow},
+        {"kerning pairs", [](Scene& s) { s.context.failing = Step::KerningPairs; }, "the rasterizer failed"},
     };
     for (const auto& c : cases) {
         Scene s;
@@ -220,11 +213,7 @@ TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
         }
         EXPECT_EQ(testing::FileNamesIn(s.dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << c.name;
         EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.name;
-        if (c.gfComplete) {
-            testing::ExpectGfTypeAccepts(s.gfPath);
-        } else {
-            EXPECT_EQ(ReadFile(s.gfPath), kOldGf) << c.name;
-        }
+        EXPECT_EQ(ReadFile(s.gfPath), kOldGf) << c.name;
         // The engine goes on with the next conversion.
         s.context.failing = Step::None;
         s.context.SetGlyph(+16, 'A', FakeGlyph::Box(5, 5, 0, 5, 5));
@@ -238,25 +227,31 @@ TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
         const char* place;
         std::function<void(Scene&)> arrange;
         std::string error;  // % stands for the output folder
-        bool gfComplete;
     } cases[] = {
         {"a folder that does not exist", [](Scene& s) { s.request.outputDirectory = s.dir.File("missing"); },
-         "Unable to create %/missing/Sample F.gf: No such file or directory", false},
+         "Unable to create %/missing/Sample F.gf: No such file or directory"},
         {"a folder that is a file", [](Scene& s) { s.request.outputDirectory = s.gfPath; },
-         "Unable to create %/Sample F.gf/Sample F.gf: Not a directory", false},
+         "Unable to create %/Sample F.gf/Sample F.gf: Not a directory"},
         {"a GF name that is a folder",
          [](Scene& s) {
              fs::remove(s.gfPath);
              fs::create_directory(s.gfPath);
          },
-         "Unable to write to %/Sample F.gf: Is a directory", false},
-        {"a PL name that is a folder",
+         "Unable to write to %/Sample F.gf: Is a directory"},
+        {"a PL name that is a folder: the new GF file does not stay without it",
          [](Scene& s) {
              fs::remove(s.plPath);
              fs::create_directory(s.plPath);
              WriteFile(s.plPath + "/inside", "kept");
          },
-         "Unable to write to %/Sample F.pl: Is a directory", true},
+         "Unable to write to %/Sample F.pl: Is a directory"},
+        {"a PL name that is a folder, and no GF file before",
+         [](Scene& s) {
+             fs::remove(s.gfPath);
+             fs::remove(s.plPath);
+             fs::create_directory(s.plPath);
+         },
+         "Unable to write to %/Sample F.pl: Is a directory"},
     };
     for (const auto& c : cases) {
         Scene s;
@@ -274,9 +269,7 @@ TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
         if (fs::is_regular_file(s.plPath)) {
             EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.place;
         }
-        if (c.gfComplete) {
-            testing::ExpectGfTypeAccepts(s.gfPath);
-        } else if (fs::is_regular_file(s.gfPath)) {
+        if (fs::is_regular_file(s.gfPath)) {
             EXPECT_EQ(ReadFile(s.gfPath), kOldGf) << c.place;
         }
     }

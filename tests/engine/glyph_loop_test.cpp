@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "raster/freetype_rasterizer.h"
 #include "support/fake_rasterizer.h"
 #include "support/fake_render_context.h"
 #include "support/gf_decoder.h"
+#include "support/listing.h"
 #include "support/recording_sinks.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -44,7 +49,7 @@ protected:
         GlyphLoop loop(context, codes, metrics, writer, messages, progress);
         loop.BitmapPass(job);
         loop.SwitchToEmSquare(job);
-        loop.MetricsPass(job);
+        EXPECT_TRUE(loop.MetricsPass(job));
         writer.WriteGfSpecials("identifier Test", "codingscheme ANSI");
         writer.WriteGfPostamble(10 << 20, 272046, 272046);
         for (int code = 0; code < 256; ++code)
@@ -72,13 +77,52 @@ TEST_F(GlyphLoopTest, CharacterBoxesComeFromTheGlyphOrigin) {
     const testing::GfCharBlock& block = gf.chars[0];
     EXPECT_EQ(block.c, 'A');
     EXPECT_EQ(block.p, -1);
-    EXPECT_EQ(std::tie(block.minM, block.maxM, block.minN, block.maxN), std::tuple(2, 12, -5, 20));
+    // Rows 19 (the top row, whose upper edge is 20 pixels above the baseline) down to -5; the
+    // registers end one past them.
+    EXPECT_EQ(std::tie(block.minM, block.maxM, block.minN, block.maxN), std::tuple(2, 12, -6, 19));
     const testing::DecodedGlyph decoded = testing::DecodePaintCommands(block.paint, 10, 25);
     ASSERT_EQ(decoded.error, "");
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 10; ++x) EXPECT_EQ(decoded.rows[y][x], (x + y) % 3 == 0) << x << "," << y;
     ASSERT_EQ(gf.charLocs.size(), 1u);
     EXPECT_EQ(gf.charLocs[0].dm, 12);
+}
+
+// A glyph whose outline rests on the baseline has its lowest row at n = 0, as in METAFONT's fonts,
+// and gftopk gives it a PK y-offset one less than its rows above the baseline.
+TEST_F(GlyphLoopTest, GlyphsRestOnTheBaseline) {
+    const struct {
+        std::uint8_t code;
+        int top, rows;
+        int minN, maxN, pkYOffset;
+    } cases[] = {
+        {'H', 6, 6, -1, 5, 5},  // resting on the baseline: rows 5 .. 0
+        {'g', 3, 5, -3, 2, 2},  // two rows below it: rows 2 .. -2
+        {'^', 6, 2, 3, 5, 5},  // floating above it: rows 5 .. 4
+    };
+    for (const auto& c : cases) context.SetGlyph(-kRenderHeight, c.code, FakeGlyph::FromRows(std::vector<std::string>(c.rows, "##"), 0, c.top, 3));
+    const testing::GfFile gf = Run();
+    ASSERT_EQ(gf.chars.size(), std::size(cases));
+    const std::string pk = testing::ExpectPacksToPk(gfPath, dir.File("test.pk"));
+    for (const auto& c : cases) {
+        const auto block = std::find_if(gf.chars.begin(), gf.chars.end(), [&](const testing::GfCharBlock& b) { return b.c == c.code; });
+        ASSERT_NE(block, gf.chars.end());
+        EXPECT_EQ(std::tie(block->minN, block->maxN), std::tie(c.minN, c.maxN)) << c.code;
+        const std::string packet = pk.substr(pk.find("Character = " + std::to_string(c.code) + " "));
+        EXPECT_EQ(testing::NumbersAfter(packet.substr(0, packet.find("Flag byte", 1)), "Y-offset = "), std::set<int>{c.pkYOffset}) << c.code;
+    }
+}
+
+// The locator keeps the advance in one byte: advances outside 0..255 pixels are clamped.
+TEST_F(GlyphLoopTest, AdvancesOutsideAByteAreClamped) {
+    const struct {
+        std::uint8_t code;
+        int advance, dm;
+    } cases[] = {{'a', -5, 0}, {'b', 0, 0}, {'c', 255, 255}, {'d', 256, 255}, {'e', 300, 255}};
+    for (const auto& c : cases) context.SetGlyph(-kRenderHeight, c.code, FakeGlyph::FromRows({"#"}, 0, 1, c.advance));
+    const testing::GfFile gf = Run();
+    ASSERT_EQ(gf.charLocs.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(gf.charLocs[i].dm, cases[i].dm) << cases[i].advance;
 }
 
 TEST_F(GlyphLoopTest, GaugeAdvancesForEveryCode) {
@@ -91,23 +135,67 @@ TEST_F(GlyphLoopTest, GaugeAdvancesForEveryCode) {
     EXPECT_EQ(progress.values[255], 100);
 }
 
-TEST_F(GlyphLoopTest, BitmapsUpTo8196BytesAreConvertedLargerOnesLeftOutAndFlagged) {
-    FakeGlyph largest = FakeGlyph::FromRows(Rows(32, 2049), 0, 2000, 33);  // 4 x 2049 bytes
-    ASSERT_EQ(largest.byteCount, 8196);
-    FakeGlyph tooLarge = largest;
-    tooLarge.byteCount = 8197;
-    context.SetGlyph(-kRenderHeight, 'A', largest);
+// The Box test font's 'Z' advances 300 pixels at an em of 100 (its box is 10 x 10).
+TEST(GlyphLoopOnAFace, TheBoxFontsWideZGetsTheLargestAdvanceAByteHolds) {
+    FreeTypeRasterizer rasterizer;
+    const std::unique_ptr<RenderContext> opened =
+        rasterizer.Open(SelectedFont{"Box", "", 12, std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf", 0}, {600, 600});
+    RenderContext& context = *opened;
+    context.SetHeight(-100);
+    JobParameters job;
+    job.outlineMetrics = context.GetOutlineMetrics();
+    CodeMap codes;
+    CharMetrics metrics;
+    testing::FixedClock clock;
+    testing::RecordingMessages messages;
+    testing::RecordingProgress progress;
+    testing::TempDir dir;
+    GfWriter writer(clock);
+    writer.PrepareGfWriter();
+    writer.OpenGfFile(dir.File("box.gf"));
+    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
+    loop.BitmapPass(job);
+    loop.SwitchToEmSquare(job);
+    ASSERT_TRUE(loop.MetricsPass(job));
+    writer.WriteGfSpecials("identifier Box", "codingscheme ANSI");
+    writer.WriteGfPostamble(12 << 20, 544093, 544093);
+    for (int code = 0; code < 256; ++code)
+        if (metrics.Converted[code]) writer.WriteGfCharLoc(static_cast<std::uint8_t>(code));
+    writer.CloseGfFile();
+    testing::ExpectGfTypeAccepts(dir.File("box.gf"));
+    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(dir.File("box.gf")));
+    const auto dmOf = [&](int code) {
+        for (const testing::GfCharLoc& loc : gf.charLocs)
+            if (loc.c == code) return int{loc.dm};
+        return -1;
+    };
+    EXPECT_EQ(dmOf('Z'), 255);
+    EXPECT_EQ(dmOf('A'), 60);
+    EXPECT_EQ(dmOf('`'), 0);  // the grave accent advances 0
+}
+
+TEST_F(GlyphLoopTest, BitmapsUpToTheBoundAreConvertedLargerOnesLeftOutAndFlagged) {
+    FakeGlyph large = FakeGlyph::FromRows(Rows(320, 240), 0, 230, 330);  // 40 x 240 bytes, over the first buffer
+    ASSERT_GT(static_cast<std::size_t>(large.byteCount), kGlyphBitmapCapacity);
+    FakeGlyph tooLarge = FakeGlyph::FromRows(Rows(4, 4), 0, 4, 5);
+    tooLarge.byteCount = static_cast<std::int32_t>(kGlyphBitmapBound + 1);
+    context.SetGlyph(-kRenderHeight, 'A', large);
     context.SetGlyph(-kRenderHeight, 'B', tooLarge);
     const testing::GfFile gf = Run();
     ASSERT_EQ(gf.chars.size(), 1u);
     EXPECT_EQ(gf.chars[0].c, 'A');
+    const testing::DecodedGlyph decoded = testing::DecodePaintCommands(gf.chars[0].paint, 320, 240);
+    ASSERT_EQ(decoded.error, "");
+    for (int y = 0; y < 240; y += 7)
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(decoded.rows[y][x], (x + y) % 3 == 0) << x << "," << y;
+    EXPECT_EQ(context.CodesOf(FakeRenderContext::CallKind::FetchGlyph), std::vector<int>{'A'});
     EXPECT_TRUE(job.TooLarge);
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(GlyphLoopTest, SkippedCodesStillCountAsTooLarge) {
     FakeGlyph tooLarge = FakeGlyph::FromRows(Rows(4, 4), 0, 4, 5);
-    tooLarge.byteCount = 9000;
+    tooLarge.byteCount = static_cast<std::int32_t>(kGlyphBitmapBound + 1);
     context.SetGlyph(-kRenderHeight, 'B', tooLarge);
     context.SetGlyph(-kRenderHeight, 'C', FakeGlyph::FromRows(Rows(4, 4), 0, 4, 5));
     codes.Set('B', NotConverted);
@@ -126,8 +214,11 @@ TEST_F(GlyphLoopTest, ARasterizerErrorLeavesOneCodeOutWithOneMessage) {
     const testing::GfFile gf = Run();
     ASSERT_EQ(gf.chars.size(), 1u);
     EXPECT_EQ(gf.chars[0].c, 'C');
-    const Message failed{"Symbol is too large", "GDI Error", MessageIcon::Stop};
-    EXPECT_EQ(messages.shown, (std::vector<Message>{failed, failed}));
+    const Message failedA{"Symbol is too large", "GDI Error", MessageIcon::Stop,
+                          "code 65: scripted failure of the size query of code 65"};
+    const Message failedB{"Symbol is too large", "GDI Error", MessageIcon::Stop,
+                          "code 66: scripted failure of the fetch of code 66"};
+    EXPECT_EQ(messages.shown, (std::vector<Message>{failedA, failedB}));
     EXPECT_FALSE(job.TooLarge);
 }
 
@@ -183,7 +274,6 @@ TEST_F(GlyphLoopTest, MetricsPassMeasuresAtACellOfOneEmSquare) {
 TEST_F(GlyphLoopTest, MetricsUseTheFacesOwnCellToEmRatio) {
     context.SetOutlineMetrics(OutlineMetrics{.otmEMSquare = 2048, .cellUnits = 2048});
     job.outlineMetrics = context.GetOutlineMetrics();
-    job.Slant = 0.25f;
     context.SetGlyph(-kRenderHeight, 'A', FakeGlyph::FromRows(Rows(3, 3), 0, 3, 4));
     FakeGlyph a = FakeGlyph::Box(1000, 1024, 100, 1024, 1229);
     a.abc = AbcWidths{100, 1000, 129};
@@ -191,8 +281,59 @@ TEST_F(GlyphLoopTest, MetricsUseTheFacesOwnCellToEmRatio) {
     const testing::GfFile gf = Run();
     EXPECT_EQ(metrics.Width['A'], 0.60009765625f);  // 1229 / 2048: a cell of one em
     EXPECT_EQ(metrics.Height['A'], 0.5f);
-    EXPECT_EQ(metrics.ItalicCorrection['A'], 0.125f);  // 0.5 em x slant 0.25
     EXPECT_EQ(gf.charLocs[0].w, 0x099A00);
+}
+
+// The italic correction is what of the glyph stands out past its advance (-C of the ABC widths),
+// upright or slanted: the slant plays no part.
+TEST_F(GlyphLoopTest, ItalicCorrectionIsTheOverhangPastTheAdvance) {
+    const struct {
+        std::uint8_t code;
+        AbcWidths abc;
+        float italicCorrection;
+    } cases[] = {
+        {'f', {74, 807, -123}, 0.1476f},  // overhangs by 123 px of a cell of 1.2 em: 123 x 1.2 / 1000
+        {'l', {59, 535, 61}, 0.0f},  // ends before its advance
+        {'i', {50, 500, 0}, 0.0f},  // ends at it
+    };
+    for (const float slant : {0.0f, 0.2f}) {
+        job.Slant = slant;
+        for (const auto& c : cases) {
+            context.SetGlyph(-kRenderHeight, c.code, FakeGlyph::FromRows(Rows(3, 3), 0, 3, 4));
+            FakeGlyph box = FakeGlyph::Box(c.abc.abcB, 700, c.abc.abcA, 700, c.abc.abcA + c.abc.abcB + c.abc.abcC);
+            box.abc = c.abc;
+            context.SetGlyph(+1000, c.code, box);
+        }
+        Run();
+        for (const auto& c : cases) EXPECT_FLOAT_EQ(metrics.ItalicCorrection[c.code], c.italicCorrection) << c.code << " slant " << slant;
+    }
+}
+
+// A glyph the metrics pass cannot measure is left out like a glyph too large for its bitmap.
+TEST_F(GlyphLoopTest, AGlyphThatCannotBeMeasuredIsLeftOut) {
+    context.SetGlyph(-kRenderHeight, 'A', FakeGlyph::FromRows(Rows(3, 3), 0, 3, 4));
+    context.SetGlyph(-kRenderHeight, 'B', FakeGlyph::FromRows(Rows(3, 3), 0, 3, 4));
+    context.FailQuery(+1000, 'B');
+    GfWriter writer(clock);
+    writer.PrepareGfWriter();
+    writer.OpenGfFile(gfPath);
+    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
+    loop.BitmapPass(job);
+    loop.SwitchToEmSquare(job);
+    EXPECT_FALSE(loop.MetricsPass(job));
+    EXPECT_TRUE(metrics.Converted['A']);
+    EXPECT_FALSE(metrics.Converted['B']);
+    EXPECT_TRUE(job.TooLarge);
+    EXPECT_EQ(loop.TooLargeCodes(), std::vector<int>{'B'});
+    EXPECT_TRUE(messages.shown.empty());
+    // A second bitmap pass leaves it out without asking for it again.
+    context.SetHeight(-kRenderHeight);
+    loop.BitmapPass(job);
+    const std::vector<int> queried = context.CodesOf(FakeRenderContext::CallKind::QueryGlyph, -kRenderHeight);
+    EXPECT_EQ(std::count(queried.begin(), queried.end(), 'A'), 2);
+    EXPECT_EQ(std::count(queried.begin(), queried.end(), 'B'), 1);
+    EXPECT_FALSE(metrics.Converted['B']);
+    writer.AbandonGfFile();
 }
 
 }  // namespace

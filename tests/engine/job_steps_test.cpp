@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "common/error.h"
 
 namespace rastrum {
@@ -51,16 +49,47 @@ TEST(JobValues, WorkedValuesAt600Dpi12Points) {
     EXPECT_EQ(ComputeDesignSize(12), 12582912);
 }
 
-TEST(JobValues, OverflowingProductsAreErrors) {
-    EXPECT_THROW(ComputeRenderHeight(72, 600, 1000), RastrumError);  // 43200
-    EXPECT_EQ(ComputeRenderHeight(45, 720, 1000), 448);  // 32400 fits
+// Products are formed wide enough; only a value that does not fit where it is stored is an
+// error, and the error says which value and where.
+TEST(JobValues, OnlyValuesThatDoNotFitTheirFieldsAreErrors) {
+    const struct {
+        std::int16_t pointSize, resolution, magnification;
+        std::int16_t renderHeight;
+    } fitting[] = {
+        {30, 1200, 1000, 498},  // 36000 points x dots: the product itself is beyond 16 bits
+        {14, 2400, 1000, 465},
+        {55, 600, 1000, 457},
+        {72, 600, 1000, 598},
+        {45, 720, 1000, 448},
+        {72, 32767, 1000, 32645},
+    };
+    for (const auto& c : fitting)
+        EXPECT_EQ(ComputeRenderHeight(c.pointSize, c.resolution, c.magnification), c.renderHeight) << c.pointSize << " pt at " << c.resolution;
     EXPECT_EQ(ComputePixelsPerPoint(32767), 29713825);  // 32767 x 65536 still fits in 32 bits
-    EXPECT_THROW(ComputeMagnifiedDpi(32767, 32767), RastrumError);
-    try {
-        ComputeRenderHeight(72, 600, 1000);
-    } catch (const RastrumError& error) {
-        EXPECT_STREQ(error.what(), "Integer overflow");
-    }
+
+    const auto expectError = [](auto call, const char* text, const std::string& detail) {
+        EXPECT_THROW(
+            {
+                try {
+                    call();
+                } catch (const RastrumError& error) {
+                    EXPECT_STREQ(error.what(), text);
+                    EXPECT_EQ(error.Detail(), detail);
+                    throw;
+                }
+            },
+            RastrumError);
+    };
+    expectError([] { ComputeRenderHeight(72, 32767, 1200); }, "Integer overflow",
+                "the render height of 72 pt at 32767 dpi and magnification 1200 in pixels, 39173, does not fit in 16 bits");
+    expectError([] { ComputeMagnifiedDpi(32767, 32767); }, "Integer overflow",
+                "the resolution of 32767 dpi at magnification 32767, 1073676, does not fit in 16 bits");
+    expectError([] { ComputeDesignSize(2048); }, "Integer overflow",
+                "the design size in points x 2^20, 2048 x 1048576, does not fit in 32 bits");
+    expectError([] { ComputeRenderHeight(10, 1, 1000); }, kFontTooSmall,
+                "10 pt at 1 dpi and magnification 1000 give an em of 0.138 pixels");
+    expectError([] { ComputeRenderHeight(10, 600, 1); }, kFontTooSmall,
+                "10 pt at 600 dpi and magnification 1 give an em of 0.083 pixels");
 }
 
 TEST(JobValues, MagnificationText) {
@@ -78,7 +107,7 @@ TEST(JobValues, SlantIsTheArcTangentOfTheCaretSlopeForItalicFacesOnly) {
 
     OutlineMetrics italic = upright;
     italic.otmItalicAngle = -12;
-    EXPECT_EQ(ComputeSlant(italic), static_cast<float>(std::atan(200.0L / 1000.0L)));
+    EXPECT_EQ(ComputeSlant(italic), 0.197395563f);  // atan(0.2) = 0.19739555985 rad, as a 32-bit float
     italic.otmsCharSlopeRun = 0;
     EXPECT_EQ(ComputeSlant(italic), 0.0f);
     italic.otmsCharSlopeRise = 0;  // no rise: no slope

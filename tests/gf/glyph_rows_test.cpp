@@ -167,5 +167,21 @@ TEST(DecodePaintCommandsTest, ReportsMalformedCommands) {
     EXPECT_EQ(DecodePaintCommands(PaintCommands{3, 74, 0, 3, 74}, 3, 2).error, "");
 }
 
+// A glyph beyond the first buffer (10 pt at 2400 dpi has many): the buffer grows with the coding.
+TEST(EncodeGlyphRowsTest, ABitmapBeyondTheReservedCapacityGrowsTheBuffer) {
+    const int width = 2000, height = 1500;
+    PixelRows rows(height, std::vector<bool>(width));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) rows[y][x] = y < 20 ? (x + y) % 2 == 0 : (x / 50 + y / 50) % 2 == 0;
+    const std::vector<std::uint8_t> bytes = PackGlyphBitmap(rows, false);
+    ASSERT_GT(bytes.size(), 8196u * 40);
+    PaintCommands commands;
+    EncodeGlyphRows(ViewOf(bytes, rows), commands);
+    const auto decoded = DecodePaintCommands(commands, width, height);
+    ASSERT_EQ(decoded.error, "");
+    EXPECT_EQ(decoded.rows, rows);
+    EXPECT_GT(commands.size(), kPaintCommandsCapacity);
+}
+
 }  // namespace
 }  // namespace rastrum

@@ -17,23 +17,14 @@
 #include <vector>
 
 #include "metrics/pl_number.h"
-#include "support/fake_render_context.h"
-#include "support/recording_sinks.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
 namespace rastrum {
 namespace {
 
-using testing::FakeGlyph;
-using testing::FakeRenderContext;
 using testing::ReadFile;
-using testing::RecordingMessages;
 using testing::TempDir;
-using CallKind = FakeRenderContext::CallKind;
-
-// The metrics pass's height: a cell of otmEMSquare pixels.
-constexpr int kSampleEm = 2048;
 
 std::vector<std::string> SplitCrLfLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -139,58 +130,39 @@ void ExpectTexToolsReadBack(const std::string& plPath) {
     }
 }
 
-// One PL job over the fake rasterizer, left at the metrics pass's height. By default: the
-// Sample Face of 2048 units per em with a cell of 2458 units (F = 1.2001953125, the integer cell
-// nearest to 1.2 em), break character 32 advancing 475 pixels, no kerning pairs, nothing converted.
-class PlJob {
-public:
-    PlJob() {
-        job.BaseName = "sample";
-        job.CodingScheme = "ANSI";
-        job.Slant = 0.0f;
-        job.outlineMetrics.tmBreakChar = 32;
-        job.outlineMetrics.otmEMSquare = kSampleEm;
-        job.outlineMetrics.cellUnits = 2458;
-        font.faceName = "Sample Face";
-        font.pointSize = 10;
-        SetBreakAdvance(32, 475);
-        context.SetHeight(kSampleEm);
-    }
+// The Sample Face of 2048 units per em with a cell of 2458 units (F = 1.2001953125): its header,
+// with a break character advancing 475 pixels, and nothing else yet.
+PlFont SampleFont() {
+    PlFont font;
+    font.header.family = "Sample Face";
+    font.header.codingScheme = "ANSI";
+    font.header.designSize = 10;
+    font.header.space = 475.0 / 2048;
+    font.header.stretch = font.header.space / 2;
+    font.header.shrink = font.header.space / 3;
+    return font;
+}
 
-    void SetEm(std::uint16_t em, std::uint32_t cellUnits) {
-        job.outlineMetrics.otmEMSquare = em;
-        job.outlineMetrics.cellUnits = cellUnits;
-        context.SetHeight(em);
-    }
-    void SetBreakAdvance(std::uint8_t code, int advance) {
-        job.outlineMetrics.tmBreakChar = code;
-        FakeGlyph space;  // empty, as a space is, but with its advance
-        space.metrics.gmCellIncX = static_cast<std::int16_t>(advance);
-        context.SetGlyph(job.outlineMetrics.otmEMSquare, code, space);
-    }
-    void Convert(std::uint8_t code, float width, float height, float depth = 0.0f, float italicCorrection = 0.0f) {
-        metrics.Converted[code] = true;
-        metrics.Width[code] = width;
-        metrics.Height[code] = height;
-        metrics.Depth[code] = depth;
-        metrics.ItalicCorrection[code] = italicCorrection;
-    }
+void AddCharacter(PlFont& font, std::uint8_t code, float width, float height, float depth = 0.0f,
+                  float italicCorrection = 0.0f) {
+    font.characters.push_back({code, width, height, depth, italicCorrection});
+}
 
-    std::string Write(const std::string& name = "sample.pl") {
-        const std::string path = folder.File(name);
-        WritePlFile(path, job, font, context, metrics, codes, messages);
-        return path;
-    }
-    std::vector<std::string> WriteLines() { return SplitCrLfLines(ReadFile(Write())); }
+// Sample Face with 'A' and 'W' and one kern, -127 pixels of the 2048-pixel cell.
+PlFont SampleFaceWithKern() {
+    PlFont font = SampleFont();
+    font.kerning = PlKerning::Program;
+    font.ligTable = {{0x41, {{0x57, -127 * (2458.0L / 2048) / 2048}}}};
+    AddCharacter(font, 0x41, 0.7998046875f, 0.840234375f);
+    AddCharacter(font, 0x57, 0.7998046875f, 0.840234375f);
+    return font;
+}
 
-    TempDir folder;
-    JobParameters job;
-    SelectedFont font;
-    FakeRenderContext context;
-    CharMetrics metrics;
-    CodeMap codes;
-    RecordingMessages messages;
-};
+std::string Write(const TempDir& folder, const PlFont& font, const std::string& name = "sample.pl") {
+    const std::string path = folder.File(name);
+    WritePlFile(path, font);
+    return path;
+}
 
 // The lines between the font parameters and the first character entry.
 std::vector<std::string> KerningSection(const std::vector<std::string>& lines) {
@@ -224,16 +196,9 @@ std::vector<std::string> Concatenated(std::vector<std::string> first, const std:
     return first;
 }
 
-void SetUpSampleFace(PlJob& pl) {
-    pl.context.SetKerningPairs({{65, 87, -127}});
-    pl.Convert(65, 0.7998046875f, 0.840234375f);
-    pl.Convert(87, 0.7998046875f, 0.840234375f);
-}
-
 TEST(WritePlFile, WritesTheSampleFaceLineForLine) {
-    PlJob pl;
-    SetUpSampleFace(pl);
-    const std::string path = pl.Write();
+    TempDir folder;
+    const std::string path = Write(folder, SampleFaceWithKern());
 
     // -127 x (2458 / 2048) / 2048 = -0.0744261741638...; with a cell of exactly 1.2 em it would be -0.074414.
     const std::vector<std::string> expected = Concatenated(kSampleHeader, {
@@ -254,122 +219,50 @@ TEST(WritePlFile, WritesTheSampleFaceLineForLine) {
     std::string expectedText;
     for (const auto& line : expected) expectedText += line + "\r\n";
     EXPECT_EQ(ReadFile(path), expectedText);
-    EXPECT_TRUE(pl.messages.shown.empty());
     ExpectTexToolsReadBack(path);
 }
 
-TEST(WritePlFile, AsksTheRasterizerAtTheCurrentHeightInOrder) {
-    PlJob pl;
-    SetUpSampleFace(pl);
-    pl.Write();
-    const auto& calls = pl.context.Calls();
-    ASSERT_EQ(calls.size(), 4u);  // the fixture's SetHeight, then the writer's three calls
-    EXPECT_EQ(calls[1].kind, CallKind::QueryGlyph);
-    EXPECT_EQ(calls[1].code, 32);
-    EXPECT_EQ(calls[1].height, kSampleEm);
-    EXPECT_EQ(calls[2].kind, CallKind::CountKerningPairs);
-    EXPECT_EQ(calls[3].kind, CallKind::GetKerningPairs);
-    EXPECT_EQ(calls[3].size, 1u);
-}
-
-TEST(WritePlFile, ScalesKernsByTheFacesCellToEmRatio) {
-    struct Case {
-        std::uint16_t em;
-        std::uint32_t cellUnits;
-        std::int16_t amount;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {1000, 1200, -127, "-0.152400"},  // F = 1.2, the ratio the description assumes
-        {1000, 1200, 80, "0.096000"},
-        {1000, 1200, -1, "-0.001200"},
-        {2048, 2048, -1, "-0.000488"},  // F = 1
-        {2048, 2384, 80, "0.045471"},  // DejaVu's cell: 80 x 1.1640625 / 2048 = 0.04547119140625
-        {2048, 2458, 1, "0.000586"},
-    };
-    for (const auto& c : cases) {
-        PlJob pl;
-        pl.SetEm(c.em, c.cellUnits);
-        pl.SetBreakAdvance(32, 300);
-        pl.context.SetKerningPairs({{65, 87, c.amount}});
-        pl.Convert(65, 0.5f, 0.5f);
-        pl.Convert(87, 0.5f, 0.5f);
-        const std::vector<std::string> section = KerningSection(pl.WriteLines());
-        ASSERT_EQ(section.size(), 5u);
-        EXPECT_EQ(section[2], "   (KRN H 57 R " + c.expected + ")") << "em " << c.em << ", cell " << c.cellUnits << ", amount " << c.amount;
-    }
-}
-
-struct KerningCase {
-    const char* name;
-    std::vector<KerningPair> pairs;
-    std::vector<std::uint8_t> converted;
-    std::vector<std::string> expected;
-};
-
-TEST(WritePlFile, KeepsOnlyQualifyingPairsGroupedByLeftCode) {
-    const std::vector<KerningCase> cases = {
-        {"no pairs", {}, {65, 87}, {"(COMMENT NO KERNING INFORMATION SUPPLIED)"}},
-        {"none qualifies",
-         {{65, 9, -50},  // control code on the right
-          {65, 31, -50},
-          {65, 66, -50},  // right character not converted (skipped or left out)
-          {66, 65, -50},  // left character not converted
-          {65, 87, 0},  // no amount
-          {65, 0x141, -50},  // right code beyond the character set
-          {0x141, 65, -50}},
-         {65, 87, 9, 31},
-         {"(LIGTABLE", "   )"}},
-        {"qualifying pairs in the order delivered",
-         {{65, 9, -50}, {65, 87, -127}, {65, 66, -50}, {65, 84, 80}, {65, 32, -1}, {65, 86, 0}},
-         {32, 65, 84, 87, 9},
-         {"(LIGTABLE", "   (LABEL H 41)", "   (KRN H 57 R -0.152400)", "   (KRN H 54 R 0.096000)", "   (KRN H 20 R -0.001200)",
+TEST(WritePlFile, WritesEachKindOfKerningSection) {
+    const struct {
+        const char* name;
+        PlKerning kerning;
+        std::vector<PlKernGroup> ligTable;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a face without pairs", PlKerning::NoPairs, {}, {"(COMMENT NO KERNING INFORMATION SUPPLIED)"}},
+        {"pairs that could not be read", PlKerning::Omitted, {}, {}},
+        {"no pair qualifies", PlKerning::Program, {}, {"(LIGTABLE", "   )"}},
+        {"groups in the order given",
+         PlKerning::Program,
+         {{0x57, {{0x41, -0.012L}, {0x54, 0.096L}}}, {0x41, {{0x57, -0.1524L}}}, {0xFF, {{0x20, 0.0000005L}}}},
+         {"(LIGTABLE", "   (LABEL H 57)", "   (KRN H 41 R -0.012000)", "   (KRN H 54 R 0.096000)", "   (STOP)",
+          "   (LABEL H 41)", "   (KRN H 57 R -0.152400)", "   (STOP)", "   (LABEL H FF)", "   (KRN H 20 R 0.000001)",
           "   (STOP)", "   )"}},
-        {"left codes ascending whatever the delivery",
-         {{87, 65, -10}, {65, 87, -127}, {255, 65, 5}, {87, 84, 80}, {84, 65, -20}},
-         {65, 84, 87, 255},
-         {"(LIGTABLE", "   (LABEL H 41)", "   (KRN H 57 R -0.152400)", "   (STOP)", "   (LABEL H 54)",
-          "   (KRN H 41 R -0.024000)", "   (STOP)", "   (LABEL H 57)", "   (KRN H 41 R -0.012000)",
-          "   (KRN H 54 R 0.096000)", "   (STOP)", "   (LABEL H FF)", "   (KRN H 41 R 0.006000)", "   (STOP)", "   )"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PlJob pl;
-        pl.SetEm(1000, 1200);
-        pl.SetBreakAdvance(32, 300);
-        pl.context.SetKerningPairs(c.pairs);
-        for (const std::uint8_t code : c.converted) pl.Convert(code, 0.5f, 0.7f);
-        const std::string path = pl.Write();
-        EXPECT_EQ(KerningSection(SplitCrLfLines(ReadFile(path))), c.expected);
+        TempDir folder;
+        PlFont font = SampleFont();
+        font.kerning = c.kerning;
+        font.ligTable = c.ligTable;
+        for (const std::uint8_t code : {0x20, 0x41, 0x54, 0x57, 0xFF}) AddCharacter(font, code, 0.5f, 0.7f);
+        const std::string path = Write(folder, font);
+        const std::vector<std::string> lines = SplitCrLfLines(ReadFile(path));
+        EXPECT_EQ(KerningSection(lines), c.expected);
+        EXPECT_EQ(lines.size(), kSampleHeader.size() + c.expected.size() + 5 * 4);
         ExpectTexToolsReadBack(path);
     }
 }
 
-TEST(WritePlFile, LabelsCharactersAndKernsWithTheirDestinationCodes) {
-    PlJob pl;
-    SetUpSampleFace(pl);
-    pl.codes.Set(65, 97);
-    pl.codes.Set(87, 0x77);
-    pl.context.SetKerningPairs({{65, 87, -127}, {87, 65, 50}});
-    const std::string path = pl.Write();
-    const std::vector<std::string> lines = SplitCrLfLines(ReadFile(path));
-    EXPECT_EQ(KerningSection(lines), (std::vector<std::string>{"(LIGTABLE", "   (LABEL H 61)", "   (KRN H 77 R -0.074426)", "   (STOP)",
-                                                              "   (LABEL H 77)", "   (KRN H 61 R 0.029302)", "   (STOP)", "   )"}));
-    std::vector<std::string> characterLines;
-    for (const auto& line : lines)
-        if (line.rfind("(CHARACTER", 0) == 0) characterLines.push_back(line);
-    EXPECT_EQ(characterLines, (std::vector<std::string>{"(CHARACTER H 61", "(CHARACTER H 77"}));
-    ExpectTexToolsReadBack(path);
-}
-
 TEST(WritePlFile, WritesDepthAndItalicCorrectionOnlyWhenNotZero) {
-    PlJob pl;
-    pl.Convert(65, 0.5f, 0.75f);
-    pl.Convert(66, 0.5f, 0.75f, 0.25f);
-    pl.Convert(67, 0.5f, 0.75f, 0.0f, 0.0625f);
-    pl.Convert(68, 0.6f, 0.7f, 0.2f, 0.1f);
-    pl.Convert(69, -0.125f, -0.0f, -0.0f, -0.0f);  // a zero computed from a negative factor
-    const std::string path = pl.Write();
+    TempDir folder;
+    PlFont font = SampleFont();
+    AddCharacter(font, 65, 0.5f, 0.75f);
+    AddCharacter(font, 66, 0.5f, 0.75f, 0.25f);
+    AddCharacter(font, 67, 0.5f, 0.75f, 0.0f, 0.0625f);
+    AddCharacter(font, 68, 0.6f, 0.7f, 0.2f, 0.1f);
+    AddCharacter(font, 69, -0.125f, -0.0f, -0.0f, -0.0f);  // a zero computed from a negative factor
+    const std::string path = Write(folder, font);
     const std::vector<std::string> lines = SplitCrLfLines(ReadFile(path));
     const auto first = std::find(lines.begin(), lines.end(), "(CHARACTER H 41");
     EXPECT_EQ(std::vector<std::string>(first, lines.end()), (std::vector<std::string>{
@@ -401,16 +294,21 @@ TEST(WritePlFile, WritesDepthAndItalicCorrectionOnlyWhenNotZero) {
     ExpectTexToolsReadBack(path);
 }
 
-TEST(WritePlFile, FillsTheHeaderFromTheFontAndTheJob) {
-    PlJob pl;
-    pl.font.faceName = "Twenty Five Characters Ab";  // 25 characters
-    pl.font.pointSize = 12;
-    pl.job.Slant = -0.1f;
-    pl.job.CodingScheme = std::string(45, 'X');
-    pl.SetEm(1000, 1150);
-    pl.SetBreakAdvance(160, 600);
-    pl.Convert(65, 0.5f, 0.5f);
-    const std::string path = pl.Write("Times Ne.pl");
+TEST(WritePlFile, WritesTheHeaderValuesCuttingTheNamesToTheTfmHeader) {
+    TempDir folder;
+    PlFont font;
+    font.header = {.family = "Twenty Five Characters Ab",  // 25 characters
+                   .codingScheme = std::string(45, 'X'),
+                   .designSize = 12,
+                   .slant = -0.1,
+                   .space = 0.6,
+                   .stretch = 0.3,
+                   .shrink = 0.2,
+                   .xHeight = 0.458984375,
+                   .quad = 1.0,
+                   .extraSpace = 0.0};
+    AddCharacter(font, 65, 0.5f, 0.5f);
+    const std::string path = Write(folder, font, "Times Ne.pl");
     const std::vector<std::string> lines = SplitCrLfLines(ReadFile(path));
     ASSERT_GE(lines.size(), 16u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 16), (std::vector<std::string>{
@@ -426,37 +324,15 @@ TEST(WritePlFile, FillsTheHeaderFromTheFontAndTheJob) {
                                                                                 "   (SPACE R 0.600000)",
                                                                                 "   (STRETCH R 0.300000)",
                                                                                 "   (SHRINK R 0.200000)",
-                                                                                "   (XHEIGHT R 0.500000)",
+                                                                                "   (XHEIGHT R 0.458984)",
                                                                                 "   (QUAD R 1.000000)",
                                                                                 "   (EXTRASPACE R 0.000000)",
                                                                                 "   )",
                                                                             }));
-    EXPECT_EQ(pl.context.CodesOf(CallKind::QueryGlyph), std::vector<int>{160});
     ExpectTexToolsReadBack(path);
     const std::string listing = testing::TfToPl(path + ".tfm").output;
     EXPECT_NE(listing.find("(FAMILY TWENTY FIVE CHARACT)"), std::string::npos) << listing;
 }
-
-TEST(WritePlFile, DropsTheKerningSectionWhenThePairsDoNotFitInMemory) {
-    std::vector<std::size_t> counts = {std::numeric_limits<std::size_t>::max()};  // beyond any vector
-#if !defined(__SANITIZE_ADDRESS__)
-    counts.push_back(std::size_t{1} << 58);  // a vector the allocator refuses
-#endif
-    for (const std::size_t count : counts) {
-        SCOPED_TRACE(count);
-        PlJob pl;
-        SetUpSampleFace(pl);
-        pl.context.ReportKerningPairCount(count);
-        const std::string path = pl.Write();
-        EXPECT_EQ(pl.messages.shown, (std::vector<Message>{{"Rastrum: Not enough memory", "Warning", MessageIcon::Warning}}));
-        const std::vector<std::string> lines = SplitCrLfLines(ReadFile(path));
-        EXPECT_EQ(KerningSection(lines), std::vector<std::string>{});
-        EXPECT_EQ(lines.size(), kSampleHeader.size() + 8);
-        EXPECT_TRUE(pl.context.CodesOf(CallKind::GetKerningPairs).empty());
-        ExpectTexToolsReadBack(path);
-    }
-}
-
 // Makes the C++ global locale and, where one is installed, the C locale use a decimal comma.
 class CommaLocale {
 public:
@@ -489,10 +365,10 @@ private:
 };
 
 TEST(WritePlFile, WritesPeriodsWhateverTheLocale) {
-    PlJob plain;
-    SetUpSampleFace(plain);
-    plain.Convert(66, 1234.5f, 0.25f, 0.125f, 0.0625f);
-    const std::string expected = ReadFile(plain.Write());
+    TempDir folder;
+    PlFont font = SampleFaceWithKern();
+    AddCharacter(font, 66, 12.5f, 0.25f, 0.125f, 0.0625f);
+    const std::string expected = ReadFile(Write(folder, font, "plain.pl"));
 
     std::string written;
     {
@@ -503,48 +379,96 @@ TEST(WritePlFile, WritesPeriodsWhateverTheLocale) {
         ASSERT_EQ(probe.str(), "0,5");  // the comma is in force
         EXPECT_EQ(FormatPlReal(1234.5L, 6), "1234.500000");
         EXPECT_EQ(FormatPlReal(12.0L, 1), "12.0");
-        PlJob pl;
-        SetUpSampleFace(pl);
-        pl.Convert(66, 1234.5f, 0.25f, 0.125f, 0.0625f);
-        written = ReadFile(pl.Write());
+        written = ReadFile(Write(folder, font, "comma.pl"));
     }
     EXPECT_EQ(written, expected);
     EXPECT_EQ(written.find(','), std::string::npos);
-    EXPECT_NE(written.find("(CHARWD R 1234.500000)"), std::string::npos);
+    EXPECT_NE(written.find("(CHARWD R 12.500000)"), std::string::npos);
 }
 
 TEST(WritePlFile, RaisesAnErrorWhenTheFolderIsMissing) {
-    PlJob pl;
-    SetUpSampleFace(pl);
-    const std::filesystem::path missing = pl.folder.Path() / "missing";
-    EXPECT_THROW(WritePlFile((missing / "sample.pl").string(), pl.job, pl.font, pl.context, pl.metrics, pl.codes, pl.messages),
-                 RastrumError);
+    TempDir folder;
+    const std::filesystem::path missing = folder.Path() / "missing";
+    EXPECT_THROW(WritePlFile((missing / "sample.pl").string(), SampleFaceWithKern()), RastrumError);
     EXPECT_FALSE(std::filesystem::exists(missing));
-    EXPECT_TRUE(std::filesystem::is_empty(pl.folder.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-TEST(WritePlFile, LeavesAnExistingFileIntactWhenItFails) {
-    struct Case {
+TEST(WritePlFile, LeavesAnExistingFileIntactWhenAValueCannotBeWritten) {
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        TempDir folder;
+        PlFont font = SampleFaceWithKern();
+        font.characters.back().width = bad;
+        const std::string path = folder.File("sample.pl");
+        testing::WriteFile(path, "(FAMILY EARLIER)\r\n");
+        EXPECT_THROW(WritePlFile(path, font), RastrumError);
+        EXPECT_EQ(ReadFile(path), "(FAMILY EARLIER)\r\n");
+        EXPECT_EQ(testing::FileNamesIn(folder.Path()), std::vector<std::string>{"sample.pl"});
+    }
+}
+
+TEST(WritePlFile, KeepsOfTheNamesWhatATfmHeaderHolds) {
+    TempDir folder;
+    PlFont font = SampleFaceWithKern();
+    font.header.family = "Foo (Bar)\tCaf\xC3\xA9 X";
+    font.header.codingScheme = "ANSI (1252)";
+    const std::string path = Write(folder, font);
+    const std::vector<std::string> lines = SplitCrLfLines(ReadFile(path));
+    EXPECT_EQ(lines[0], "(FAMILY Foo BarCaf X)");
+    EXPECT_EQ(lines[2], "(CODINGSCHEME ANSI 1252)");
+    ExpectTexToolsReadBack(path);
+}
+
+// A TFM file holds lengths below 16 design sizes, a slant below 2048 and a design size of 1 to
+// 2047 points: a value beyond is an overflow of its field, named in the detail, and the old file
+// stays.
+TEST(WritePlFile, AValueBeyondItsTfmFieldIsAnError) {
+    const struct {
         const char* name;
-        void (*breakJob)(PlJob&);
-    };
-    const std::vector<Case> cases = {
-        {"the break character cannot be measured", [](PlJob& pl) { pl.context.FailQuery(32); }},
-        {"a width is not a number", [](PlJob& pl) { pl.metrics.Width[87] = std::numeric_limits<float>::quiet_NaN(); }},
+        void (*change)(PlFont&);
+        const char* detail;
+    } cases[] = {
+        {"a width", [](PlFont& f) { f.characters[0].width = 16.0f; },
+         "the CHARWD of character 41, 16.000000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"a depth rounding to 16", [](PlFont& f) { f.characters[1].depth = -15.9999999f; },
+         "the CHARDP of character 57, -16.000000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"a kern", [](PlFont& f) { f.ligTable[0].kerns[0].amount = 20; },
+         "the KRN of 41 57, 20.000000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"the space", [](PlFont& f) { f.header.space = 16.5; },
+         "the SPACE, 16.500000, does not fit a TFM file, which holds less than 16 in magnitude"},
+        {"the slant", [](PlFont& f) { f.header.slant = -2048; },
+         "the SLANT, -2048.000000, does not fit a TFM file, which holds less than 2048 in magnitude"},
+        {"a design size below a point", [](PlFont& f) { f.header.designSize = 0; },
+         "the design size, 0.0, does not fit a TFM file, which holds 1 to 2047 points"},
+        {"a design size of 2048 points", [](PlFont& f) { f.header.designSize = 2048; },
+         "the design size, 2048.0, does not fit a TFM file, which holds 1 to 2047 points"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PlJob pl;
-        SetUpSampleFace(pl);
-        c.breakJob(pl);
-        const std::string path = pl.folder.File("sample.pl");
+        TempDir folder;
+        PlFont font = SampleFaceWithKern();
+        c.change(font);
+        const std::string path = folder.File("sample.pl");
         testing::WriteFile(path, "(FAMILY EARLIER)\r\n");
-        EXPECT_THROW(pl.Write(), RastrumError);
+        try {
+            WritePlFile(path, font);
+            ADD_FAILURE() << "no error";
+        } catch (const RastrumError& error) {
+            EXPECT_STREQ(error.what(), "Integer overflow");
+            EXPECT_EQ(error.Detail(), c.detail);
+        }
         EXPECT_EQ(ReadFile(path), "(FAMILY EARLIER)\r\n");
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(pl.folder.Path())) names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"sample.pl"});
+        EXPECT_EQ(testing::FileNamesIn(folder.Path()), std::vector<std::string>{"sample.pl"});
     }
+    // Just below the limits the file is written, and pltotf takes it.
+    TempDir folder;
+    PlFont font = SampleFaceWithKern();
+    font.characters[0].width = 15.999999f;
+    font.header.slant = 2047.999999;
+    font.header.designSize = 2047;
+    const std::string path = Write(folder, font);
+    ExpectTexToolsReadBack(path);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"Box A at cell 1200 (em 1000)", "RastrumTestBox.ttf", 1200, k600, 'A', 44800, Box(500, 700, 50, 700, 600)},
         BoxCase{"Box A at 360 x 180 dpi", "RastrumTestBox.ttf", -100, k360x180, 'A', 1120, Box(100, 70, 10, 70, 120)},
         BoxCase{"Box V at 360 x 180 dpi", "RastrumTestBox.ttf", -100, k360x180, 'V', 1400, Box(140, 70, -20, 70, 100)},
-        BoxCase{"Box A at 360 x 180 dpi, cell 120", "RastrumTestBox.ttf", 120, k360x180, 'A', 1120, Box(100, 70, 10, 70, 120)},
+        BoxCase{"Box A at 360 x 180 dpi, cell 120: a square em", "RastrumTestBox.ttf", 120, k360x180, 'A', 560, Box(50, 70, 5, 70, 60)},
         BoxCase{"Cell A at cell 2048 (em 2048)", "RastrumTestCell.ttf", 2048, k600, 'A', 183424, Box(1024, 1433, 0, 1433, 1024)},
         BoxCase{"Cell H at cell 2048", "RastrumTestCell.ttf", 2048, k600, 'H', 187648, Box(1000, 1466, 100, 1466, 1229)},
         BoxCase{"Cell underscore below the baseline", "RastrumTestCell.ttf", 2048, k600, '_', 38400, Box(1024, 300, 0, -100, 1024)},

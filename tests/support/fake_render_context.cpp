@@ -84,7 +84,8 @@ const FakeGlyph& FakeRenderContext::Glyph(std::uint8_t code) const {
 
 std::int32_t FakeRenderContext::QueryGlyph(std::uint8_t code, GlyphMetrics& metrics) {
     Log(CallKind::QueryGlyph, code);
-    if (failingQueries_.contains(code)) throw RasterError("scripted failure of the size query of code " + std::to_string(code));
+    if (failingQueries_.contains(code) || failingQueriesAt_.contains({height_, code}))
+        throw RasterError("scripted failure of the size query of code " + std::to_string(code));
     const FakeGlyph& glyph = Glyph(code);
     metrics = glyph.metrics;
     return glyph.byteCount;

@@ -25,6 +25,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/render_context.h"
@@ -57,8 +58,9 @@ public:
     void ReportKerningPairCount(std::size_t count) { reportedPairCount_ = count; }
     // CountDroppedKerningPairs answers this number (0 unless set), at any height.
     void ReportDroppedKerningPairs(std::size_t count) { droppedPairCount_ = count; }
-    // QueryGlyph or FetchGlyph of this code raises RasterError, at any height.
+    // QueryGlyph or FetchGlyph of this code raises RasterError, at any height or at one.
     void FailQuery(std::uint8_t code) { failingQueries_.insert(code); }
+    void FailQuery(int height, std::uint8_t code) { failingQueriesAt_.insert({height, code}); }
     void FailFetch(std::uint8_t code) { failingFetches_.insert(code); }
 
     enum class CallKind { SetHeight, GetOutlineMetrics, QueryGlyph, FetchGlyph, GetCharAbcWidths, CountKerningPairs, GetKerningPairs };
@@ -94,6 +96,7 @@ private:
     std::optional<std::size_t> reportedPairCount_;
     std::size_t droppedPairCount_ = 0;
     std::set<std::uint8_t> failingQueries_;
+    std::set<std::pair<int, std::uint8_t>> failingQueriesAt_;
     std::set<std::uint8_t> failingFetches_;
     std::vector<Call> calls_;
 };

@@ -1,0 +1,139 @@
+#include "engine/pl_font_values.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/kerning_fit.h"
+
+namespace rastrum {
+
+namespace {
+
+const Message kNotEnoughMemory{"Rastrum: Not enough memory", "Warning", MessageIcon::Warning};
+
+// The x-height is the height of 'x', in the face's own character set as in code page 1252.
+constexpr std::uint8_t kXHeightCode = 120;
+
+Message KerningCut(std::size_t dropped, std::size_t all) {
+    return {"The kerning program is longer than a TFM file holds: " + std::to_string(dropped) + " of " +
+                std::to_string(all) + " kerning pairs, those of the smallest amounts, are left out.",
+            kWarningTitle, MessageIcon::Warning};
+}
+
+// Lengths measured at the metrics pass's height, in ems: a cell of E pixels holds an em of E / F.
+long double Ems(std::int32_t pixels, const OutlineMetrics& outline) {
+    const long double em = outline.otmEMSquare;
+    return pixels * (static_cast<long double>(outline.cellUnits) / em) / em;
+}
+
+// The height of 'x' where the face has one, else its OS/2 sxHeight, else half an em.
+double XHeight(RenderContext& context, const OutlineMetrics& outline) {
+    try {
+        GlyphMetrics x;
+        if (context.QueryGlyph(kXHeightCode, x) > 0) return std::max(0.0f, static_cast<float>(Ems(x.gmptGlyphOriginY, outline)));
+    } catch (const RasterError&) {
+        // measured otherwise, as for a face without 'x'
+    }
+    if (outline.sxHeight > 0) return static_cast<double>(static_cast<long double>(outline.sxHeight) / outline.otmEMSquare);
+    return 0.5;
+}
+
+PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, RenderContext& context) {
+    GlyphMetrics breakChar;
+    context.QueryGlyph(job.outlineMetrics.tmBreakChar, breakChar);
+    PlHeader header;
+    header.family = font.faceName;
+    header.codingScheme = job.CodingScheme;
+    header.designSize = font.pointSize;
+    header.slant = job.Slant;
+    // The break character's advance, in ems like every width.
+    header.space = static_cast<double>(Ems(breakChar.gmCellIncX, job.outlineMetrics));
+    header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
+    header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
+    header.xHeight = XHeight(context, job.outlineMetrics);
+    return header;
+}
+
+std::optional<std::vector<KerningPair>> AllocatePairs(std::size_t count) {
+    try {
+        return std::vector<KerningPair>(count);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+}
+
+bool Qualifies(const KerningPair& pair, const CharMetrics& metrics) {
+    return pair.wFirst <= 255 && metrics.Converted[pair.wFirst] && pair.wSecond >= 32 && pair.wSecond <= 255 &&
+           metrics.Converted[pair.wSecond] && pair.iKernAmount != 0;
+}
+
+// The qualifying pairs, grouped by ascending left code, each group in the order delivered. Done in
+// place: stable_sort does without its buffer when memory is short.
+void KeepQualifyingPairs(std::vector<KerningPair>& pairs, const CharMetrics& metrics) {
+    std::erase_if(pairs, [&](const KerningPair& pair) { return !Qualifies(pair, metrics); });
+    const auto byLeftCode = [](const KerningPair& a, const KerningPair& b) { return a.wFirst < b.wFirst; };
+    if (!std::is_sorted(pairs.begin(), pairs.end(), byLeftCode)) std::stable_sort(pairs.begin(), pairs.end(), byLeftCode);
+}
+
+std::vector<PlKernGroup> KerningProgram(const std::vector<KerningPair>& pairs, const OutlineMetrics& outline,
+                                        const CodeMap& codes) {
+    // A code table that maps two left codes to one destination makes one group of both: a TFM
+    // file has one program a character.
+    std::vector<PlKernGroup> program;
+    std::array<int, 256> groupOf;
+    groupOf.fill(-1);
+    for (const KerningPair& pair : pairs) {
+        const std::uint8_t left = codes.DestinationCode(static_cast<std::uint8_t>(pair.wFirst));
+        if (groupOf[left] < 0) {
+            groupOf[left] = static_cast<int>(program.size());
+            program.push_back({left, {}});
+        }
+        program[static_cast<std::size_t>(groupOf[left])].kerns.push_back(
+            {codes.DestinationCode(static_cast<std::uint8_t>(pair.wSecond)), Ems(pair.iKernAmount, outline)});
+    }
+    return program;
+}
+
+void ComputeKerning(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
+                    const CodeMap& codes, MessageSink& messages) {
+    const std::size_t count = context.CountKerningPairs();
+    if (count == 0) {
+        font.kerning = PlKerning::NoPairs;
+        return;
+    }
+    std::optional<std::vector<KerningPair>> pairs = AllocatePairs(count);
+    if (!pairs) {
+        messages.Show(kNotEnoughMemory);
+        font.kerning = PlKerning::Omitted;
+        return;
+    }
+    context.GetKerningPairs(*pairs);
+    KeepQualifyingPairs(*pairs, metrics);
+    font.kerning = PlKerning::Program;
+    font.ligTable = KerningProgram(*pairs, job.outlineMetrics, codes);
+    const std::size_t kept = FitKerningProgramToTfm(font.ligTable);
+    if (kept < pairs->size()) messages.Show(KerningCut(pairs->size() - kept, pairs->size()));
+}
+
+}  // namespace
+
+PlFont ComputePlFont(const JobParameters& job, const SelectedFont& font, RenderContext& context,
+                     const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages) {
+    PlFont pl;
+    pl.header = ComputeHeader(job, font, context);
+    ComputeKerning(pl, job, context, metrics, codes, messages);
+    for (int code = 0; code < 256; ++code) {
+        if (!metrics.Converted[code]) continue;
+        pl.characters.push_back({codes.DestinationCode(static_cast<std::uint8_t>(code)), metrics.Width[code],
+                                 metrics.Height[code], metrics.Depth[code], metrics.ItalicCorrection[code]});
+    }
+    return pl;
+}
+
+}  // namespace rastrum
