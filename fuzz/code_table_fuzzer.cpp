@@ -22,6 +22,7 @@
 #include "common/ini_integer.h"
 #include "common/text.h"
 #include "fuzz_support.h"
+#include "support/line_edits.h"
 
 namespace rastrum::fuzzing {
 namespace {
@@ -101,17 +102,7 @@ const std::vector<std::string>& EncodingKeys() {
     return keys;
 }
 
-// Whether `after` keeps every line of `before` but at most the inside of one: what the two do not
-// share, between their common start and their common end, holds no line break of `before`.
-bool KeepsAllButOneLine(std::string_view before, std::string_view after) {
-    std::size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return before.substr(prefix, before.size() - prefix - suffix).find_first_of("\r\n") == std::string_view::npos;
-}
+using testing::KeepsAllButOneLine;
 
 // What a value written reads back as: up to its first line break or NUL, cut like every text.
 std::string AsReadBack(std::string_view value) {

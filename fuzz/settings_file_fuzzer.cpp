@@ -15,6 +15,7 @@
 #include "fuzz_support.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "support/line_edits.h"
 
 namespace rastrum::fuzzing {
 namespace {
@@ -50,17 +51,7 @@ Settings WriteOneKey(SettingsFile& file, Key key, std::string_view value, Settin
     return expected;
 }
 
-// Whether `after` keeps every line of `before` but at most the inside of one: what the two do not
-// share, between their common start and their common end, holds no line break of `before`.
-bool KeepsAllButOneLine(std::string_view before, std::string_view after) {
-    std::size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return before.substr(prefix, before.size() - prefix - suffix).find_first_of("\r\n") == std::string_view::npos;
-}
+using testing::KeepsAllButOneLine;
 
 bool SameSettings(const Settings& a, const Settings& b) {
     return a.PKpath == b.PKpath && a.TFMpath == b.TFMpath && a.CTfile == b.CTfile && a.Preview == b.Preview &&

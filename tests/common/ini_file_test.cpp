@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "support/line_edits.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
@@ -26,17 +27,7 @@ IniFile Parsed(const std::string& text) {
     return file;
 }
 
-// Whether `after` keeps every line of `before` but at most the inside of one: what the two do not
-// share, between their common start and their common end, holds no line break of `before`.
-bool KeepsAllButOneLine(std::string_view before, std::string_view after) {
-    std::size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return before.substr(prefix, before.size() - prefix - suffix).find_first_of("\r\n") == std::string_view::npos;
-}
+using testing::KeepsAllButOneLine;
 
 TEST(IniFileTest, LoadTellsWhatItFoundAndWhy) {
     TempDir dir;
