@@ -11,6 +11,7 @@
 
 #include "postprocess/tex_tools_launch.h"
 #include "support/recording_sinks.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
@@ -21,25 +22,7 @@ namespace fs = std::filesystem;
 using testing::RunTool;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Sets an environment variable for the life of the object, for the programs started meanwhile.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnvironment;
 
 // A GF file of one character, code 65, a 2 x 2 black square resting on the baseline, at `dpi`
 // pixels per inch and a design size of 10 pt.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
@@ -21,26 +22,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of the object and restores it afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value == nullptr) ::unsetenv(name);
-        else ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnvironment;
 
 class SettingsTest : public ::testing::Test {
 protected:
