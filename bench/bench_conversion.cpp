@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench_faces.h"
 #include "common/clock.h"
 #include "engine/conversion_job.h"
 #include "raster/code_page.h"
@@ -23,7 +24,6 @@ namespace {
 
 using namespace rastrum;
 
-const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 constexpr int kPointSize = 10;
 constexpr std::int16_t kDpi = 600;
 
@@ -39,7 +39,7 @@ struct ConversionFixture {
 
     explicit ConversionFixture(std::int16_t dpi = kDpi) {
         std::filesystem::create_directories(directory);
-        request.font = SelectedFont{"DejaVu Serif", "", kPointSize, kFontFile, 0};
+        request.font = SelectedFont{"DejaVu Serif", "", kPointSize, bench::DejaVuSerifFile(), 0};
         request.fileNameText = "dvserif";
         request.resolution = {dpi, dpi};
         request.outputDirectory = directory.string();
@@ -62,7 +62,7 @@ struct FreeTypeFloor {
 
     explicit FreeTypeFloor(CodeReading reading = CodeReading::CodePage1252) {
         FT_Init_FreeType(&library);
-        FT_New_Face(library, kFontFile, 0, &face);
+        FT_New_Face(library, bench::DejaVuSerifFile().c_str(), 0, &face);
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         const int em = static_cast<int>(std::nearbyint(kPointSize * kDpi / 72.27));
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "bench_faces.h"
 #include "raster/code_page.h"
 #include "raster/freetype_rasterizer.h"
 #include "raster/gpos_kerning.h"
@@ -17,7 +18,6 @@
 namespace rastrum {
 namespace {
 
-const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 constexpr int kBitmapEm = 83;  // 10 pt at 600 dpi
 constexpr int kEmSquare = 2048;
 
@@ -25,7 +25,7 @@ std::unique_ptr<RenderContext> OpenDejaVuSerif() {
     FreeTypeRasterizer rasterizer;
     SelectedFont font;
     font.faceName = "DejaVu Serif";
-    font.file = kDejaVuSerif;
+    font.file = bench::DejaVuSerifFile();
     return rasterizer.Open(font, {600, 600});
 }
 
@@ -90,7 +90,7 @@ void BM_CountKerningPairs(benchmark::State& state) {
 BENCHMARK(BM_CountKerningPairs)->Unit(benchmark::kMillisecond);
 
 void BM_GposKerningPairs(benchmark::State& state) {
-    hb_blob_t* blob = hb_blob_create_from_file(kDejaVuSerif);
+    hb_blob_t* blob = hb_blob_create_from_file(bench::DejaVuSerifFile().c_str());
     hb_face_t* face = hb_face_create(blob, 0);
     hb_font_t* font = hb_font_create(face);
     CodeGlyphs glyphs{};

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench_faces.h"
 #include "common/clock.h"
 #include "engine/conversion_job.h"
 #include "pk/pk_writer.h"
@@ -34,7 +35,7 @@ struct SerifGf {
         NullProcessStarter starter;
         ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/"};
         ConversionRequest request;
-        request.font = SelectedFont{"DejaVu Serif", "", 10, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0};
+        request.font = SelectedFont{"DejaVu Serif", "", 10, bench::DejaVuSerifFile(), 0};
         request.fileNameText = "dvserif";
         request.resolution = {600, 600};
         request.outputDirectory = directory.string();
