@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <span>
 
 #include "common/error.h"
 #include "raster/face_file.h"
@@ -151,9 +152,67 @@ void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSi
                    status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
 }
 
+// One conversion of the batch: a size at a magnification; the first of each size makes the TFM
+// file too.
+struct Conversion {
+    const FontMapEntry* entry;
+    SelectedFont font;
+    Rendering rendering;
+    bool makesTfm;
+};
+
+// Its files, in the conversion's temporary folder until published.
+struct MadeFont {
+    std::unique_ptr<ConvertedFont> font;
+    fs::path tfm;  // empty when this conversion made none
+    fs::path pk;
+};
+
+std::vector<Conversion> ConversionsOf(const InstallOptions& options, const std::vector<FontMapEntry>& entries,
+                                      FontMaker& maker) {
+    std::vector<Conversion> conversions;
+    for (const FontMapEntry& entry : entries) {
+        const SelectedFont font = maker.FontOf(entry);  // fontconfig on this thread only
+        for (std::size_t m = 0; m < options.magnifications.size(); ++m) {
+            const auto dpi = static_cast<std::int16_t>(options.dpi);
+            conversions.push_back({&entry, font, {{dpi, dpi}, options.magnifications[m]}, m == 0});
+        }
+    }
+    return conversions;
+}
+
+// On a worker thread: the conversion and the TeX tools on its files.
+MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock) {
+    MadeFont made;
+    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock);
+    if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
+    made.pk = made.font->MakePk(starter);
+    return made;
+}
+
+// The files of one size under their real names, the TFM first; adds each path once to `written`.
+void Publish(const fs::path& tree, const std::string& texName, std::span<const MadeFont> made,
+             std::vector<std::string>& written) {
+    std::set<int> resolutions;
+    for (const MadeFont& font : made) {
+        if (!font.tfm.empty()) {
+            const fs::path tfm = TfmPath(tree, texName);
+            MakeFolder(tfm.parent_path());
+            PublishFile(font.tfm, tfm);
+            written.push_back(tfm.string());
+        }
+        const fs::path pk = PkPath(tree, texName, font.font->MagnifiedDpi());
+        MakeFolder(pk.parent_path());
+        PublishFile(font.pk, pk);
+        if (resolutions.insert(font.font->MagnifiedDpi()).second) written.push_back(pk.string());
+    }
+    RemoveOtherResolutions(tree, texName, resolutions);
+}
+
 }  // namespace
 
-std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter) {
+std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
+                                 BatchProgress& progress, const Clock& clock) {
     CheckNumbers(options);
     const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
     if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
@@ -175,26 +234,20 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     FontMap map = FontMap::Read(mapPath);  // again: another install may have changed it meanwhile
     for (const std::string& name : names) CheckReplaceable(map, tree, name);
 
+    const std::vector<Conversion> conversions = ConversionsOf(options, entries, maker);
+    std::vector<MadeFont> made(conversions.size());
+    MessagesShownOnce shownOnce(messages);
+    RunBatch(conversions.size(), options.threads, [&](std::size_t index, MessageSink& sink) {
+        made[index] = Make(conversions[index], sink, starter, clock);
+    }, shownOnce, progress);
+
     std::vector<std::string> written;
-    for (const FontMapEntry& entry : entries) {
-        std::set<int> resolutions;
-        for (std::size_t m = 0; m < options.magnifications.size(); ++m) {
-            const Rendering rendering{{static_cast<std::int16_t>(options.dpi), static_cast<std::int16_t>(options.dpi)},
-                                      options.magnifications[m]};
-            const std::unique_ptr<ConvertedFont> font = maker.Convert(entry, rendering);
-            if (m == 0) {
-                const fs::path tfm = TfmPath(tree, entry.texName);
-                MakeFolder(tfm.parent_path());
-                font->InstallTfm(tfm, starter);
-                written.push_back(tfm.string());
-            }
-            const fs::path pk = PkPath(tree, entry.texName, font->MagnifiedDpi());
-            MakeFolder(pk.parent_path());
-            font->InstallPk(pk, starter);
-            if (resolutions.insert(font->MagnifiedDpi()).second) written.push_back(pk.string());
-        }
-        RemoveOtherResolutions(tree, entry.texName, resolutions);
-        map.Put(entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t first = i * options.magnifications.size();
+        const std::span<const MadeFont> ofSize(made.begin() + static_cast<std::ptrdiff_t>(first),
+                                               options.magnifications.size());
+        Publish(tree, entries[i].texName, ofSize, written);
+        map.Put(entries[i]);
     }
     map.Write(mapPath);
     written.push_back(mapPath.string());
@@ -202,10 +255,22 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     return written;
 }
 
+std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter) {
+    NullBatchProgress progress;
+    const SystemClock clock;
+    return Install(options, messages, starter, progress, clock);
+}
+
 int RunInstall(const InstallOptions& options, MessageSink& messages) {
+    NullBatchProgress progress;
+    return RunInstall(options, messages, progress);
+}
+
+int RunInstall(const InstallOptions& options, MessageSink& messages, BatchProgress& progress) {
     PosixProcessStarter starter;
+    const SystemClock clock;
     try {
-        for (const std::string& file : Install(options, messages, starter))
+        for (const std::string& file : Install(options, messages, starter, progress, clock))
             messages.Show({"Wrote " + file, "Rastrum", MessageIcon::Information});
         return 0;
     } catch (const RastrumError& error) {
