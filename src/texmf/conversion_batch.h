@@ -4,6 +4,7 @@
 // many conversions are done.
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "common/messages.h"
 
@@ -29,13 +30,15 @@ public:
 // `count` conversions: at least 1, at most `count`.
 int WorkerThreads(int requested, std::size_t count);
 
-// Calls `convert(index, sink)` for every index below `count` on `threads` worker threads, taking
-// the indexes in order. Whatever a call shows through its sink reaches `messages` on this thread,
-// call after call in the order of the indexes, whichever finished first. The first call that
-// raises (in the order of the indexes) ends the batch: no further call starts, those running
-// finish, the messages of the calls before it and of itself are shown, and its error is raised
-// again here. Each call must use objects of its own, or objects safe to share between threads.
+// Calls `convert(index, sink)` for every index below `count` on `threads` worker threads, starting
+// them in `startOrder` (each index once; empty: 0, 1, 2...; the longest first ends a batch
+// soonest). Whatever a call shows through its sink reaches `messages` on this thread, call after
+// call in the order of the indexes, whichever finished first. The call of the lowest index that
+// raises ends the batch, as it would one after another: no call of a higher index starts, those
+// running finish, the messages of the calls before it and of itself are shown, and its error is
+// raised again here. On one thread the calls run on this one, in the order of the indexes. Each
+// call must use objects of its own, or objects safe to share between threads.
 void RunBatch(std::size_t count, int threads, const std::function<void(std::size_t, MessageSink&)>& convert,
-              MessageSink& messages, BatchProgress& progress);
+              MessageSink& messages, BatchProgress& progress, std::vector<std::size_t> startOrder = {});
 
 }  // namespace rastrum::texmf

@@ -80,19 +80,27 @@ TEST(ConversionBatch, MessagesArriveInTheOrderOfTheBatchWhicheverFinishesFirst) 
 }
 
 // Conversion 6 fails at once and conversion 3 later, as a slow conversion may; the batch ends
-// with the error of the first in the batch's order, as one thread would have ended it.
-TEST(ConversionBatch, TheFirstErrorInTheBatchsOrderEndsItAndNoFurtherConversionStarts) {
+// with the error of the first in the batch's order, as one thread would have ended it, also when
+// the conversions start in another order.
+TEST(ConversionBatch, TheFirstErrorInTheBatchsOrderEndsItAndNoLaterConversionStarts) {
     constexpr std::size_t kCount = 40;
-    for (int threads : {1, 4}) {
+    std::vector<std::size_t> backwards(kCount);
+    for (std::size_t i = 0; i < kCount; ++i) backwards[i] = kCount - 1 - i;
+    struct Case {
+        int threads;
+        std::vector<std::size_t> startOrder;
+    };
+    for (const Case& c : {Case{1, {}}, Case{4, {}}, Case{4, backwards}}) {
+        const std::string name = std::to_string(c.threads) + " threads" + (c.startOrder.empty() ? "" : ", backwards");
         CallerThreadMessages messages;
         RecordingBatchProgress progress;
         std::mutex mutex;
-        std::set<std::size_t> started;
+        std::vector<std::size_t> started;
         const std::optional<std::string> error = testing::ErrorOf([&] {
-            RunBatch(kCount, threads, [&](std::size_t index, MessageSink& sink) {
+            RunBatch(kCount, c.threads, [&](std::size_t index, MessageSink& sink) {
                 {
                     const std::lock_guard lock(mutex);
-                    started.insert(index);
+                    started.push_back(index);
                 }
                 sink.Show({"start " + std::to_string(index), "t"});
                 if (index == 6) throw RastrumError("conversion 6 failed");
@@ -102,14 +110,19 @@ TEST(ConversionBatch, TheFirstErrorInTheBatchsOrderEndsItAndNoFurtherConversionS
                 }
                 Sleep(2);
                 sink.Show({"end " + std::to_string(index), "t"});
-            }, messages, progress);
+            }, messages, progress, c.startOrder);
         });
 
-        EXPECT_EQ(error, "conversion 3 failed") << threads << " threads";
+        EXPECT_EQ(error, "conversion 3 failed") << name;
         std::vector<std::string> expected = Texts(0, 3);
         expected.push_back("start 3");
-        EXPECT_EQ(messages.shown, expected) << threads << " threads";
-        EXPECT_LT(*started.rbegin(), kCount - 1) << "conversions kept starting after the error";
+        EXPECT_EQ(messages.shown, expected) << name;
+        if (c.threads == 1) {
+            EXPECT_EQ(started.back(), 3u);
+        }
+        const auto failure = std::find(started.begin(), started.end(), 6);
+        EXPECT_LT(std::count_if(failure, started.end(), [](std::size_t index) { return index > 6; }), 4)
+            << name << ": conversions after the failed one kept starting";
         EXPECT_EQ(progress.finished, 1);
     }
 }
