@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <numeric>
 #include <set>
+#include <sstream>
 
 #include "common/error.h"
 #include "raster/face_file.h"
