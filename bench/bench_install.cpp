@@ -1,8 +1,8 @@
 // One install of DejaVu Serif (found through fontconfig) in 3 sizes at 9 magnifications into a
-// temporary TEXMF tree: the 27 conversions side by side on one thread per core, against the same
-// install made one conversion after another. Both are timed in each iteration, alternately, so
-// that a busy moment of the machine weighs on both; the counters give the speedup and the
-// speedup per thread used.
+// temporary TEXMF tree: the 27 conversions side by side on 2 and 4 threads and on one thread per
+// core, each against the same install made one conversion after another. Both are timed in each
+// iteration, alternately, so that a busy moment of the machine weighs on both; the counters give
+// the speedup and the speedup per thread used (1: every thread fully used).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -51,7 +51,7 @@ void BM_InstallBatchSideBySide(benchmark::State& state) {
         state.SkipWithError("DejaVu Serif is not installed");
         return;
     }
-    const int threads = texmf::WorkerThreads(0, 27);
+    const int threads = texmf::WorkerThreads(static_cast<int>(state.range(0)), 27);
     double oneAfterAnother = 0;
     double sideBySide = 0;
     for (auto _ : state) {
@@ -67,6 +67,7 @@ void BM_InstallBatchSideBySide(benchmark::State& state) {
     state.counters["speedup"] = speedup;
     state.counters["speedup_per_thread"] = speedup / threads;
 }
-BENCHMARK(BM_InstallBatchSideBySide)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Argument: the threads asked for; 0: one per core.
+BENCHMARK(BM_InstallBatchSideBySide)->Arg(2)->Arg(4)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
