@@ -94,16 +94,24 @@ ConvertedFont::~ConvertedFont() {
     fs::remove_all(folder_, ignored);
 }
 
+fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
+    const fs::path tfm = folder_ / "font.tfm";
+    CompilePlToTfm(plPath_, tfm.string(), starter);
+    return tfm;
+}
+
+fs::path ConvertedFont::MakePk(ProcessStarter& starter) const {
+    const fs::path pk = folder_ / "font.pk";
+    PackGfToPk(gfPath_, pk.string(), starter);
+    return pk;
+}
+
 void ConvertedFont::InstallTfm(const fs::path& target, ProcessStarter& starter) const {
-    const std::string tfm = (folder_ / "font.tfm").string();
-    CompilePlToTfm(plPath_, tfm, starter);
-    PublishFile(tfm, target);
+    PublishFile(MakeTfm(starter), target);
 }
 
 void ConvertedFont::InstallPk(const fs::path& target, ProcessStarter& starter) const {
-    const std::string pk = (folder_ / "font.pk").string();
-    PackGfToPk(gfPath_, pk, starter);
-    PublishFile(pk, target);
+    PublishFile(MakePk(starter), target);
 }
 
 void MessagesShownOnce::Show(const Message& message) {
@@ -143,13 +151,16 @@ SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
         return font;
     }
     if (entry.family.empty()) throw RastrumError("The font map's line of the TeX font " + entry.texName + " names no face");
-    if (!catalog_) catalog_ = std::make_shared<const FontCatalog>();
-    if (!catalog_->FindFace(entry.family, entry.style)) {
+    if (!catalog_) catalog_ = std::make_unique<const FontCatalog>();
+    const std::optional<FaceLocation> face = catalog_->FindFace(entry.family, entry.style);
+    if (!face) {
         const std::string style = entry.style.empty() ? "" : " in the style " + entry.style;
         throw RastrumError("The face " + entry.family + style + " of the TeX font " + entry.texName +
                            " is not installed");
     }
-    font.faceName = entry.family;
+    font.faceName = entry.family;  // as the user named it: it goes into the font's header
+    font.file = face->file;
+    font.faceIndex = face->index;
     return font;
 }
 
@@ -163,20 +174,24 @@ void FontMaker::CheckFace(const FontMapEntry& entry) {
 
 std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Rendering rendering) {
     CheckFace(entry);
+    return ConvertFont(entry, FontOf(entry), rendering, messages_, clock_);
+}
+
+std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
+                                           MessageSink& messages, const Clock& clock) {
     FolderRemoved folder(PrivateFolder());
     ConversionRequest request;
-    request.font = FontOf(entry);
+    request.font = font;
     request.fileNameText = "font";
     request.magnificationText = std::to_string(rendering.magnification);
     request.resolution = rendering.resolution;
     request.settings.CTfile = entry.codeTable;
     request.outputDirectory = folder.Path().string();
 
-    FreeTypeRasterizer rasterizer(catalog_);
+    FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;
-    SystemClock clock;
     NullProcessStarter noTools;
-    ConversionEngine engine(rasterizer, messages_, progress, clock, noTools, {});
+    ConversionEngine engine(rasterizer, messages, progress, clock, noTools, {});
     const ConversionOutcome outcome = engine.Convert(request);
     if (!outcome.finished) throw RastrumError("The conversion of the TeX font " + entry.texName + " did not start");
     return std::make_unique<ConvertedFont>(folder.Release(), outcome.gfPath, outcome.plPath,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/messages.h"
 #include "postprocess/process_starter.h"
 #include "raster/render_context.h"
@@ -46,6 +47,9 @@ public:
     ConvertedFont& operator=(const ConvertedFont&) = delete;
 
     int MagnifiedDpi() const { return magnifiedDpi_; }
+    // Makes the file in the object's folder; returns its path there.
+    std::filesystem::path MakeTfm(ProcessStarter& starter) const;
+    std::filesystem::path MakePk(ProcessStarter& starter) const;
     // Makes the file and puts it at `target`, whose folder exists.
     void InstallTfm(const std::filesystem::path& target, ProcessStarter& starter) const;
     void InstallPk(const std::filesystem::path& target, ProcessStarter& starter) const;
@@ -69,6 +73,13 @@ private:
     std::vector<Message> shown_;
 };
 
+// One conversion of the TeX font `entry` whose face is `font` (FontMaker::FontOf: its file found,
+// so that no font catalog is asked), by engine objects of its own: FreeType library, engine, GF
+// writer. Calls at once on several threads are safe when `messages` is each call's own and
+// `clock` is safe to share (SystemClock is). Raises RastrumError when the conversion fails.
+std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
+                                           MessageSink& messages, const Clock& clock);
+
 class FontMaker {
 public:
     explicit FontMaker(MessageSink& messages);
@@ -76,6 +87,8 @@ public:
 
     // Raises RastrumError when the face of `entry` is not there, or its size or code table is unusable.
     void CheckFace(const FontMapEntry& entry);
+    // The face of `entry` as the engine takes it, its file found; raises as CheckFace does.
+    SelectedFont FontOf(const FontMapEntry& entry);
     // Converts the face of `entry`; raises RastrumError when the conversion fails.
     std::unique_ptr<ConvertedFont> Convert(const FontMapEntry& entry, Rendering rendering);
     // Converts at exactly `dpi`: at that device resolution, or where the engine's arithmetic cannot
@@ -83,10 +96,9 @@ public:
     std::unique_ptr<ConvertedFont> ConvertAtDpi(const FontMapEntry& entry, int dpi);
 
 private:
-    SelectedFont FontOf(const FontMapEntry& entry);
-
     MessagesShownOnce messages_;
-    std::shared_ptr<const FontCatalog> catalog_;
+    SystemClock clock_;
+    std::unique_ptr<const FontCatalog> catalog_;
 };
 
 }  // namespace rastrum::texmf

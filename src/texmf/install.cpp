@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <numeric>
 #include <set>
+#include <sstream>
 
 #include "common/error.h"
 #include "raster/face_file.h"
@@ -96,14 +99,22 @@ void CheckNumbers(const InstallOptions& options) {
             throw RastrumError("The magnification " + std::to_string(magnification) + " is out of range (1 to 32767)");
 }
 
-// Where kpathsea finds a TFM file of that name now, without making one.
-std::optional<fs::path> TfmFoundByKpathsea(const std::string& texName) {
-    const std::optional<ProgramOutput> run = RunForOutput({"kpsewhich", {"-no-mktex=tfm", texName + ".tfm"}});
-    if (!run || run->exitStatus != 0) return std::nullopt;
-    std::string path = run->output;
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-    if (path.empty()) return std::nullopt;
-    return fs::path(path);
+// Where kpathsea finds TFM files of these names now, without making any; by name. One run for
+// all: kpsewhich prints a line for each file it finds.
+std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames) {
+    ToolCommand command{"kpsewhich", {"-no-mktex=tfm"}};
+    for (const std::string& name : texNames) command.arguments.push_back(name + ".tfm");
+    const std::optional<ProgramOutput> run = RunForOutput(command);
+    std::map<std::string, fs::path> found;
+    if (!run) return found;
+    std::istringstream lines(run->output);
+    for (std::string line; std::getline(lines, line);) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        const fs::path path(line);
+        if (path.extension() == ".tfm" && std::count(texNames.begin(), texNames.end(), path.stem().string()))
+            found.emplace(path.stem().string(), path);
+    }
+    return found;
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -111,8 +122,10 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ignored);
 }
 
-// A font of that name is replaced only when Rastrum made it.
-void CheckReplaceable(const FontMap& map, const fs::path& tree, const std::string& texName) {
+// A font of that name is replaced only when Rastrum made it. `elsewhere`: the TFM files kpathsea
+// finds, by name (empty: not asked).
+void CheckReplaceable(const FontMap& map, const fs::path& tree, const std::string& texName,
+                      const std::map<std::string, fs::path>& elsewhere = {}) {
     const fs::path tfm = TfmPath(tree, texName);
     if (const std::optional<FontMapEntry> line = map.Find(texName)) {
         if (!line->madeByRastrum)
@@ -124,8 +137,8 @@ void CheckReplaceable(const FontMap& map, const fs::path& tree, const std::strin
     if (fs::exists(tfm, ignored) || fs::exists(PkFolder(tree, texName), ignored))
         throw RastrumError("The TEXMF tree " + tree.string() + " holds a font " + texName +
                            " that is not in Rastrum's font map; it is not replaced");
-    if (const std::optional<fs::path> found = TfmFoundByKpathsea(texName); found && !SameFile(*found, tfm))
-        throw RastrumError("A TeX font named " + texName + " exists already: " + found->string() +
+    if (const auto found = elsewhere.find(texName); found != elsewhere.end() && !SameFile(found->second, tfm))
+        throw RastrumError("A TeX font named " + texName + " exists already: " + found->second.string() +
                            "; choose another name");
 }
 
@@ -151,9 +164,103 @@ void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSi
                    status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
 }
 
+// One conversion of the batch: a size at a magnification; the first of each size makes the TFM
+// file too.
+struct Conversion {
+    const FontMapEntry* entry;
+    SelectedFont font;
+    Rendering rendering;
+    bool makesTfm;
+};
+
+// Its files, in the conversion's temporary folder until published.
+struct MadeFont {
+    std::unique_ptr<ConvertedFont> font;
+    fs::path tfm;  // empty when this conversion made none
+    fs::path pk;
+};
+
+std::vector<Conversion> ConversionsOf(const InstallOptions& options, const std::vector<FontMapEntry>& entries,
+                                      FontMaker& maker) {
+    std::vector<Conversion> conversions;
+    for (const FontMapEntry& entry : entries) {
+        const SelectedFont font = maker.FontOf(entry);  // fontconfig on this thread only
+        for (std::size_t m = 0; m < options.magnifications.size(); ++m) {
+            const auto dpi = static_cast<std::int16_t>(options.dpi);
+            conversions.push_back({&entry, font, {{dpi, dpi}, options.magnifications[m]}, m == 0});
+        }
+    }
+    return conversions;
+}
+
+// The conversions by the pixels they render, the most first: the batch ends soonest when the
+// longest conversions do not start last.
+std::vector<std::size_t> LargestFirst(const std::vector<Conversion>& conversions) {
+    const auto pixels = [&](std::size_t index) {
+        const Conversion& conversion = conversions[index];
+        const double side = static_cast<double>(conversion.font.pointSize) * conversion.rendering.magnification;
+        return side * side;
+    };
+    std::vector<std::size_t> order(conversions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pixels(a) > pixels(b); });
+    return order;
+}
+
+// On a worker thread: the conversion and the TeX tools on its files.
+MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock) {
+    MadeFont made;
+    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock);
+    if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
+    made.pk = made.font->MakePk(starter);
+    return made;
+}
+
+// A made file and the real name it goes to.
+struct Publication {
+    fs::path from;
+    fs::path to;
+};
+
+// The real names of the made files, per size the TFM first, each name once; of two magnifications
+// with the same resolution the later one's file is kept.
+std::vector<Publication> PublicationsOf(const fs::path& tree, const std::vector<FontMapEntry>& entries,
+                                        const std::vector<MadeFont>& made) {
+    std::vector<Publication> publications;
+    const auto put = [&](const fs::path& from, const fs::path& to) {
+        const auto same = std::find_if(publications.begin(), publications.end(),
+                                       [&](const Publication& publication) { return publication.to == to; });
+        if (same != publications.end()) same->from = from;
+        else publications.push_back({from, to});
+    };
+    const std::size_t perSize = made.size() / entries.size();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const std::string& texName = entries[i / perSize].texName;
+        if (!made[i].tfm.empty()) put(made[i].tfm, TfmPath(tree, texName));
+        put(made[i].pk, PkPath(tree, texName, made[i].font->MagnifiedDpi()));
+    }
+    return publications;
+}
+
+// Copies and syncs the files side by side, as many as the conversions.
+void Publish(const std::vector<Publication>& publications, int threads, MessageSink& messages) {
+    for (const Publication& publication : publications) MakeFolder(publication.to.parent_path());
+    NullBatchProgress unseen;
+    RunBatch(publications.size(), threads, [&](std::size_t index, MessageSink&) {
+        PublishFile(publications[index].from, publications[index].to);
+    }, messages, unseen);
+}
+
+std::set<int> ResolutionsOfSize(const std::vector<MadeFont>& made, std::size_t size, std::size_t perSize) {
+    std::set<int> resolutions;
+    for (std::size_t m = 0; m < perSize; ++m) resolutions.insert(made[size * perSize + m].font->MagnifiedDpi());
+    return resolutions;
+}
+
 }  // namespace
 
-std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter) {
+std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
+                                 BatchProgress& progress, const Clock& clock) {
     CheckNumbers(options);
     const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
     if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
@@ -169,43 +276,51 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     }
 
     const fs::path mapPath = FontMapPath(tree);
-    for (const std::string& name : names) CheckReplaceable(FontMap::Read(mapPath), tree, name);  // before any folder is made
+    const std::map<std::string, fs::path> elsewhere = TfmsFoundByKpathsea(names);
+    for (const std::string& name : names)
+        CheckReplaceable(FontMap::Read(mapPath), tree, name, elsewhere);  // before any folder is made
     MakeFolder(mapPath.parent_path());
     const MapFolderLock lock(mapPath.parent_path());
-    FontMap map = FontMap::Read(mapPath);  // again: another install may have changed it meanwhile
+    FontMap map = FontMap::Read(mapPath);  // again: another install into the tree may have changed it meanwhile
     for (const std::string& name : names) CheckReplaceable(map, tree, name);
 
-    std::vector<std::string> written;
-    for (const FontMapEntry& entry : entries) {
-        std::set<int> resolutions;
-        for (std::size_t m = 0; m < options.magnifications.size(); ++m) {
-            const Rendering rendering{{static_cast<std::int16_t>(options.dpi), static_cast<std::int16_t>(options.dpi)},
-                                      options.magnifications[m]};
-            const std::unique_ptr<ConvertedFont> font = maker.Convert(entry, rendering);
-            if (m == 0) {
-                const fs::path tfm = TfmPath(tree, entry.texName);
-                MakeFolder(tfm.parent_path());
-                font->InstallTfm(tfm, starter);
-                written.push_back(tfm.string());
-            }
-            const fs::path pk = PkPath(tree, entry.texName, font->MagnifiedDpi());
-            MakeFolder(pk.parent_path());
-            font->InstallPk(pk, starter);
-            if (resolutions.insert(font->MagnifiedDpi()).second) written.push_back(pk.string());
-        }
-        RemoveOtherResolutions(tree, entry.texName, resolutions);
-        map.Put(entry);
+    const std::vector<Conversion> conversions = ConversionsOf(options, entries, maker);
+    std::vector<MadeFont> made(conversions.size());
+    MessagesShownOnce shownOnce(messages);
+    RunBatch(conversions.size(), options.threads, [&](std::size_t index, MessageSink& sink) {
+        made[index] = Make(conversions[index], sink, starter, clock);
+    }, shownOnce, progress, LargestFirst(conversions));
+
+    const std::vector<Publication> publications = PublicationsOf(tree, entries, made);
+    Publish(publications, options.threads, messages);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        RemoveOtherResolutions(tree, entries[i].texName, ResolutionsOfSize(made, i, options.magnifications.size()));
+        map.Put(entries[i]);
     }
+    std::vector<std::string> written;
+    for (const Publication& publication : publications) written.push_back(publication.to.string());
     map.Write(mapPath);
     written.push_back(mapPath.string());
     UpdateFileDatabase(tree, starter, messages);
     return written;
 }
 
+std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter) {
+    NullBatchProgress progress;
+    const SystemClock clock;
+    return Install(options, messages, starter, progress, clock);
+}
+
 int RunInstall(const InstallOptions& options, MessageSink& messages) {
+    NullBatchProgress progress;
+    return RunInstall(options, messages, progress);
+}
+
+int RunInstall(const InstallOptions& options, MessageSink& messages, BatchProgress& progress) {
     PosixProcessStarter starter;
+    const SystemClock clock;
     try {
-        for (const std::string& file : Install(options, messages, starter))
+        for (const std::string& file : Install(options, messages, starter, progress, clock))
             messages.Show({"Wrote " + file, "Rastrum", MessageIcon::Information});
         return 0;
     } catch (const RastrumError& error) {

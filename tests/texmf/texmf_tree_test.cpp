@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <set>
 #include <sstream>
 #include <unistd.h>
 
+#include "support/fake_rasterizer.h"
 #include "support/installed_faces.h"
 #include "support/recording_sinks.h"
 #include "support/run_tool.h"
@@ -214,6 +216,80 @@ TEST_F(TexmfTree, AFontFileWhosePathHoldsBlanksAndQuotesIsMadeAgainOnDemand) {
     ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile"}, messages, out), 0);
     EXPECT_EQ(out.str(), PkPath(home, "dvfile", 300).string() + "\n");
     EXPECT_NE(ExpectPkReads(PkPath(home, "dvfile", 300)).count('R'), 0u);
+}
+
+std::map<fs::path, std::string> ContentsUnder(const fs::path& folder) {
+    std::map<fs::path, std::string> contents;
+    for (const fs::path& file : FilesUnder(folder)) contents[file.lexically_relative(folder)] = testing::ReadFile(file.string());
+    return contents;
+}
+
+class RecordingBatchProgress final : public BatchProgress {
+public:
+    void Advance(int done, int total) override { steps.emplace_back(done, total); }
+    void Finish() override { ++finished; }
+    std::vector<std::pair<int, int>> steps;
+    int finished = 0;
+};
+
+// Three sizes at three magnifications, made once one after another and once side by side, with
+// the same time in the GF files (gftopk copies it into the PK file's comment).
+TEST_F(TexmfTree, ABatchMadeSideBySideWritesByteForByteWhatOneThreadWrites) {
+    InstallOptions options = DejaVuSerif10();
+    options.sizes = {8, 10, 12};
+    options.texName = "dvsr";
+    options.magnifications = {1000, 1200, 2488};
+    const testing::FixedClock clock;
+    std::map<int, std::map<fs::path, std::string>> made;
+    std::map<int, std::vector<Message>> said;
+    for (int threads : {1, 4}) {
+        options.threads = threads;
+        testing::RecordingMessages messages;
+        RecordingBatchProgress progress;
+        PosixProcessStarter starter;
+        Install(options, messages, starter, progress, clock);
+        made[threads] = ContentsUnder(home);
+        said[threads] = messages.shown;
+        EXPECT_EQ(progress.steps.back(), std::make_pair(9, 9)) << threads;
+        EXPECT_EQ(progress.finished, 1);
+        EXPECT_TRUE(fs::is_empty(tmp)) << threads;
+    }
+    EXPECT_EQ(made[4], made[1]);
+    EXPECT_EQ(said[4], said[1]);
+    ASSERT_EQ(said[1].size(), 1u);  // each of the nine conversions says it has no code table: once
+    EXPECT_NE(said[1][0].text.find("Codetable file is not specified"), std::string::npos);
+    EXPECT_EQ(made[1].size(), 3 * (1 + 3) + 1u);  // per size a TFM and three PK files; the map
+    for (const auto& [file, bytes] : made[4]) {
+        if (file.extension() == ".pk") {
+            EXPECT_NE(ExpectPkReads(home / file).count('R'), 0u) << file;
+        } else if (file.extension() == ".tfm") {
+            const testing::ToolRun back = testing::TfToPl((home / file).string());
+            EXPECT_EQ(back.exitCode, 0) << file;
+            EXPECT_EQ(back.errors, "") << file;
+        }
+    }
+    for (int dpi : {600, 720, 1493}) EXPECT_TRUE(fs::exists(PkPath(home, "dvsr12", dpi))) << dpi;
+}
+
+// Size 60 at 600 dpi does not fit the engine's 16-bit render height: its conversions fail while
+// those of the other sizes run beside them.
+TEST_F(TexmfTree, AFailedConversionEndsTheBatchAndLeavesTheTreeAsItWas) {
+    InstallDejaVuSerif10();
+    const std::map<fs::path, std::string> before = ContentsUnder(home);
+    InstallOptions options = DejaVuSerif10();
+    options.sizes = {10, 60, 12};
+    options.texName = "dvsr";
+    options.magnifications = {1000, 1200, 1440};
+    for (int threads : {1, 4}) {
+        options.threads = threads;
+        testing::RecordingMessages messages;
+        PosixProcessStarter starter;
+        const std::optional<std::string> error = testing::ErrorOf([&] { Install(options, messages, starter); });
+        EXPECT_EQ(error, kIntegerOverflow) << threads;
+        EXPECT_EQ(ContentsUnder(home), before) << threads;
+        EXPECT_FALSE(fs::exists(PkFolder(home, "dvsr12"))) << threads;
+        EXPECT_TRUE(fs::is_empty(tmp)) << threads;
+    }
 }
 
 // A map line whose face is gone: mktexpk says so and ends with exit status 1, printing no path.

@@ -1,0 +1,73 @@
+// One install of DejaVu Serif (found through fontconfig) in 3 sizes at 9 magnifications into a
+// temporary TEXMF tree: the 27 conversions side by side on 2 and 4 threads and on one thread per
+// core, each against the same install made one conversion after another. Both are timed in each
+// iteration, alternately, so that a busy moment of the machine weighs on both; the counters give
+// the speedup and the speedup per thread used (1: every thread fully used).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "common/messages.h"
+#include "postprocess/process_starter.h"
+#include "raster/font_catalog.h"
+#include "texmf/conversion_batch.h"
+#include "texmf/install.h"
+
+namespace {
+
+using namespace rastrum;
+namespace fs = std::filesystem;
+
+texmf::InstallOptions DejaVuSerifBatch(const fs::path& tree, int threads) {
+    texmf::InstallOptions options;
+    options.font = "DejaVu Serif";
+    options.sizes = {8, 10, 12};
+    options.texName = "rastrumbench";
+    options.texmf = tree.string();
+    options.magnifications = {800, 900, 1000, 1095, 1200, 1440, 1728, 2074, 2488};
+    options.threads = threads;
+    return options;
+}
+
+double SecondsToInstall(int threads) {
+    std::string pattern = (fs::temp_directory_path() / "rastrum-bench-texmf-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    const fs::path tree = pattern;
+    NullMessageSink messages;
+    PosixProcessStarter starter;
+    const auto start = std::chrono::steady_clock::now();
+    texmf::Install(DejaVuSerifBatch(tree, threads), messages, starter);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fs::remove_all(tree);
+    return seconds;
+}
+
+void BM_InstallBatchSideBySide(benchmark::State& state) {
+    if (!FontCatalog().FindFace("DejaVu Serif", "")) {
+        state.SkipWithError("DejaVu Serif is not installed");
+        return;
+    }
+    const int threads = texmf::WorkerThreads(static_cast<int>(state.range(0)), 27);
+    double oneAfterAnother = 0;
+    double sideBySide = 0;
+    for (auto _ : state) {
+        const double sequential = SecondsToInstall(1);
+        const double parallel = SecondsToInstall(threads);
+        oneAfterAnother += sequential;
+        sideBySide += parallel;
+        state.SetIterationTime(parallel);
+    }
+    const double speedup = oneAfterAnother / sideBySide;
+    state.counters["threads"] = threads;
+    state.counters["one_after_another_s"] = oneAfterAnother / static_cast<double>(state.iterations());
+    state.counters["speedup"] = speedup;
+    state.counters["speedup_per_thread"] = speedup / threads;
+}
+// Argument: the threads asked for; 0: one per core.
+BENCHMARK(BM_InstallBatchSideBySide)->Arg(2)->Arg(4)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

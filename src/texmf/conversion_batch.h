@@ -1,0 +1,44 @@
+#pragma once
+// Running the conversions of a batch side by side on worker threads, while the caller's thread
+// alone speaks to the user: the messages of each conversion in the order of the batch, and how
+// many conversions are done.
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "common/messages.h"
+
+namespace rastrum::texmf {
+
+// How far a batch has come; told on the caller's thread only.
+class BatchProgress {
+public:
+    virtual ~BatchProgress() = default;
+    // `done` of `total` conversions are finished; first told with 0 before any is.
+    virtual void Advance(int done, int total) = 0;
+    // The batch ended, whether done or ended by an error.
+    virtual void Finish() = 0;
+};
+
+class NullBatchProgress final : public BatchProgress {
+public:
+    void Advance(int, int) override {}
+    void Finish() override {}
+};
+
+// The number of worker threads a batch uses when asked for `requested` (0: one per core) for
+// `count` conversions: at least 1, at most `count`.
+int WorkerThreads(int requested, std::size_t count);
+
+// Calls `convert(index, sink)` for every index below `count` on `threads` worker threads, starting
+// them in `startOrder` (each index once; empty: 0, 1, 2...; the longest first ends a batch
+// soonest). Whatever a call shows through its sink reaches `messages` on this thread, call after
+// call in the order of the indexes, whichever finished first. The call of the lowest index that
+// raises ends the batch, as it would one after another: no call of a higher index starts, those
+// running finish, the messages of the calls before it and of itself are shown, and its error is
+// raised again here. On one thread the calls run on this one, in the order of the indexes. Each
+// call must use objects of its own, or objects safe to share between threads.
+void RunBatch(std::size_t count, int threads, const std::function<void(std::size_t, MessageSink&)>& convert,
+              MessageSink& messages, BatchProgress& progress, std::vector<std::size_t> startOrder = {});
+
+}  // namespace rastrum::texmf
