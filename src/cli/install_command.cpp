@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/batch_progress_line.h"
 #include "cli/command_guard.h"
 
 namespace rastrum::cli {
@@ -23,11 +24,17 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options) {
         ->check(CLI::Range(1, 32767));
     install->add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingFile);
     install->add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    install->add_option("--threads", options.threads, "conversions side by side (default 0: one per core; 1: one after another)")
+        ->check(CLI::Range(0, 1024));
     return install;
 }
 
 int RunInstallCommand(const texmf::InstallOptions& options, Console& console) {
-    return RunGuarded(console, [&] { return texmf::RunInstall(options, console); });
+    return RunGuarded(console, [&] {
+        BatchProgressLine line;
+        MessagesAboveLine messages(console, line);
+        return texmf::RunInstall(options, messages, line);
+    });
 }
 
 }  // namespace rastrum::cli

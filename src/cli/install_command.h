@@ -2,7 +2,7 @@
 // The install command: a face into a TEXMF tree, so that TeX and the DVI drivers find its fonts.
 //
 //   rastrum-cli install FONT [--style S] --size PT[,PT...] --name TEXNAME --texmf DIR
-//                            [--dpi N] [--mag M[,M...]] [--codetable FILE] [--ligatures]
+//                            [--dpi N] [--mag M[,M...]] [--codetable FILE] [--ligatures] [--threads N]
 #include "cli/console.h"
 #include "texmf/install.h"
 

@@ -10,6 +10,7 @@
 #include "common/output_file.h"
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
+#include "pk/pk_writer.h"
 #include "raster/face_file.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
@@ -56,9 +57,7 @@ bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32
 
 }  // namespace
 
-void PackGfToPk(const std::string& gfPath, const std::string& pkPath, ProcessStarter& starter) {
-    RunTexTool("gftopk", gfPath, pkPath, starter);
-}
+void PackGfToPk(const std::string& gfPath, const std::string& pkPath) { WritePkFile(gfPath, pkPath); }
 
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
     RunTexTool("pltotf", plPath, tfmPath, starter);
@@ -100,9 +99,9 @@ fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
     return tfm;
 }
 
-fs::path ConvertedFont::MakePk(ProcessStarter& starter) const {
+fs::path ConvertedFont::MakePk() const {
     const fs::path pk = folder_ / "font.pk";
-    PackGfToPk(gfPath_, pk.string(), starter);
+    PackGfToPk(gfPath_, pk.string());
     return pk;
 }
 
@@ -110,9 +109,7 @@ void ConvertedFont::InstallTfm(const fs::path& target, ProcessStarter& starter) 
     PublishFile(MakeTfm(starter), target);
 }
 
-void ConvertedFont::InstallPk(const fs::path& target, ProcessStarter& starter) const {
-    PublishFile(MakePk(starter), target);
-}
+void ConvertedFont::InstallPk(const fs::path& target) const { PackGfToPk(gfPath_, target.string()); }
 
 void MessagesShownOnce::Show(const Message& message) {
     if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;

@@ -20,8 +20,9 @@ class FontCatalog;
 
 namespace rastrum::texmf {
 
-// Packs a GF file into a PK file (gftopk for now); raises RastrumError when that fails.
-void PackGfToPk(const std::string& gfPath, const std::string& pkPath, ProcessStarter& starter);
+// Packs a GF file into a PK file, byte for byte what gftopk makes of it, without starting it;
+// raises RastrumError when that fails.
+void PackGfToPk(const std::string& gfPath, const std::string& pkPath);
 // Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails.
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter);
 
@@ -49,10 +50,10 @@ public:
     int MagnifiedDpi() const { return magnifiedDpi_; }
     // Makes the file in the object's folder; returns its path there.
     std::filesystem::path MakeTfm(ProcessStarter& starter) const;
-    std::filesystem::path MakePk(ProcessStarter& starter) const;
+    std::filesystem::path MakePk() const;
     // Makes the file and puts it at `target`, whose folder exists.
     void InstallTfm(const std::filesystem::path& target, ProcessStarter& starter) const;
-    void InstallPk(const std::filesystem::path& target, ProcessStarter& starter) const;
+    void InstallPk(const std::filesystem::path& target) const;
 
 private:
     std::filesystem::path folder_;

@@ -212,7 +212,7 @@ MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarte
     MadeFont made;
     made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock);
     if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
-    made.pk = made.font->MakePk(starter);
+    made.pk = made.font->MakePk();
     return made;
 }
 

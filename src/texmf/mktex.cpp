@@ -183,8 +183,7 @@ fs::path MakePk(const MapFont& font, const MakeTexArguments& arguments, MessageS
         if (converted->MagnifiedDpi() != dpi)
             throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
                                std::to_string(dpi));
-        PosixProcessStarter starter;
-        converted->InstallPk(target, starter);
+        converted->InstallPk(target);
     });
     return target;
 }

@@ -354,5 +354,28 @@ TEST_F(CommandLine, AFamilyTypedInOtherLetterCaseIsNamedAsFontconfigNamesIt) {
     }
 }
 
+// install from the command line: several sizes and magnifications side by side, each file where
+// TeX's font search looks and read by the TeX tools.
+TEST(Install, PutsEverySizeAndMagnificationIntoTheTree) {
+    testing::TempDir dir;
+    const testing::ToolRun run = Cli({"install", std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf", "--size", "8,10",
+                                      "--mag", "1000,1200", "--name", "box", "--texmf", dir.File("texmf"),
+                                      "--threads", "4"},
+                                     dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    for (const std::string name : {"box8", "box10"}) {
+        const std::string tfm = dir.File("texmf/fonts/tfm/rastrum/" + name + "/" + name + ".tfm");
+        EXPECT_EQ(testing::TfToPl(tfm).exitCode, 0) << name;
+        for (const std::string dpi : {"dpi600", "dpi720"}) {
+            const testing::ToolRun pk =
+                testing::PkType(dir.File("texmf/fonts/pk/modeless/rastrum/" + name + "/" + dpi + "/" + name + ".pk"));
+            EXPECT_EQ(pk.exitCode, 0) << name << " " << dpi << pk.errors;
+        }
+    }
+    const std::string map = testing::ReadFile(dir.File("texmf/fonts/map/rastrum/rastrum.map"));
+    EXPECT_NE(map.find("box8 "), std::string::npos) << map;
+    EXPECT_NE(map.find("box10 "), std::string::npos) << map;
+}
+
 }  // namespace
 }  // namespace rastrum

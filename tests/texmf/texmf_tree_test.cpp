@@ -271,15 +271,19 @@ TEST_F(TexmfTree, ABatchMadeSideBySideWritesByteForByteWhatOneThreadWrites) {
     for (int dpi : {600, 720, 1493}) EXPECT_TRUE(fs::exists(PkPath(home, "dvsr12", dpi))) << dpi;
 }
 
-// Size 60 at 600 dpi does not fit the engine's 16-bit render height: its conversions fail while
-// those of the other sizes run beside them.
+// 73 pt at 32767 dpi does not fit the engine's 16-bit render height (an em of 33108 pixels): its
+// conversions fail while those of the other sizes run beside them. The small test face keeps the
+// other conversions quick at that resolution.
 TEST_F(TexmfTree, AFailedConversionEndsTheBatchAndLeavesTheTreeAsItWas) {
     InstallDejaVuSerif10();
     const std::map<fs::path, std::string> before = ContentsUnder(home);
     InstallOptions options = DejaVuSerif10();
-    options.sizes = {10, 60, 12};
+    options.font = std::string(RASTRUM_TEST_FONTS) + "/RastrumTestTiny.ttf";
+    options.style.clear();
+    options.sizes = {10, 73, 12};
     options.texName = "dvsr";
-    options.magnifications = {1000, 1200, 1440};
+    options.dpi = 32767;
+    options.magnifications = {1000, 1200};
     for (int threads : {1, 4}) {
         options.threads = threads;
         testing::RecordingMessages messages;
@@ -334,8 +338,8 @@ testing::ToolRun Dvipng(const fs::path& work, const std::string& dvi, const std:
 TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOwnTools) {
     InstallDejaVuSerif10();
     const fs::path wrappers = PutWrappersFirstInPath(root.Path() / "rastrum");
-    // Letters whose bitmaps stay within the engine's bound on one glyph's bitmap at 3456 dpi.
-    const std::string text = "I sit, list, tilt; stir!";
+    // Wide letters too (M, W, @): at 3456 dpi their bitmaps are large.
+    const std::string text = "Hello, Rastrum! MWQ@ gets every glyph.";
     const std::string dvi = Typeset("\\font\\a=dvsr10 at 13pt \\a " + text + "\\par\\font\\b=dvsr10 scaled\\magstep2 \\b " +
                                     text + "\\par\\font\\c=cmr10 \\c Computer Modern");
 
