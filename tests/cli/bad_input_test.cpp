@@ -12,6 +12,7 @@
 
 #include "support/installed_faces.h"
 #include "support/limited_run.h"
+#include "support/listing.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -30,34 +31,8 @@ const std::string kTestCell = std::string(RASTRUM_TEST_FONTS) + "/RastrumTestCel
 const char* const kOldGf = "x.gf of an earlier run";
 const char* const kOldPl = "x.pl of an earlier run";
 
-// Every entry under `directory` with its content (folders as "/"), to compare before and after.
-std::vector<std::string> Tree(const fs::path& directory) {
-    std::vector<std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-        const std::string name = fs::relative(entry.path(), directory).string();
-        if (entry.is_directory()) {
-            entries.push_back(name + "/");
-        } else if (entry.is_regular_file()) {
-            entries.push_back(name + " = " + ReadFile(entry.path().string()));
-        } else {
-            entries.push_back(name + " (special)");
-        }
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
+using testing::Lines;
+using testing::TreeOf;
 
 // A TrueType collection of `faces` faces that all share the one font of `font` (a file of a
 // single face), padded to the size FreeType asks of a collection of that many.
@@ -161,7 +136,7 @@ TEST(BadUsage, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
     };
     for (const auto& c : cases) {
         const Workspace space;
-        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const std::vector<std::string> before = TreeOf(space.Dir().Path());
         const ToolRun run = space.Run(kTestBox, c.options);
         const std::string label = c.options[0] + " " + (c.options.size() > 1 ? c.options[1] : "");
         EXPECT_EQ(run.exitCode, 2) << label << ": " << run.errors;
@@ -170,7 +145,7 @@ TEST(BadUsage, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
         EXPECT_EQ(lines[0].rfind(c.named + ":", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.value), std::string::npos) << lines[0];
         EXPECT_EQ(run.output, "") << label;
-        EXPECT_EQ(Tree(space.Dir().Path()), before) << label;
+        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << label;
     }
 }
 
@@ -247,7 +222,7 @@ TEST_F(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
     for (const auto& c : cases) {
         const Workspace space;
         if (c.prepare) c.prepare(space);
-        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const std::vector<std::string> before = TreeOf(space.Dir().Path());
         const ToolRun run = space.Run(c.font, c.options);
         EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.errors;
         const std::vector<std::string> lines = Lines(run.errors);
@@ -256,7 +231,7 @@ TEST_F(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
         EXPECT_EQ(lines[0].back(), '.') << lines[0];
         EXPECT_NE(lines[0].find(c.said), std::string::npos) << c.what << ": " << lines[0];
         EXPECT_EQ(run.output, "") << c.what;
-        EXPECT_EQ(Tree(space.Dir().Path()), before) << c.what;
+        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.what;
     }
 }
 
@@ -288,7 +263,7 @@ TEST(BadSettings, ASettingsFileThatCannotBeReadIsAnErrorWithSettings) {
         fs::create_directories(space.File("config/rastrum"));
         const std::string settings = space.File("config/rastrum/rastrum.ini");
         c.make(settings);
-        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const std::vector<std::string> before = TreeOf(space.Dir().Path());
         const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + space.File("config"), RASTRUM_CLI};
         std::vector<std::string> arguments = environment;
         for (const std::string& argument : space.Arguments(kTestCell, {"--settings"})) arguments.push_back(argument);
@@ -299,7 +274,7 @@ TEST(BadSettings, ASettingsFileThatCannotBeReadIsAnErrorWithSettings) {
         }
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_EQ(run.errors, "Rastrum: Cannot read the settings file " + settings + ": " + c.reason + ".\n") << c.what;
-        EXPECT_EQ(Tree(space.Dir().Path()), before) << c.what;
+        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.what;
 
         arguments.pop_back();  // --settings
         EXPECT_EQ(testing::RunTool("env", arguments, space.Dir().Path().string()).exitCode, 0) << c.what;
@@ -319,24 +294,24 @@ TEST(BadPlace, OutputNamesThatAreFoldersLoseNothing) {
         fs::remove(space.File(c.folder));
         fs::create_directory(space.File(c.folder));
         WriteFile(space.File(std::string(c.folder) + "/kept"), "kept");
-        std::vector<std::string> before = Tree(space.Dir().Path());
+        std::vector<std::string> before = TreeOf(space.Dir().Path());
         const ToolRun run = space.Run(kTestCell);
         EXPECT_EQ(run.exitCode, 1) << c.folder;
         EXPECT_EQ(run.errors, c.said);
-        EXPECT_EQ(Tree(space.Dir().Path()), before) << c.folder;
+        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.folder;
     }
 }
 
 TEST(BadPlace, AFolderWithoutWritePermissionLosesNothing) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
     const Workspace space;
-    const std::vector<std::string> before = Tree(space.Dir().Path());
+    const std::vector<std::string> before = TreeOf(space.Dir().Path());
     fs::permissions(space.Dir().Path(), fs::perms::owner_read | fs::perms::owner_exec);
     const ToolRun run = space.Run(kTestCell);
     fs::permissions(space.Dir().Path(), fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "Rastrum: Unable to create x.gf: Permission denied.\n");
-    EXPECT_EQ(Tree(space.Dir().Path()), before);
+    EXPECT_EQ(TreeOf(space.Dir().Path()), before);
 }
 
 // The lengths of x.gf and x.pl when nothing fails.
@@ -355,12 +330,12 @@ TEST_F(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
                                                gfLength - 1};
     for (const std::uint64_t limit : limits) {
         const Workspace space;
-        const std::vector<std::string> before = Tree(space.Dir().Path());
+        const std::vector<std::string> before = TreeOf(space.Dir().Path());
         const ToolRun run = space.RunWithFileSizeLimit(limit, serif_);
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.gf: File too large.\n") << limit;
         EXPECT_EQ(run.output, "") << limit;
-        EXPECT_EQ(Tree(space.Dir().Path()), before) << limit;
+        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << limit;
     }
 }
 
@@ -376,7 +351,7 @@ TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.pl: File too large.\n") << limit;
         EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf) << limit;
         EXPECT_EQ(ReadFile(space.File("x.pl")), kOldPl) << limit;
-        EXPECT_EQ(Tree(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
+        EXPECT_EQ(TreeOf(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
     }
     const Workspace space;
     const ToolRun run = space.RunWithFileSizeLimit(plLength, serif_, small);

@@ -21,15 +21,7 @@ testing::ToolRun Cli(const std::vector<std::string>& arguments, const testing::T
     return testing::RunTool(RASTRUM_CLI, arguments, dir.Path().string());
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using testing::Lines;
 
 // Tests of conversions of an installed family: DejaVu Serif, skipped when it is not installed.
 class CommandLine : public ::testing::Test {

@@ -21,7 +21,7 @@
 namespace rastrum {
 namespace {
 
-std::string TestFont(const std::string& name) { return std::string(RASTRUM_TEST_FONTS) + "/" + name; }
+using testing::TestFont;
 
 // The value of `property` in the character entry of `code`: 0 where the entry leaves it out,
 // NaN where there is no such character.

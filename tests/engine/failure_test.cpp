@@ -73,14 +73,7 @@ private:
     }
 };
 
-// Every entry under `directory`, folders and their content included.
-std::vector<std::string> Tree(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(directory))
-        names.push_back(fs::relative(entry.path(), directory).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::TreeOf;
 
 // "Sample Face" at 10 pt on a 300 dpi device, written as "Sample F.gf" and "Sample F.pl" over the
 // files of an earlier conversion.
@@ -256,7 +249,7 @@ TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
     for (const auto& c : cases) {
         Scene s;
         c.arrange(s);
-        const std::vector<std::string> before = Tree(s.dir.Path());
+        const std::vector<std::string> before = TreeOf(s.dir.Path());
         std::string expected = c.error;
         expected.replace(expected.find('%'), 1, s.dir.Path().string());
         try {
@@ -265,7 +258,7 @@ TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
         } catch (const RastrumError& error) {
             EXPECT_EQ(std::string(error.what()), expected) << c.place;
         }
-        EXPECT_EQ(Tree(s.dir.Path()), before) << c.place;
+        EXPECT_EQ(TreeOf(s.dir.Path()), before) << c.place;
         if (fs::is_regular_file(s.plPath)) {
             EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.place;
         }

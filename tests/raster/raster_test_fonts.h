@@ -7,6 +7,7 @@
 
 #include "raster/freetype_rasterizer.h"
 #include "support/installed_faces.h"
+#include "support/temp_dir.h"
 
 namespace rastrum {
 
@@ -46,8 +47,6 @@ inline const std::string kDejaVuSerifItalic = InstalledFaceFile("DejaVu Serif", 
 // Skips the test when `file`, one of the installed faces above, is missing.
 #define RASTRUM_SKIP_WITHOUT_FACE(file) \
     if ((file).empty()) GTEST_SKIP() << ::rastrum::testing::MissingFaceReason("DejaVu Serif")
-
-inline std::string TestFont(const std::string& name) { return std::string(RASTRUM_TEST_FONTS) + "/" + name; }
 
 // The face of `file` at an em of `emPixels` pixels.
 inline std::unique_ptr<RenderContext> OpenFontFile(const std::string& file, int emPixels,

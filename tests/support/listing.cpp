@@ -1,9 +1,21 @@
 #include "support/listing.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
 namespace rastrum::testing {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
 
 std::size_t CountOf(const std::string& text, const std::string& needle) {
     std::size_t count = 0;

@@ -3,8 +3,12 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace rastrum::testing {
+
+// The lines of `text`, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
 
 // How often `needle` occurs in `text`.
 std::size_t CountOf(const std::string& text, const std::string& needle);

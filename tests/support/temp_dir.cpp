@@ -41,4 +41,22 @@ void WriteFile(const std::string& path, const std::string& content) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::vector<std::string> TreeOf(const std::filesystem::path& directory) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        const std::string name = std::filesystem::relative(entry.path(), directory).string();
+        if (entry.is_directory()) {
+            entries.push_back(name + "/");
+        } else if (entry.is_regular_file()) {
+            entries.push_back(name + " = " + ReadFile(entry.path().string()));
+        } else {
+            entries.push_back(name + " (special)");
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string TestFont(const std::string& name) { return std::string(RASTRUM_TEST_FONTS) + "/" + name; }
+
 }  // namespace rastrum::testing

@@ -26,6 +26,13 @@ private:
 // The names in a folder, sorted.
 std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
 
+// Every entry under `directory` with its content (folders as "name/"), sorted: what a test compares
+// before and after a command that must leave a folder as it was.
+std::vector<std::string> TreeOf(const std::filesystem::path& directory);
+
+// A committed test font (tests/fonts/) by file name.
+std::string TestFont(const std::string& name);
+
 // The text of the RastrumError that `call` raises, or nothing when it raises none.
 template <typename Call>
 std::optional<std::string> ErrorOf(Call call) {
