@@ -159,6 +159,7 @@ private slots:
     void pdfFileHoldsTheTableAtTheDeviceResolution();
     void printingTwiceGivesTheSamePage();
     void boldFacePrintsBoldGlyphsWithRegularLabels();
+    void destinationOrderFollowsTheCodeTable();
     void refusedOrFailedJobsLeaveNoFile_data();
     void refusedOrFailedJobsLeaveNoFile();
     void printerPageArrivesInThePrintersOutputFolder();
@@ -272,6 +273,25 @@ void PrintTest::boldFacePrintsBoldGlyphsWithRegularLabels() {
         QCOMPARE(InkInCell(pictures[1], page, k, 0), InkInCell(pictures[0], page, k, 0));
         QCOMPARE(InkInCell(pictures[1], page, 0, k), InkInCell(pictures[0], page, 0, k));
     }
+}
+
+void PrintTest::destinationOrderFollowsTheCodeTable() {
+    if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
+    WindowRig rig;
+    const std::string table = rig.dir.File("table.ctf");
+    rastrum::testing::WriteFile(table, "[Encoding]\nc65=-1\nc66=1\nc1=-1\n");  // A left out, B into cell 01
+    rastrum::testing::WriteFile(rig.settings.Path(), "[Options]\nPreview=1\nCTfile=" + table + "\n");
+    TForm1& window = WindowWithFace(rig, 300);
+    rig.messages.shown.clear();
+    rig.print.answer = ToPdfFile(rig.dir.File("page.pdf"));
+    window.PrintGlyphs1Click();
+    QCOMPARE(rig.messages.shown, std::vector<Message>{});
+    const Picture picture = Rendered(rig.dir.File("page.pdf"), 300);
+    const Page page{300, 133, 22};
+    QCOMPARE(InkOfCode(picture, page, 'A'), 0);
+    QCOMPARE(InkOfCode(picture, page, 'B'), 0);
+    QVERIFY(InkOfCode(picture, page, 1) > 0);
+    QVERIFY(InkOfCode(picture, page, 'C') > 0);
 }
 
 void PrintTest::refusedOrFailedJobsLeaveNoFile_data() {
