@@ -2,6 +2,8 @@
 // read back by poppler (pdfinfo, pdftotext, pdftoppm), the errors that stop it, and a PDF printer
 // of a CUPS server this test starts.
 #include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -24,6 +26,7 @@
 #include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "ui/print_command.h"
+#include "ui/qt_services.h"
 #include "ui_test_support.h"
 
 using namespace rastrum;
@@ -164,6 +167,7 @@ private slots:
     void refusedOrFailedJobsLeaveNoFile();
     void printerPageArrivesInThePrintersOutputFolder();
     void aPrinterThatIsGoneIsReported();
+    void qtPrintDialogOffersThePrintersAndAPdfFile();
 
 private:
     std::unique_ptr<CupsServer> cups_;
@@ -398,6 +402,27 @@ void PrintTest::aPrinterThatIsGoneIsReported() {
     QCOMPARE(shown.title, std::string("Rastrum"));
     QCOMPARE(shown.icon, MessageIcon::Stop);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The real dialog, answered by closing it as soon as it shows.
+void PrintTest::qtPrintDialogOffersThePrintersAndAPdfFile() {
+    if (!cups_) QSKIP(cupsMissing_.c_str());
+    QVERIFY2(cups_->AddPdfPrinter("RastrumListed", false), cups_->Failure().c_str());
+    QtPrintDialog dialog;
+    QPrinter printer(QPrinter::HighResolution);
+    QStringList offered;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!shown) return;
+        for (const QComboBox* list : shown->findChildren<QComboBox*>())
+            for (int row = 0; row < list->count(); ++row) offered << list->itemText(row);
+        shown->reject();
+    });
+    closer.start(20);
+    QVERIFY(!dialog.Choose(printer));
+    QVERIFY2(offered.contains("RastrumListed") && offered.contains("Print to File (PDF)"), qPrintable(offered.join(", ")));
+    QVERIFY2(cups_->RemovePrinter("RastrumListed"), cups_->Failure().c_str());
 }
 
 QTEST_MAIN(PrintTest)
