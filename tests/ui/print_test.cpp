@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,15 +124,19 @@ int InkOfCode(const Picture& picture, const Page& page, int code) {
 }
 
 std::string PdfInfo(const std::string& pdf) { return RunTool("pdfinfo", {pdf}).output; }
-bool HasOnePage(const std::string& pdf) { return std::regex_search(PdfInfo(pdf), std::regex("\nPages: +1\n")); }
+bool HasOnePage(const std::string& pdf) {
+    return QRegularExpression("\nPages: +1\n").match(QString::fromStdString(PdfInfo(pdf))).hasMatch();
+}
 std::string PdfText(const std::string& pdf) { return RunTool("pdftotext", {"-raw", pdf, "-"}).output; }
 
 // The top-left corner of the first word `text` on the page, in points, as pdftotext places it.
 std::optional<QPointF> WordAt(const std::string& pdf, const std::string& text) {
-    const std::string html = RunTool("pdftotext", {"-bbox", pdf, "-"}).output;
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-    for (auto match = std::sregex_iterator(html.begin(), html.end(), word); match != std::sregex_iterator(); ++match)
-        if ((*match)[3] == text) return QPointF(std::stod((*match)[1]), std::stod((*match)[2]));
+    const QString html = QString::fromStdString(RunTool("pdftotext", {"-bbox", pdf, "-"}).output);
+    const QRegularExpression word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (QRegularExpressionMatchIterator words = word.globalMatch(html); words.hasNext();) {
+        const QRegularExpressionMatch match = words.next();
+        if (match.captured(3).toStdString() == text) return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
+    }
     return std::nullopt;
 }
 
