@@ -109,7 +109,8 @@ bool CupsServer::AddPdfPrinterWritingTo(const QString& name, const std::string& 
     std::error_code error;
     std::filesystem::create_directories(dir_.Path() / "cups-pdf-log", error);
     try {
-        rastrum::testing::WriteFile(configuration, "Out " + outFolder + "\nAnonDirName " + outFolder + "\nLog " +
+        rastrum::testing::WriteFile(configuration, "Out " + outFolder + "\nAnonDirName " + outFolder + "\nSpool " +
+                                                       dir_.File("cups-pdf-spool") + "\nLog " +
                                                        dir_.File("cups-pdf-log") + "\n");
     } catch (const std::exception& failure) {
         failure_ = std::string("cannot configure the PDF printer: ") + failure.what();
