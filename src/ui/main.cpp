@@ -52,15 +52,17 @@ int main(int argc, char** argv) {
     CodeTableFileDialog files;
     DesktopUrlOpener urls;
     ModalDialogRunner dialogs;
+    QtPrintDialog printDialog;
     PosixProcessStarter starter;
     SystemClock clock;
 
     TForm1 window(WindowServices{settingsFile, messages, fonts, devices, printers, files, urls, dialogs, starter, clock,
-                                 catalog, faces, ProgramDirectory()});
+                                 catalog, faces, ProgramDirectory(), &printDialog});
     messages.SetParent(&window);
     fonts.SetParent(&window);
     devices.SetParent(&window);
     files.SetParent(window.OptDlg);
+    printDialog.SetParent(&window);
     window.show();
     if (quitWhenShown)
         QTimer::singleShot(0, &application, [&application] {

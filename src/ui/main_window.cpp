@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -22,10 +23,12 @@
 #include "engine/job_steps.h"
 #include "raster/freetype_rasterizer.h"
 #include "settings/device_settings.h"
+#include "glyphtable/printed_table.h"
 #include "glyphtable/screen_table.h"
 #include "ui/about_box.h"
 #include "ui/layout96.h"
 #include "ui/options_dialog.h"
+#include "ui/print_command.h"
 
 namespace rastrum::ui {
 
@@ -320,10 +323,38 @@ void TForm1::Button1Click() {
     }
 }
 
+QPrinter& TForm1::PrintPrinter() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (device_.kind == DeviceKind::Printer) printer_->setPrinterName(QString::fromStdString(device_.name));
+    }
+    return *printer_;
+}
+
 void TForm1::PrintGlyphs1Click() {
     if (selectedFont_.faceName == kNoFontFaceName) {
         services_.messages.Show({"No font selected.", kErrorTitle, MessageIcon::None});
         return;
+    }
+    if (services_.print == nullptr) return;
+    QPrinter& printer = PrintPrinter();
+    const QString title = QString::fromStdString("Glyph table of " + selectedFont_.faceName);
+    printer.setDocName(title);
+    if (!services_.print->Choose(printer)) return;
+    try {
+        const int resolution = PageResolution(printer, resolutionY_, services_.printers);
+        const PrintedTableGeometry geometry = PrintedTableGeometryFor(resolution);
+        PrintedTableRequest request;
+        request.font = selectedFont_;
+        request.preview = OptDlg->CurrentSettings().Preview;
+        request.codeTableFile = OptDlg->CurrentSettings().CTfile;
+        BusyPointer busy;
+        PrintOnePage(printer, resolution, title, [&](QPainter& painter) {
+            PainterCanvas canvas(painter, services_.faces);
+            DrawPrintedTable(canvas, geometry, request, tableCodes_, services_.messages);
+        });
+    } catch (const RastrumError& error) {
+        services_.messages.Show(ErrorReport(error.what()));
     }
 }
 

@@ -120,6 +120,7 @@ private:
     void BuildMenu();
     void ReadResolution(const OutputDevice& device, bool warnOnFailure);
     void DrawGlyphTable();
+    QPrinter& PrintPrinter();
     ConversionEngine& Engine();
 
     WindowServices services_;
@@ -136,6 +137,9 @@ private:
     std::unique_ptr<FontRasterizer> rasterizer_;
     std::unique_ptr<ConversionEngine> engine_;
     std::optional<ConversionOutcome> lastConversion_;
+    // The printer or PDF file last chosen in the Print glyphs dialog, where the next one starts.
+    // Only the Device command changes the resolution of the conversions.
+    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace rastrum::ui

@@ -48,10 +48,11 @@ std::optional<DrawableFace> LoadFace(const FaceLocation& location, int cellHeigh
     return face;
 }
 
-// A font of the family whose cell (ascent plus descent) is `cellHeight` pixels of `device`.
+// A font of the family whose cell (ascent plus descent) is `cellHeight` pixels of `device`. A
+// family that is not installed is the one fontconfig substitutes for it ("Arial" a sans, "Courier
+// New" a monospaced face), so no style hint overrides that choice.
 QFont CellSizedFont(const std::string& family, int cellHeight, QPaintDevice* device) {
     QFont font(QString::fromStdString(family));
-    font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(std::max(1, cellHeight));
     const int cell = QFontMetrics(font, device).height();
     if (cell > 0 && cell != cellHeight)

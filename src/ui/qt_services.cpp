@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrintDialog>
 
 namespace rastrum::ui {
 
@@ -16,6 +17,14 @@ std::optional<std::string> CodeTableFileDialog::Choose(const QString& startDirec
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
+}
+
+bool QtPrintDialog::Choose(QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent_);
+    dialog.setWindowTitle("Print glyphs");
+    // One page: page ranges, copies and collation do not apply.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 int ModalDialogRunner::Run(QDialog& dialog) { return dialog.exec(); }

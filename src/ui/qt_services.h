@@ -1,6 +1,6 @@
 #pragma once
 // The real outside services of the program: the desktop's URL opener, the file-open dialog for
-// code tables, and modal dialogs run by exec().
+// code tables, Qt's print dialog, and modal dialogs run by exec().
 #include "ui/outside_services.h"
 
 class QWidget;
@@ -17,6 +17,17 @@ public:
     explicit CodeTableFileDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     std::optional<std::string> Choose(const QString& startDirectory) override;
+
+private:
+    QWidget* parent_;
+};
+
+// Qt's print dialog: the printers of the printing system, and printing to a PDF file.
+class QtPrintDialog final : public PrintDialog {
+public:
+    explicit QtPrintDialog(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    bool Choose(QPrinter& printer) override;
 
 private:
     QWidget* parent_;

@@ -1,5 +1,6 @@
 #include "cups_server.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+constexpr const char* kPdfConfigurationFolder = "/etc/cups";
 
 QString Executable(const char* name) {
     const QString found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
@@ -48,6 +50,8 @@ CupsServer::CupsServer() {
     socket_ = root + "/cups.sock";
     for (const char* folder : {"spool", "cache", "state", "tmp", "log", "ppd"})
         std::filesystem::create_directories(dir_.Path() / folder);
+    // The filters run as the unprivileged user of the printing system and write their files here.
+    std::filesystem::permissions(dir_.Path() / "tmp", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
     rastrum::testing::WriteFile(dir_.File("cupsd.conf"), ServerConfiguration(socket_));
     rastrum::testing::WriteFile(dir_.File("cups-files.conf"), FilesConfiguration(root));
     ::setenv("CUPS_SERVER", socket_.c_str(), 1);
@@ -74,6 +78,7 @@ CupsServer::CupsServer() {
 }
 
 CupsServer::~CupsServer() {
+    for (const std::string& configuration : pdfConfigurations_) std::filesystem::remove(configuration);
     if (cupsd_.state() == QProcess::NotRunning) return;
     cupsd_.terminate();
     if (!cupsd_.waitForFinished(10000)) {
@@ -94,6 +99,25 @@ bool CupsServer::Admin(const QStringList& arguments) {
 bool CupsServer::AddPdfPrinter(const QString& name, bool makeDefault) {
     if (!Admin({"-p", name, "-E", "-v", "cups-pdf:/", "-P", kPdfPpd})) return false;
     return !makeDefault || Admin({"-d", name});
+}
+
+bool CupsServer::AddPdfPrinterWritingTo(const QString& name, const std::string& outFolder) {
+    // The queue's key names its configuration file: unique to this server and this printer.
+    const std::string key = "rastrum-test-" + std::to_string(QCoreApplication::applicationPid()) + "-" + name.toStdString();
+    const std::string configuration = std::string(kPdfConfigurationFolder) + "/cups-pdf-" + key + ".conf";
+    std::filesystem::create_directories(outFolder);
+    std::error_code error;
+    std::filesystem::create_directories(dir_.Path() / "cups-pdf-log", error);
+    try {
+        rastrum::testing::WriteFile(configuration, "Out " + outFolder + "\nAnonDirName " + outFolder + "\nSpool " +
+                                                       dir_.File("cups-pdf-spool") + "\nLog " +
+                                                       dir_.File("cups-pdf-log") + "\n");
+    } catch (const std::exception& failure) {
+        failure_ = std::string("cannot configure the PDF printer: ") + failure.what();
+        return false;
+    }
+    pdfConfigurations_.push_back(configuration);
+    return Admin({"-p", name, "-E", "-v", QString::fromStdString("cups-pdf:/" + key), "-P", kPdfPpd});
 }
 
 }  // namespace rastrum::ui::testing

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -30,6 +31,10 @@ public:
     // lpadmin on this server; false with Failure() set when it fails.
     bool Admin(const QStringList& arguments);
     bool AddPdfPrinter(const QString& name, bool makeDefault);
+    // A PDF printer that leaves its pages in `outFolder`. cups-pdf reads the configuration of a
+    // queue from its system folder only, so a configuration file of this server's own is put
+    // there for the life of the server; false with Failure() set when that folder is not writable.
+    bool AddPdfPrinterWritingTo(const QString& name, const std::string& outFolder);
     bool RemovePrinter(const QString& name) { return Admin({"-x", name}); }
 
 private:
@@ -38,6 +43,7 @@ private:
     QProcess cupsd_;
     bool running_ = false;
     std::string failure_;
+    std::vector<std::string> pdfConfigurations_;
 };
 
 }  // namespace rastrum::ui::testing

@@ -2,6 +2,7 @@
 // Answers for the window's outside services, so that a test drives every command without a
 // modal dialog waiting for a person, and a window assembled with them.
 #include <QDialog>
+#include <QPrinter>
 #include <QString>
 #include <QUrl>
 
@@ -88,6 +89,18 @@ public:
     std::vector<QString> shown;
 };
 
+// Answers the Print glyphs dialog: `answer` sets the printer or the PDF file on the printer
+// object, as a person would in Qt's print dialog, and says whether the dialog was confirmed.
+class ScriptedPrint final : public PrintDialog {
+public:
+    bool Choose(QPrinter& printer) override {
+        ++asked;
+        return answer && answer(printer);
+    }
+    std::function<bool(QPrinter&)> answer;
+    int asked = 0;
+};
+
 class FixedClock final : public Clock {
 public:
     DateTimeText Now() const override { return {"01/01/26", "12:00:00"}; }
@@ -106,6 +119,7 @@ struct WindowRig {
     ScriptedFiles files;
     RecordingUrls urls;
     ScriptedDialogs dialogs;
+    ScriptedPrint print;
     PosixProcessStarter starter;
     FixedClock clock;
     CatalogSource catalog;
@@ -115,7 +129,7 @@ struct WindowRig {
 
     TForm1& Open() {
         window = std::make_unique<TForm1>(WindowServices{settings, messages, fonts, devices, printers, files, urls,
-                                                         dialogs, starter, clock, catalog, faces, programDirectory});
+                                                         dialogs, starter, clock, catalog, faces, programDirectory, &print});
         return *window;
     }
 };
