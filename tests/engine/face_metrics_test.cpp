@@ -16,6 +16,7 @@
 #include "support/recording_sinks.h"
 #include "support/recording_starter.h"
 #include "support/temp_dir.h"
+#include "support/test_fonts.h"
 #include "support/tex_tools.h"
 
 namespace rastrum {

@@ -7,7 +7,7 @@
 
 #include "raster/freetype_rasterizer.h"
 #include "support/installed_faces.h"
-#include "support/temp_dir.h"
+#include "support/test_fonts.h"
 
 namespace rastrum {
 

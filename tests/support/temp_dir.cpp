@@ -57,6 +57,4 @@ std::vector<std::string> TreeOf(const std::filesystem::path& directory) {
     return entries;
 }
 
-std::string TestFont(const std::string& name) { return std::string(RASTRUM_TEST_FONTS) + "/" + name; }
-
 }  // namespace rastrum::testing

@@ -30,9 +30,6 @@ std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
 // before and after a command that must leave a folder as it was.
 std::vector<std::string> TreeOf(const std::filesystem::path& directory);
 
-// A committed test font (tests/fonts/) by file name.
-std::string TestFont(const std::string& name);
-
 // The text of the RastrumError that `call` raises, or nothing when it raises none.
 template <typename Call>
 std::optional<std::string> ErrorOf(Call call) {
