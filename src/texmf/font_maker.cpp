@@ -171,6 +171,7 @@ std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Ren
     request.resolution = rendering.resolution;
     request.settings.CTfile = entry.codeTable;
     request.outputDirectory = folder.Path().string();
+    request.ligatures = entry.ligatures;
 
     FreeTypeRasterizer rasterizer(catalog_);
     NullProgressSink progress;
