@@ -17,6 +17,7 @@ namespace {
 
 const Message kNotEnoughMemory{"Rastrum: Not enough memory", "Warning", MessageIcon::Warning};
 
+// The character set of a face in code page 1252 (OutlineMetrics::tmCharSet).
 constexpr std::uint8_t kAnsiCharSet = 0;
 
 // The x-height is the height of 'x', in the face's own character set as in code page 1252.
