@@ -26,6 +26,7 @@ struct ConvertOptions {
     std::optional<std::string> pkDirectory;
     bool pltotf = false;
     std::optional<std::string> tfmDirectory;
+    bool ligatures = false;
 };
 
 struct ParsedCommandLine {

@@ -97,7 +97,7 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
         gauge.Hide();
 
         OutputFile plFile(outcome.plPath);
-        WritePlFile(plFile, ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_));
+        WritePlFile(plFile, ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_, request.ligatures));
         plFile.Finish();
         // Both files are complete: they replace the old ones one right after the other, and
         // should the PL file not go in place, the old GF file goes back.

@@ -25,6 +25,7 @@ struct ConversionRequest {
     DeviceResolution resolution;
     Settings settings;  // the code table and the TeX tools
     std::string outputDirectory;  // where the GF and PL files go; empty: the current directory
+    bool ligatures = false;  // TeX's ligatures ("--", "``" ...) added to the kerning program
 };
 
 struct ConversionOutcome {

@@ -23,10 +23,18 @@ std::size_t KernCount(const std::vector<PlKernGroup>& program) {
     return count;
 }
 
-bool FitsAsItIs(const std::vector<PlKernGroup>& program, std::size_t kerns) {
-    const std::size_t amounts = std::min(kerns, kTfmKernAmounts + 1);
-    const std::size_t steps = kerns + program.size();
+std::size_t LigatureCount(const std::vector<PlKernGroup>& program) {
+    std::size_t count = 0;
+    for (const PlKernGroup& group : program) count += group.ligatures.size();
+    return count;
+}
+
+bool Fits(std::size_t steps, std::size_t amounts) {
     return steps <= kTfmLigKernSteps && amounts <= kTfmKernAmounts && steps + amounts <= kTfmWordsForKerning;
+}
+
+bool FitsAsItIs(const std::vector<PlKernGroup>& program, std::size_t kerns) {
+    return Fits(kerns + LigatureCount(program) + program.size(), std::min(kerns, kTfmKernAmounts + 1));
 }
 
 }  // namespace
@@ -44,15 +52,18 @@ std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program) {
 
     std::vector<std::vector<bool>> keep(program.size());
     for (std::size_t g = 0; g < program.size(); ++g) keep[g].assign(program[g].kerns.size(), false);
+    // The ligatures stay, with their labels.
     std::set<std::size_t> labels;
+    for (std::size_t g = 0; g < program.size(); ++g)
+        if (!program[g].ligatures.empty()) labels.insert(g);
+    const std::size_t ligatures = LigatureCount(program);
     std::set<std::string> amounts;
     std::size_t kept = 0;
     for (const KernAt& at : order) {
         const std::string amount = FormatPlReal(program[at.group].kerns[at.kern].amount, 6);
         const std::size_t labelCount = labels.size() + (labels.contains(at.group) ? 0 : 1);
         const std::size_t amountCount = amounts.size() + (amounts.contains(amount) ? 0 : 1);
-        const std::size_t steps = kept + 1 + labelCount;
-        if (steps > kTfmLigKernSteps || amountCount > kTfmKernAmounts || steps + amountCount > kTfmWordsForKerning) break;
+        if (!Fits(ligatures + kept + 1 + labelCount, amountCount)) break;
         labels.insert(at.group);
         amounts.insert(amount);
         keep[at.group][at.kern] = true;
@@ -61,10 +72,10 @@ std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program) {
 
     std::vector<PlKernGroup> fitted;
     for (std::size_t g = 0; g < program.size(); ++g) {
-        PlKernGroup group{program[g].left, {}};
+        PlKernGroup group{program[g].left, {}, std::move(program[g].ligatures)};
         for (std::size_t k = 0; k < program[g].kerns.size(); ++k)
             if (keep[g][k]) group.kerns.push_back(program[g].kerns[k]);
-        if (!group.kerns.empty()) fitted.push_back(std::move(group));
+        if (!group.kerns.empty() || !group.ligatures.empty()) fitted.push_back(std::move(group));
     }
     program = std::move(fitted);
     return kept;

@@ -1,5 +1,5 @@
 #pragma once
-// The kerning program cut to what a TFM file holds.
+// The lig/kern program cut to what a TFM file holds.
 //
 // A TFM file is at most 32767 words long (its length lf is a 15-bit number): 6 words of lengths,
 // the header (18 words with a family and a coding scheme), one char_info word per code from the
@@ -20,8 +20,9 @@ inline constexpr std::size_t kTfmWordsForKerning = 32767 - (6 + 18 + 256 + 256 +
 inline constexpr std::size_t kTfmLigKernSteps = 32509;
 inline constexpr std::size_t kTfmKernAmounts = 5000;
 
-// Leaves the kerns of the largest amounts (by magnitude; of equal ones those first in the
-// program) that fit, in their order, and drops the groups left empty. Returns how many kerns stay.
+// Keeps every ligature and, beside them, the kerns of the largest amounts (by magnitude; of equal
+// ones those first in the program) that fit, in their order, and drops the groups left empty.
+// Ligature steps and their labels count like those of kerns. Returns how many kerns stay.
 std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program);
 
 }  // namespace rastrum

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/kerning_fit.h"
+#include "engine/tex_ligatures.h"
+#include "raster/kerning.h"
 
 namespace rastrum {
 
@@ -15,12 +17,21 @@ namespace {
 
 const Message kNotEnoughMemory{"Rastrum: Not enough memory", "Warning", MessageIcon::Warning};
 
+// The character set of a face in code page 1252 (OutlineMetrics::tmCharSet).
+constexpr std::uint8_t kAnsiCharSet = 0;
+
 // The x-height is the height of 'x', in the face's own character set as in code page 1252.
 constexpr std::uint8_t kXHeightCode = 120;
 
 Message KerningCut(std::size_t dropped, std::size_t all) {
     return {"The kerning program is longer than a TFM file holds: " + std::to_string(dropped) + " of " +
                 std::to_string(all) + " kerning pairs, those of the smallest amounts, are left out.",
+            kWarningTitle, MessageIcon::Warning};
+}
+
+Message PairsDropped(std::size_t all, std::size_t dropped) {
+    return {"The face has " + std::to_string(all) + " kerning pairs at this size; the " + std::to_string(dropped) +
+                " of the smallest amounts were left out (at most " + std::to_string(kMaxKerningPairs) + " are kept).",
             kWarningTitle, MessageIcon::Warning};
 }
 
@@ -100,34 +111,55 @@ std::vector<PlKernGroup> KerningProgram(const std::vector<KerningPair>& pairs, c
     return program;
 }
 
-void ComputeKerning(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
-                    const CodeMap& codes, MessageSink& messages) {
+// Reads the qualifying pairs into `font` (no kerning section, or a program of their kerns);
+// returns how many there are.
+std::size_t ReadKerning(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
+                        const CodeMap& codes, MessageSink& messages) {
     const std::size_t count = context.CountKerningPairs();
+    if (const std::size_t dropped = context.CountDroppedKerningPairs(); dropped > 0)
+        messages.Show(PairsDropped(count + dropped, dropped));
     if (count == 0) {
         font.kerning = PlKerning::NoPairs;
-        return;
+        return 0;
     }
     std::optional<std::vector<KerningPair>> pairs = AllocatePairs(count);
     if (!pairs) {
         messages.Show(kNotEnoughMemory);
         font.kerning = PlKerning::Omitted;
-        return;
+        return 0;
     }
     context.GetKerningPairs(*pairs);
     KeepQualifyingPairs(*pairs, metrics);
     font.kerning = PlKerning::Program;
     font.ligTable = KerningProgram(*pairs, job.outlineMetrics, codes);
+    return pairs->size();
+}
+
+// TeX's ligatures belong to faces in code page 1252: a symbol face's codes are other characters.
+bool HasTexLigatures(const JobParameters& job) { return job.outlineMetrics.tmCharSet == kAnsiCharSet; }
+
+void ComputeLigKernProgram(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
+                           const CodeMap& codes, bool texLigatures, MessageSink& messages) {
+    const std::size_t pairs = ReadKerning(font, job, context, metrics, codes, messages);
+    if (texLigatures && HasTexLigatures(job)) {
+        const std::vector<PlKernGroup> ligatures = TexLigatureGroups(metrics, codes);
+        if (!ligatures.empty()) {
+            font.kerning = PlKerning::Program;
+            MergeLigatures(font.ligTable, ligatures);
+        }
+    }
+    if (font.kerning != PlKerning::Program) return;
     const std::size_t kept = FitKerningProgramToTfm(font.ligTable);
-    if (kept < pairs->size()) messages.Show(KerningCut(pairs->size() - kept, pairs->size()));
+    if (kept < pairs) messages.Show(KerningCut(pairs - kept, pairs));
 }
 
 }  // namespace
 
 PlFont ComputePlFont(const JobParameters& job, const SelectedFont& font, RenderContext& context,
-                     const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages) {
+                     const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages, bool texLigatures) {
     PlFont pl;
     pl.header = ComputeHeader(job, font, context);
-    ComputeKerning(pl, job, context, metrics, codes, messages);
+    ComputeLigKernProgram(pl, job, context, metrics, codes, texLigatures, messages);
     for (int code = 0; code < 256; ++code) {
         if (!metrics.Converted[code]) continue;
         pl.characters.push_back({codes.DestinationCode(static_cast<std::uint8_t>(code)), metrics.Width[code],

@@ -28,10 +28,21 @@ struct PlKern {
     bool operator==(const PlKern&) const = default;
 };
 
-// The kerns of one left character, in the order they are written.
+// A ligature: the left character followed by `right` becomes `result`, the two replaced by it.
+struct PlLigature {
+    std::uint8_t right = 0;
+    std::uint8_t result = 0;
+
+    bool operator==(const PlLigature&) const = default;
+};
+
+// The lig/kern steps of one left character: its ligatures first, so that a ligature wins over a
+// kern of the same pair (TeX takes the first step that matches), then its kerns, each in the
+// order they are written.
 struct PlKernGroup {
     std::uint8_t left = 0;
     std::vector<PlKern> kerns;
+    std::vector<PlLigature> ligatures = {};
 
     bool operator==(const PlKernGroup&) const = default;
 };
@@ -39,7 +50,7 @@ struct PlKernGroup {
 enum class PlKerning {
     NoPairs,  // the face has no kerning pairs: a comment says so
     Omitted,  // the pairs could not be read (no memory): no kerning section at all
-    Program,  // a LIGTABLE of `ligTable`, which may be empty
+    Program,  // a LIGTABLE of `ligTable`, which may be empty; the only kind with ligatures
 };
 
 struct PlCharacter {
@@ -53,7 +64,7 @@ struct PlCharacter {
 struct PlFont {
     PlHeader header;
     PlKerning kerning = PlKerning::NoPairs;
-    std::vector<PlKernGroup> ligTable;  // one group a left code, kerns only to characters of the font
+    std::vector<PlKernGroup> ligTable;  // one group a left code, steps only to characters of the font
     std::vector<PlCharacter> characters;  // in the order they are written
 };
 

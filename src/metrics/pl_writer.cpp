@@ -120,6 +120,8 @@ void WriteLigTable(PlText& out, const std::vector<PlKernGroup>& ligTable) {
     out.Line("(LIGTABLE");
     for (const PlKernGroup& group : ligTable) {
         out.Property("LABEL", "H ", Code(group.left));
+        for (const PlLigature& ligature : group.ligatures)
+            out.Property("LIG", "H ", Code(ligature.right), " H ", Code(ligature.result));
         for (const PlKern& kern : group.kerns)
             out.Property("KRN", "H ", Code(kern.right), " R ",
                          Real(kern.amount, [&] { return "KRN of " + Code(group.left) + " " + Code(kern.right); }));

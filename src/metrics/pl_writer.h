@@ -7,7 +7,7 @@
 //   (CHECKSUM H 00000000)
 //   (FONTDIMEN  (SLANT R s) (SPACE R w) (STRETCH R t) (SHRINK R k) (XHEIGHT R x)
 //               (QUAD R q) (EXTRASPACE R e)  )
-//   (LIGTABLE  [(LABEL H cc) (KRN H cc R k)... (STOP)]...  )
+//   (LIGTABLE  [(LABEL H cc) (LIG H cc H cc)... (KRN H cc R k)... (STOP)]...  )
 //       or (COMMENT NO KERNING INFORMATION SUPPLIED) for a face without kerning pairs
 //   per character: (CHARACTER H cc  (CHARWD R w) (CHARHT R h) [(CHARDP R d)] [(CHARIC R i)]  )
 //

@@ -184,6 +184,7 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
     request.resolution = rendering.resolution;
     request.settings.CTfile = entry.codeTable;
     request.outputDirectory = folder.Path().string();
+    request.ligatures = entry.ligatures;
 
     FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;

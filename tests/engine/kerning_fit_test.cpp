@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/pl_font_values.h"
+#include "engine/tex_ligatures.h"
 #include "metrics/pl_number.h"
 #include "metrics/pl_writer.h"
 #include "support/fake_render_context.h"
@@ -103,6 +104,63 @@ TEST(KerningFit, ALongProgramLosesItsSmallestKernsAndCompiles) {
         const std::string path = dir.File("full.pl");
         WritePlFile(path, FullFont(program));
         testing::ExpectCompilesToTfm(path, dir.File("full.tfm"));
+    }
+}
+
+std::size_t Ligatures(const std::vector<PlKernGroup>& program) {
+    std::size_t count = 0;
+    for (const auto& group : program) count += group.ligatures.size();
+    return count;
+}
+
+// Program(kerns, amounts) with TeX's ligatures merged into its groups (their left codes are
+// among its first 218 or so).
+std::vector<PlKernGroup> ProgramWithLigatures(std::size_t kerns, int amounts) {
+    std::vector<PlKernGroup> program = Program(kerns, amounts);
+    CharMetrics metrics;
+    metrics.Converted.fill(true);
+    MergeLigatures(program, TexLigatureGroups(metrics, CodeMap{}));
+    return program;
+}
+
+// Ligature steps count like kerns and are never cut: a program that fills a TFM file to the last
+// word with its kerns loses as many kerns as it has ligatures; one beyond it keeps every ligature.
+TEST(KerningFit, TheCutCountsLigaturesAndKeepsThem) {
+    // 31881 kerns in 147 groups and 100 amounts: 32028 steps and 100 words of amounts, all a TFM file holds.
+    const std::size_t full = 31881;
+    std::vector<PlKernGroup> kernsOnly = Program(full, 100);
+    ASSERT_EQ(FitKerningProgramToTfm(kernsOnly), full);
+
+    const struct {
+        const char* name;
+        std::size_t kerns;
+        int amounts;
+        std::size_t kept;  // 0: fewer than the kerns, any number
+    } cases[] = {
+        {"filled to the last word", full, 100, full - kTexLigatures.size()},
+        {"far beyond", 47524, 3000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PlKernGroup> program = ProgramWithLigatures(c.kerns, c.amounts);
+        ASSERT_EQ(Ligatures(program), kTexLigatures.size());
+        const std::size_t kept = FitKerningProgramToTfm(program);
+        if (c.kept > 0) {
+            EXPECT_EQ(kept, c.kept);
+        }
+        EXPECT_LT(kept, c.kerns);
+        EXPECT_EQ(Kerns(program), kept);
+        EXPECT_EQ(Ligatures(program), kTexLigatures.size());
+        std::set<std::string> amounts;
+        for (const PlKernGroup& group : program)
+            for (const PlKern& kern : group.kerns) amounts.insert(FormatPlReal(kern.amount, 6));
+        EXPECT_LE(kept + Ligatures(program) + program.size() + amounts.size(), kTfmWordsForKerning);
+
+        testing::TempDir dir;
+        const std::string path = dir.File("full.pl");
+        WritePlFile(path, FullFont(program));
+        const std::string listing = testing::ExpectCompilesToTfm(path, dir.File("full.tfm"));
+        EXPECT_NE(listing.find("(LIG O 55 O 226)"), std::string::npos);  // - - gives the en dash
     }
 }
 

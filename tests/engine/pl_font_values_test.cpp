@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,7 @@ public:
         metrics.Depth[code] = depth;
         metrics.ItalicCorrection[code] = italicCorrection;
     }
-    PlFont Compute() { return ComputePlFont(job, font, context, metrics, codes, messages); }
+    PlFont Compute() { return ComputePlFont(job, font, context, metrics, codes, messages, texLigatures); }
 
     JobParameters job;
     SelectedFont font;
@@ -57,6 +59,7 @@ public:
     CharMetrics metrics;
     CodeMap codes;
     testing::RecordingMessages messages;
+    bool texLigatures = false;
 };
 
 // The kerning program as the PL file shows it: "left right amount" with codes in hex.
@@ -272,6 +275,141 @@ TEST(PlFontValues, DropsTheKerningSectionWhenThePairsDoNotFitInMemory) {
         EXPECT_TRUE(font.ligTable.empty());
         EXPECT_EQ(font.characters.size(), 2u);
         EXPECT_TRUE(pl.context.CodesOf(CallKind::GetKerningPairs).empty());
+    }
+}
+
+// The lig/kern program as the PL file writes it: "LABEL 2D", "LIG 2D 96", "KRN 41 -0.120000".
+std::vector<std::string> Steps(const std::vector<PlKernGroup>& program) {
+    std::vector<std::string> lines;
+    for (const PlKernGroup& group : program) {
+        lines.push_back("LABEL " + FormatPlHex(group.left, 2));
+        for (const PlLigature& ligature : group.ligatures)
+            lines.push_back("LIG " + FormatPlHex(ligature.right, 2) + " " + FormatPlHex(ligature.result, 2));
+        for (const PlKern& kern : group.kerns)
+            lines.push_back("KRN " + FormatPlHex(kern.right, 2) + " " + FormatPlReal(kern.amount, 6));
+    }
+    return lines;
+}
+
+// The characters of TeX's ligatures in code page 1252: ! ' , - ? ` and the results.
+const std::vector<std::uint8_t> kLigatureCharacters = {0x21, 0x27, 0x2C, 0x2D, 0x3F, 0x60,
+                                                        0x84, 0x93, 0x94, 0x96, 0x97, 0xA1, 0xBF};
+
+const std::vector<std::string> kAllLigatures = {
+    "LABEL 21", "LIG 60 A1", "LABEL 27", "LIG 27 94", "LABEL 2C", "LIG 2C 84", "LABEL 2D", "LIG 2D 96",
+    "LABEL 3F", "LIG 60 BF", "LABEL 60", "LIG 60 93", "LABEL 96", "LIG 2D 97"};
+
+TEST(PlFontValues, TexLigaturesJoinTheCharactersTheConversionKeeps) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> leftOut;  // of kLigatureCharacters
+        std::vector<std::pair<std::uint8_t, std::int16_t>> codeTable;  // source, entry
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"every character", {}, {}, kAllLigatures},
+        {"no em dash: -- alone",
+         {0x97},
+         {},
+         {"LABEL 21", "LIG 60 A1", "LABEL 27", "LIG 27 94", "LABEL 2C", "LIG 2C 84", "LABEL 2D", "LIG 2D 96", "LABEL 3F",
+          "LIG 60 BF", "LABEL 60", "LIG 60 93"}},
+        {"no en dash: neither -- nor ---",
+         {0x96},
+         {},
+         {"LABEL 21", "LIG 60 A1", "LABEL 27", "LIG 27 94", "LABEL 2C", "LIG 2C 84", "LABEL 3F", "LIG 60 BF", "LABEL 60",
+          "LIG 60 93"}},
+        {"no grave accent: none of !` ?` ``",
+         {0x60},
+         {},
+         {"LABEL 27", "LIG 27 94", "LABEL 2C", "LIG 2C 84", "LABEL 2D", "LIG 2D 96", "LABEL 96", "LIG 2D 97"}},
+        // The ligature joins the glyphs wherever the code table puts them, as OT1 has the dashes.
+        {"dashes moved",
+         {},
+         {{0x96, 0x7B}, {0x97, 0x7C}, {0x2D, 0xAD}},
+         {"LABEL 21", "LIG 60 A1", "LABEL 27", "LIG 27 94", "LABEL 2C", "LIG 2C 84", "LABEL 3F", "LIG 60 BF", "LABEL 60",
+          "LIG 60 93", "LABEL 7B", "LIG AD 7C", "LABEL AD", "LIG AD 7B"}},
+        {"quotes skipped by the code table",
+         {},
+         {{0x93, NotConverted}, {0x94, NotConverted}},
+         {"LABEL 21", "LIG 60 A1", "LABEL 2C", "LIG 2C 84", "LABEL 2D", "LIG 2D 96", "LABEL 3F", "LIG 60 BF", "LABEL 96",
+          "LIG 2D 97"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlValues pl;
+        pl.texLigatures = true;
+        for (const std::uint8_t code : kLigatureCharacters)
+            if (std::find(c.leftOut.begin(), c.leftOut.end(), code) == c.leftOut.end()) pl.Convert(code);
+        for (const auto& [source, entry] : c.codeTable) {
+            pl.codes.Set(source, entry);
+            if (entry == NotConverted) pl.metrics.Converted[source] = false;  // as the glyph loop leaves it
+        }
+        const PlFont font = pl.Compute();
+        EXPECT_EQ(font.kerning, PlKerning::Program);
+        EXPECT_EQ(Steps(font.ligTable), c.expected);
+        EXPECT_TRUE(pl.messages.shown.empty());
+    }
+}
+
+// Unasked, or for a symbol face, whose codes are other characters, the program is as it was.
+TEST(PlFontValues, NoLigaturesUnaskedOrForASymbolFace) {
+    for (const bool symbol : {false, true}) {
+        for (const bool withPair : {false, true}) {
+            PlValues pl;
+            pl.texLigatures = symbol;
+            if (symbol) pl.job.outlineMetrics.tmCharSet = 2;
+            for (const std::uint8_t code : kLigatureCharacters) pl.Convert(code);
+            if (withPair) pl.context.SetKerningPairs({{0x2D, 0x2D, -10}});
+            const PlFont font = pl.Compute();
+            EXPECT_EQ(font.kerning, withPair ? PlKerning::Program : PlKerning::NoPairs) << symbol;
+            const std::vector<std::string> expected =
+                withPair ? std::vector<std::string>{"LABEL 2D", "KRN 2D -0.005860"} : std::vector<std::string>{};
+            EXPECT_EQ(Steps(font.ligTable), expected) << symbol;
+        }
+    }
+}
+
+// One label a left character, its ligatures before its kerns; a face whose pairs cannot be read
+// keeps its ligatures.
+TEST(PlFontValues, LigaturesShareTheLabelsOfTheKerns) {
+    PlValues pl;
+    pl.SetEm(1000, 1200);
+    pl.texLigatures = true;
+    for (const std::uint8_t code : kLigatureCharacters) pl.Convert(code);
+    for (const std::uint8_t code : {0x41, 0x56}) pl.Convert(code);
+    pl.context.SetKerningPairs({{0x2D, 0x2D, -10}, {0x2D, 0x56, -50}, {0x41, 0x56, -100}, {0x96, 0x41, 20}});
+    PlFont font = pl.Compute();
+    EXPECT_EQ(Steps(font.ligTable),
+              (std::vector<std::string>{"LABEL 21", "LIG 60 A1", "LABEL 27", "LIG 27 94", "LABEL 2C", "LIG 2C 84",
+                                        "LABEL 2D", "LIG 2D 96", "KRN 2D -0.012000", "KRN 56 -0.060000", "LABEL 3F",
+                                        "LIG 60 BF", "LABEL 41", "KRN 56 -0.120000", "LABEL 60", "LIG 60 93", "LABEL 96",
+                                        "LIG 2D 97", "KRN 41 0.024000"}));
+
+    pl.context.ReportKerningPairCount(std::numeric_limits<std::size_t>::max());
+    font = pl.Compute();
+    EXPECT_EQ(pl.messages.shown, (std::vector<Message>{{"Rastrum: Not enough memory", "Warning", MessageIcon::Warning}}));
+    EXPECT_EQ(font.kerning, PlKerning::Program);
+    EXPECT_EQ(Steps(font.ligTable), kAllLigatures);
+}
+
+// The rasterizer keeps at most 32767 pairs at one height; the user hears how many it left out.
+TEST(PlFontValues, SaysHowManyPairsTheRasterizerLeftOut) {
+    for (const std::size_t dropped : {std::size_t{0}, std::size_t{1}, std::size_t{12000}}) {
+        PlValues pl;
+        pl.context.SetKerningPairs({{65, 87, -127}, {87, 65, -20}});
+        pl.Convert(65);
+        pl.Convert(87);
+        pl.context.ReportDroppedKerningPairs(dropped);
+        const PlFont font = pl.Compute();
+        EXPECT_EQ(Shown(font.ligTable).size(), 2u);
+        if (dropped == 0) {
+            EXPECT_TRUE(pl.messages.shown.empty());
+            continue;
+        }
+        EXPECT_EQ(pl.messages.shown,
+                  (std::vector<Message>{{"The face has " + std::to_string(2 + dropped) + " kerning pairs at this size; the " +
+                                             std::to_string(dropped) +
+                                             " of the smallest amounts were left out (at most 32767 are kept).",
+                                         "Rastrum: Warning", MessageIcon::Warning}}));
     }
 }
 

@@ -254,6 +254,27 @@ TEST(WritePlFile, WritesEachKindOfKerningSection) {
     }
 }
 
+// A left character's ligatures come under its one label, before its kerns; tftopl lists them
+// back and TeX's ligature characters (- - gives the en dash, the en dash and - the em dash).
+TEST(WritePlFile, WritesLigaturesBeforeTheKernsOfTheirLabel) {
+    TempDir folder;
+    PlFont font = SampleFont();
+    font.kerning = PlKerning::Program;
+    font.ligTable = {{0x2D, {{0x2D, -0.012L}, {0x41, 0.05L}}, {{0x2D, 0x96}}}, {0x96, {}, {{0x2D, 0x97}}}};
+    for (const std::uint8_t code : {0x2D, 0x41, 0x96, 0x97}) AddCharacter(font, code, 0.5f, 0.7f);
+    const std::string path = Write(folder, font);
+    EXPECT_EQ(KerningSection(SplitCrLfLines(ReadFile(path))),
+              (std::vector<std::string>{"(LIGTABLE", "   (LABEL H 2D)", "   (LIG H 2D H 96)", "   (KRN H 2D R -0.012000)",
+                                        "   (KRN H 41 R 0.050000)", "   (STOP)", "   (LABEL H 96)", "   (LIG H 2D H 97)",
+                                        "   (STOP)", "   )"}));
+    ExpectTexToolsReadBack(path);
+    const std::string listing = testing::ExpectCompilesToTfm(path, folder.File("again.tfm"));
+    const std::string program = listing.substr(listing.find("(LIGTABLE"));
+    EXPECT_EQ(program.substr(0, program.find("   )")),
+              "(LIGTABLE\n   (LABEL O 55)\n   (LIG O 55 O 226)\n   (KRN O 55 R -0.012)\n   (KRN C A R 0.05)\n"
+              "   (STOP)\n   (LABEL O 226)\n   (LIG O 55 O 227)\n   (STOP)\n");
+}
+
 TEST(WritePlFile, WritesDepthAndItalicCorrectionOnlyWhenNotZero) {
     TempDir folder;
     PlFont font = SampleFont();
