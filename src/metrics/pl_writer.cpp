@@ -119,6 +119,8 @@ void WriteHeader(PlText& out, const PlHeader& header) {
 void WriteLigTable(PlText& out, const std::vector<PlKernGroup>& ligTable) {
     out.Line("(LIGTABLE");
     for (const PlKernGroup& group : ligTable) {
+        // A label must lead to a step: pltotf refuses a STOP right after it.
+        if (group.ligatures.empty() && group.kerns.empty()) continue;
         out.Property("LABEL", "H ", Code(group.left));
         for (const PlLigature& ligature : group.ligatures)
             out.Property("LIG", "H ", Code(ligature.right), " H ", Code(ligature.result));

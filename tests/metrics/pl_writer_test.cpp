@@ -238,6 +238,8 @@ TEST(WritePlFile, WritesEachKindOfKerningSection) {
          {"(LIGTABLE", "   (LABEL H 57)", "   (KRN H 41 R -0.012000)", "   (KRN H 54 R 0.096000)", "   (STOP)",
           "   (LABEL H 41)", "   (KRN H 57 R -0.152400)", "   (STOP)", "   (LABEL H FF)", "   (KRN H 20 R 0.000001)",
           "   (STOP)", "   )"}},
+        {"a group without steps is left out", PlKerning::Program, {{0x57, {}}, {0x41, {{0x57, -0.1524L}}}},
+         {"(LIGTABLE", "   (LABEL H 41)", "   (KRN H 57 R -0.152400)", "   (STOP)", "   )"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
