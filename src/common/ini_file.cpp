@@ -70,8 +70,11 @@ std::string EncodedValue(std::string_view value) {
     value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
     const bool outerBlank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
     const bool selfQuoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
-    if (outerBlank || selfQuoted) return "\"" + std::string(value) + "\"";
-    return std::string(value);
+    std::string encoded;
+    if (outerBlank || selfQuoted) encoded += '"';
+    encoded += value;
+    if (outerBlank || selfQuoted) encoded += '"';
+    return encoded;
 }
 
 std::string SystemReason(int error) { return std::system_category().message(error); }
@@ -235,7 +238,7 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
         const bool lastLineUnended =
             !lines_.empty() && lines_.back().next == lines_.back().end && lines_.back().end > lines_.back().start;
         if (lastLineUnended) text_ += eol;
-        text_ += "[" + std::string(section) + "]" + eol + keyLine + eol;
+        text_.append("[").append(section).append("]").append(eol).append(keyLine).append(eol);
     }
     Index();
 }
