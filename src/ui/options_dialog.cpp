@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "common/error.h"
+#include "common/text.h"
 #include "ui/layout96.h"
 #include "ui/qt_sinks.h"
 
@@ -18,7 +19,7 @@ namespace rastrum::ui {
 
 namespace {
 
-constexpr int kTextLimit = 255;
+constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -29,11 +30,6 @@ Widget* Named(Widget* widget, const char* name) {
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
-
-std::string DirectoryPart(const std::string& text) {
-    const std::size_t slash = text.rfind('/');
-    return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
-}
 
 TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, MessageSink& messages, QWidget* parent)
     : QDialog(parent), settingsFile_(settingsFile), files_(files), messages_(messages) {
@@ -127,7 +123,7 @@ void TOptDlg::Button1Click() {
     const QString start = QDir::current().exists("ctfpath") ? QDir::current().absoluteFilePath("ctfpath") : QString();
     const std::optional<std::string> chosen = files_.Choose(start);
     if (!chosen) return;
-    settings_.CTfile = chosen->substr(0, kTextLimit);
+    settings_.CTfile = CutText(*chosen);
     Edit1->setText(QString::fromStdString(settings_.CTfile));
 }
 

@@ -166,6 +166,12 @@ void OptionsDialogTest::browseStartsInCtfpathAndTakesTheFileAtOnce() {
     QCOMPARE(rig.files.starts.back(), QString::fromStdString(work.File("ctfpath")));
     QCOMPARE(dialog.CurrentSettings().CTfile, work.File("ctfpath/t1.ctf"));
     QCOMPARE(dialog.Edit1->text().toStdString(), work.File("ctfpath/t1.ctf"));
+
+    // A chosen path past 255 bytes is cut there, but never inside a character.
+    rig.files.answer = "/" + std::string(253, 'a') + "\xC3\xA9.ctf";
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    QCOMPARE(dialog.CurrentSettings().CTfile, "/" + std::string(253, 'a'));
+    QCOMPARE(dialog.Edit1->text().toStdString(), dialog.CurrentSettings().CTfile);
     QDir::setCurrent(previous);
 }
 
