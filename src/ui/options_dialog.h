@@ -53,8 +53,6 @@ public:
 
 private:
     void BuildCommonTab(QWidget* page);
-    void BuildGfPkTab(QWidget* page);
-    void BuildPlTfmTab(QWidget* page);
     void FormCreate();
     bool FormClose();
     void SelectEncoding(int index);
