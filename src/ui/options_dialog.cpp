@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 // The GF-PK and PL-TFM tabs: whether to call the tool, and the directory its files go to.
