@@ -9,8 +9,8 @@ constexpr const char* kName = "Name";
 constexpr const char* kResolutionX = "ResolutionX";
 constexpr const char* kResolutionY = "ResolutionY";
 
-std::optional<std::int16_t> ResolutionValue(const SettingsFile& file, const char* key) {
-    const std::int32_t value = file.ReadInteger(kSection, key, 0);
+std::optional<std::int16_t> ResolutionValue(const IniFile& ini, const char* key) {
+    const std::int32_t value = ini.ReadInteger(kSection, key, 0);
     if (value < 1 || value > kMaxDeviceResolution) return std::nullopt;
     return static_cast<std::int16_t>(value);
 }
@@ -18,9 +18,10 @@ std::optional<std::int16_t> ResolutionValue(const SettingsFile& file, const char
 }  // namespace
 
 std::optional<RememberedDevice> LoadRememberedDevice(const SettingsFile& file) {
-    RememberedDevice device{file.ReadString(kSection, kName)};
-    const std::optional<std::int16_t> x = ResolutionValue(file, kResolutionX);
-    const std::optional<std::int16_t> y = ResolutionValue(file, kResolutionY);
+    const IniFile ini = file.Read();
+    RememberedDevice device{ini.ReadString(kSection, kName)};
+    const std::optional<std::int16_t> x = ResolutionValue(ini, kResolutionX);
+    const std::optional<std::int16_t> y = ResolutionValue(ini, kResolutionY);
     if (device.name.empty() || !x || !y) return std::nullopt;
     device.resolutionX = *x;
     device.resolutionY = *y;

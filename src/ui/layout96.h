@@ -33,4 +33,11 @@ private:
 // Centres a top-level window on its screen.
 void CentreOnScreen(QWidget* window);
 
+// `widget` with its object name set: the controls keep the names they are found by.
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
 }  // namespace rastrum::ui

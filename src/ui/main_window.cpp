@@ -68,12 +68,6 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 void Navy(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, kNavyColor);

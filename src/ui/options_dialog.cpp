@@ -10,7 +10,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <tuple>
+
 #include "common/error.h"
+#include "common/text.h"
 #include "ui/layout96.h"
 #include "ui/qt_sinks.h"
 
@@ -18,22 +21,33 @@ namespace rastrum::ui {
 
 namespace {
 
-constexpr int kTextLimit = 255;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
+constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-}  // namespace
+// The GF-PK and PL-TFM tabs: whether to call the tool, and the directory its files go to.
+struct ToolTabText {
+    const char* call;
+    const char* callName;
+    const char* label;
+    const char* labelName;
+    int labelWidth;
+    const char* directoryName;
+};
 
-std::string DirectoryPart(const std::string& text) {
-    const std::size_t slash = text.rfind('/');
-    return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+std::tuple<QCheckBox*, QLabel*, QLineEdit*> BuildToolTab(QWidget* page, const ToolTabText& text) {
+    const Layout96 layout(Layout96::ScreenDensity());
+    auto* call = Named(new QCheckBox(text.call, page), text.callName);
+    layout.Place(call, 8, 16, 97, 17);
+    auto* label = Named(new QLabel(text.label, page), text.labelName);
+    layout.Place(label, 8, 40, text.labelWidth, 13);
+    auto* directory = Named(new QLineEdit(page), text.directoryName);
+    layout.Place(directory, 8, 60, 240, 20);
+    directory->setMaxLength(kTextLimit);
+    return {call, label, directory};
 }
+
+}  // namespace
 
 TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, MessageSink& messages, QWidget* parent)
     : QDialog(parent), settingsFile_(settingsFile), files_(files), messages_(messages) {
@@ -47,8 +61,10 @@ TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, Messag
     layout.Place(TabbedNotebook1, 0, 0, 320, 140);
     for (const char* tab : {"Common", "GF-PK", "PL-TFM"}) TabbedNotebook1->addTab(new QWidget, tab);
     BuildCommonTab(TabbedNotebook1->widget(0));
-    BuildGfPkTab(TabbedNotebook1->widget(1));
-    BuildPlTfmTab(TabbedNotebook1->widget(2));
+    std::tie(cbGFtoPK, Label1, Dir1) = BuildToolTab(
+        TabbedNotebook1->widget(1), {"Call GFtoPK", "cbGFtoPK", "TeX fonts base directory:", "Label1", 118, "Dir1"});
+    std::tie(cbPLtoTF, Label2, Dir2) =
+        BuildToolTab(TabbedNotebook1->widget(2), {"Call PLtoTF", "cbPLtoTF", "TFM directory:", "Label2", 68, "Dir2"});
 
     Cancel = Named(new QPushButton("OK", this), "Cancel");
     layout.Place(Cancel, 116, 144, 80, 20);
@@ -78,28 +94,6 @@ void TOptDlg::BuildCommonTab(QWidget* page) {
     Edit1->setMaxLength(kTextLimit);
 }
 
-void TOptDlg::BuildGfPkTab(QWidget* page) {
-    const Layout96 layout(Layout96::ScreenDensity());
-    cbGFtoPK = Named(new QCheckBox("Call GFtoPK", page), "cbGFtoPK");
-    layout.Place(cbGFtoPK, 8, 16, 97, 17);
-    Label1 = Named(new QLabel("TeX fonts base directory:", page), "Label1");
-    layout.Place(Label1, 8, 40, 118, 13);
-    Dir1 = Named(new QLineEdit(page), "Dir1");
-    layout.Place(Dir1, 8, 60, 240, 20);
-    Dir1->setMaxLength(kTextLimit);
-}
-
-void TOptDlg::BuildPlTfmTab(QWidget* page) {
-    const Layout96 layout(Layout96::ScreenDensity());
-    cbPLtoTF = Named(new QCheckBox("Call PLtoTF", page), "cbPLtoTF");
-    layout.Place(cbPLtoTF, 8, 16, 97, 17);
-    Label2 = Named(new QLabel("TFM directory:", page), "Label2");
-    layout.Place(Label2, 8, 40, 68, 13);
-    Dir2 = Named(new QLineEdit(page), "Dir2");
-    layout.Place(Dir2, 8, 60, 240, 20);
-    Dir2->setMaxLength(kTextLimit);
-}
-
 void TOptDlg::FormCreate() {
     settings_ = LoadSettings(settingsFile_);
     Dir1->setText(QString::fromStdString(settings_.PKpath));
@@ -127,7 +121,7 @@ void TOptDlg::Button1Click() {
     const QString start = QDir::current().exists("ctfpath") ? QDir::current().absoluteFilePath("ctfpath") : QString();
     const std::optional<std::string> chosen = files_.Choose(start);
     if (!chosen) return;
-    settings_.CTfile = chosen->substr(0, kTextLimit);
+    settings_.CTfile = CutText(*chosen);
     Edit1->setText(QString::fromStdString(settings_.CTfile));
 }
 

@@ -19,9 +19,6 @@ class QTabWidget;
 
 namespace rastrum::ui {
 
-// The text up to and including its last "/"; empty when it holds none.
-std::string DirectoryPart(const std::string& text);
-
 class TOptDlg final : public QDialog {
     Q_OBJECT
 public:
@@ -56,8 +53,6 @@ public:
 
 private:
     void BuildCommonTab(QWidget* page);
-    void BuildGfPkTab(QWidget* page);
-    void BuildPlTfmTab(QWidget* page);
     void FormCreate();
     bool FormClose();
     void SelectEncoding(int index);

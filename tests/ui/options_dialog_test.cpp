@@ -2,6 +2,7 @@
 // directory rule, Browse, and a settings file that cannot be written.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -166,6 +167,12 @@ void OptionsDialogTest::browseStartsInCtfpathAndTakesTheFileAtOnce() {
     QCOMPARE(rig.files.starts.back(), QString::fromStdString(work.File("ctfpath")));
     QCOMPARE(dialog.CurrentSettings().CTfile, work.File("ctfpath/t1.ctf"));
     QCOMPARE(dialog.Edit1->text().toStdString(), work.File("ctfpath/t1.ctf"));
+
+    // A chosen path past 255 bytes is cut there, but never inside a character.
+    rig.files.answer = "/" + std::string(253, 'a') + "\xC3\xA9.ctf";
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    QCOMPARE(dialog.CurrentSettings().CTfile, "/" + std::string(253, 'a'));
+    QCOMPARE(dialog.Edit1->text().toStdString(), dialog.CurrentSettings().CTfile);
     QDir::setCurrent(previous);
 }
 
@@ -205,7 +212,12 @@ void OptionsDialogTest::layoutAndCaptions() {
     QCOMPARE(dialog.rbDestination->text(), QString("destination"));
     QCOMPARE(dialog.cbGFtoPK->text(), QString("Call GFtoPK"));
     QCOMPARE(dialog.cbPLtoTF->text(), QString("Call PLtoTF"));
+    QCOMPARE(dialog.Label1->text(), QString("TeX fonts base directory:"));
+    QCOMPARE(dialog.Label2->text(), QString("TFM directory:"));
+    QCOMPARE(dialog.Label2->geometry(), QRect(8, 40, 68, 13));
     QCOMPARE(dialog.Dir1->geometry(), QRect(8, 60, 240, 20));
+    QCOMPARE(dialog.Dir2->geometry(), QRect(8, 60, 240, 20));
+    QCOMPARE(dialog.Dir2->maxLength(), 255);
     QCOMPARE(dialog.Edit1->geometry(), QRect(8, 80, 296, 20));
 }
 
