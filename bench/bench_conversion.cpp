@@ -34,7 +34,7 @@ struct ConversionFixture {
     SystemClock clock;
     NullProcessStarter starter;
     std::filesystem::path directory = std::filesystem::temp_directory_path() / "rastrum-bench";
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/"};
+    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
     ConversionRequest request;
 
     explicit ConversionFixture(std::int16_t dpi = kDpi) {

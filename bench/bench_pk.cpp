@@ -33,7 +33,7 @@ struct SerifGf {
         NullProgressSink progress;
         SystemClock clock;
         NullProcessStarter starter;
-        ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/"};
+        ConversionEngine engine{rasterizer, messages, progress, clock, starter};
         ConversionRequest request;
         request.font = SelectedFont{"DejaVu Serif", "", 10, bench::DejaVuSerifFile(), 0};
         request.fileNameText = "dvserif";

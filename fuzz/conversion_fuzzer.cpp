@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rastrum::NullProgressSink progress;
     FixedClock clock;
     rastrum::NullProcessStarter starter;
-    rastrum::ConversionEngine engine(rasterizer, messages, progress, clock, starter, "/nonexistent/");
+    rastrum::ConversionEngine engine(rasterizer, messages, progress, clock, starter);
 
     rastrum::ConversionRequest request;
     request.font = rastrum::SelectedFont{"Fuzz Face", "", 6, fontPath, 0};

@@ -12,7 +12,6 @@
 #include "common/clock.h"
 #include "codetable/code_table.h"
 #include "common/error.h"
-#include "common/program_directory.h"
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
 #include "raster/face_file.h"
@@ -195,7 +194,7 @@ int Convert(const ConvertOptions& given, Console& console) {
     NullProgressSink progress;
     SystemClock clock;
     PosixProcessStarter starter;
-    ConversionEngine engine(rasterizer, messages, progress, clock, starter, ProgramDirectory());
+    ConversionEngine engine(rasterizer, messages, progress, clock, starter);
     const ConversionOutcome outcome = Convert(engine, request, cause);
     if (!outcome.finished) return 1;
     console.Output("wrote " + EscapeControls(outcome.gfPath) + "\nwrote " + EscapeControls(outcome.plPath) + "\n");

@@ -62,12 +62,11 @@ private:
 }  // namespace
 
 ConversionEngine::ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress,
-                                   const Clock& clock, ProcessStarter& starter, std::string programDirectory)
+                                   const Clock& clock, ProcessStarter& starter)
     : rasterizer_(rasterizer),
       messages_(messages),
       progress_(progress),
       starter_(starter),
-      programDirectory_(std::move(programDirectory)),
       gfWriter_(clock) {}
 
 ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
@@ -112,8 +111,8 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
     }
     context.reset();
 
-    outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, programDirectory_,
-                                   request.outputDirectory, starter_, messages_);
+    outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, request.outputDirectory,
+                                   starter_, messages_);
     outcome.finished = true;
     outcome.parameters = std::move(job);
     return outcome;

@@ -41,7 +41,7 @@ struct ConversionOutcome {
 class ConversionEngine {
 public:
     ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress, const Clock& clock,
-                     ProcessStarter& starter, std::string programDirectory);
+                     ProcessStarter& starter);
 
     ConversionOutcome Convert(const ConversionRequest& request);
 
@@ -59,7 +59,6 @@ private:
     MessageSink& messages_;
     ProgressSink& progress_;
     ProcessStarter& starter_;
-    std::string programDirectory_;
     CodeMap codeMap_;
     CharMetrics charMetrics_;
     GfWriter gfWriter_;

@@ -137,9 +137,9 @@ std::vector<int> GlyphLoop::TooLargeCodes() const {
 
 // Everything in ems of the square em of E / F pixels that a cell of E pixels holds.
 void GlyphLoop::MeasureCharacter(std::uint8_t code, const JobParameters& job) {
-    const Extended emSquare = job.outlineMetrics.otmEMSquare;
-    const Extended cellToEm = CellToEmRatio(job.outlineMetrics);
-    const auto ems = [&](std::int32_t pixels) { return static_cast<float>(pixels * cellToEm / emSquare); };
+    const auto ems = [&](std::int32_t pixels) {
+        return static_cast<float>(CellPixelsToEms(pixels, job.outlineMetrics));
+    };
 
     const AbcWidths abc = context_.GetCharAbcWidths(code);
     GlyphMetrics metrics;

@@ -83,4 +83,8 @@ long double CellToEmRatio(const OutlineMetrics& metrics) {
     return static_cast<Extended>(metrics.cellUnits) / static_cast<Extended>(metrics.otmEMSquare);
 }
 
+long double CellPixelsToEms(std::int32_t pixels, const OutlineMetrics& metrics) {
+    return pixels * CellToEmRatio(metrics) / static_cast<Extended>(metrics.otmEMSquare);
+}
+
 }  // namespace rastrum

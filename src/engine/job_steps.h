@@ -45,4 +45,8 @@ std::int32_t ComputeDesignSize(std::int16_t pointSize);
 // The face's cell height in ems, by which a cell-height rendering's pixels become ems.
 long double CellToEmRatio(const OutlineMetrics& metrics);
 
+// A length in pixels of a cell-height rendering at a cell of otmEMSquare pixels (the metrics
+// pass), in ems: that cell holds an em of otmEMSquare / CellToEmRatio pixels.
+long double CellPixelsToEms(std::int32_t pixels, const OutlineMetrics& metrics);
+
 }  // namespace rastrum

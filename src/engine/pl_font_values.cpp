@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/job_steps.h"
 #include "engine/kerning_fit.h"
 #include "engine/tex_ligatures.h"
 #include "raster/kerning.h"
@@ -35,17 +36,12 @@ Message PairsDropped(std::size_t all, std::size_t dropped) {
             kWarningTitle, MessageIcon::Warning};
 }
 
-// Lengths measured at the metrics pass's height, in ems: a cell of E pixels holds an em of E / F.
-long double Ems(std::int32_t pixels, const OutlineMetrics& outline) {
-    const long double em = outline.otmEMSquare;
-    return pixels * (static_cast<long double>(outline.cellUnits) / em) / em;
-}
-
 // The height of 'x' where the face has one, else its OS/2 sxHeight, else half an em.
 double XHeight(RenderContext& context, const OutlineMetrics& outline) {
     try {
         GlyphMetrics x;
-        if (context.QueryGlyph(kXHeightCode, x) > 0) return std::max(0.0f, static_cast<float>(Ems(x.gmptGlyphOriginY, outline)));
+        if (context.QueryGlyph(kXHeightCode, x) > 0)
+            return std::max(0.0f, static_cast<float>(CellPixelsToEms(x.gmptGlyphOriginY, outline)));
     } catch (const RasterError&) {
         // measured otherwise, as for a face without 'x'
     }
@@ -62,7 +58,7 @@ PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, Rende
     header.designSize = font.pointSize;
     header.slant = job.Slant;
     // The break character's advance, in ems like every width.
-    header.space = static_cast<double>(Ems(breakChar.gmCellIncX, job.outlineMetrics));
+    header.space = static_cast<double>(CellPixelsToEms(breakChar.gmCellIncX, job.outlineMetrics));
     header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
     header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
     header.xHeight = XHeight(context, job.outlineMetrics);
@@ -106,7 +102,7 @@ std::vector<PlKernGroup> KerningProgram(const std::vector<KerningPair>& pairs, c
             program.push_back({left, {}});
         }
         program[static_cast<std::size_t>(groupOf[left])].kerns.push_back(
-            {codes.DestinationCode(static_cast<std::uint8_t>(pair.wSecond)), Ems(pair.iKernAmount, outline)});
+            {codes.DestinationCode(static_cast<std::uint8_t>(pair.wSecond)), CellPixelsToEms(pair.iKernAmount, outline)});
     }
     return program;
 }

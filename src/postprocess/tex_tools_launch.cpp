@@ -57,9 +57,8 @@ void StartTool(const ToolCommand& command, const std::string& workingDirectory, 
 }  // namespace
 
 std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16_t magnifiedDpi,
-                                         const Settings& settings, const std::string& /*programDirectory*/,
-                                         const std::string& workingDirectory, ProcessStarter& starter,
-                                         MessageSink& messages) {
+                                         const Settings& settings, const std::string& workingDirectory,
+                                         ProcessStarter& starter, MessageSink& messages) {
     std::vector<LaunchedTool> launched;
     if (settings.CallGFtoPK) {
         const std::string pkDirectory = ToolBase(settings.PKpath) + "dpi" + std::to_string(magnifiedDpi);

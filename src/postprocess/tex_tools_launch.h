@@ -37,11 +37,8 @@ struct LaunchedTool {
 // Creates the PK directory and starts the tools the settings ask for, without waiting; reports a
 // tool that cannot be started and goes on. Returns the tools started, in order (gftopk first).
 // The caller waits for them (WaitForTool) or leaves them to be reaped; see process_starter.h.
-// `programDirectory` is no longer used: the fallback base is the working directory, since the
-// program's own directory is a system or build folder.
 std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16_t magnifiedDpi,
-                                         const Settings& settings, const std::string& programDirectory,
-                                         const std::string& workingDirectory, ProcessStarter& starter,
-                                         MessageSink& messages);
+                                         const Settings& settings, const std::string& workingDirectory,
+                                         ProcessStarter& starter, MessageSink& messages);
 
 }  // namespace rastrum

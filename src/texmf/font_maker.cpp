@@ -189,7 +189,7 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
     FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;
     NullProcessStarter noTools;
-    ConversionEngine engine(rasterizer, messages, progress, clock, noTools, {});
+    ConversionEngine engine(rasterizer, messages, progress, clock, noTools);
     const ConversionOutcome outcome = engine.Convert(request);
     if (!outcome.finished) throw RastrumError("The conversion of the TeX font " + entry.texName + " did not start");
     return std::make_unique<ConvertedFont>(folder.Release(), outcome.gfPath, outcome.plPath,

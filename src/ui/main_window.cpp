@@ -293,7 +293,7 @@ ConversionEngine& TForm1::Engine() {
     if (!engine_) {
         rasterizer_ = std::make_unique<FreeTypeRasterizer>(services_.catalog.Get());
         engine_ = std::make_unique<ConversionEngine>(*rasterizer_, services_.messages, *progress_, services_.clock,
-                                                     reaper_, services_.programDirectory);
+                                                     reaper_);
     }
     return *engine_;
 }

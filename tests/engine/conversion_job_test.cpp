@@ -52,7 +52,7 @@ protected:
     testing::RecordingProgress progress;
     testing::FixedClock clock;
     testing::RecordingStarter starter;
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/opt/rastrum/"};
+    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
     ConversionRequest request;
 };
 

@@ -56,7 +56,7 @@ Conversion Convert(const testing::TempDir& dir, const std::string& file, int poi
     testing::RecordingProgress progress;
     testing::FixedClock clock;
     testing::RecordingStarter starter;
-    ConversionEngine engine(rasterizer, messages, progress, clock, starter, "/nonexistent/");
+    ConversionEngine engine(rasterizer, messages, progress, clock, starter);
     ConversionRequest request;
     request.font = SelectedFont{"Face", "", pointSize, file, 0};
     request.fileNameText = name;

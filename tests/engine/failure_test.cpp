@@ -116,7 +116,7 @@ struct Scene {
     testing::RecordingProgress progress;
     testing::FixedClock clock;
     testing::RecordingStarter starter;
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/opt/rastrum/"};
+    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
     ConversionRequest request;
     std::string gfPath = dir.File("Sample F.gf");
     std::string plPath = dir.File("Sample F.pl");

@@ -32,7 +32,7 @@ protected:
     testing::RecordingProgress progress;
     testing::FixedClock clock;
     testing::RecordingStarter starter;
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter, "/nonexistent/"};
+    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
 };
 
 TEST_P(ConversionFuzzRegressionTest, FinishesOrFailsCleanlyAndLeavesOnlyCompleteFiles) {

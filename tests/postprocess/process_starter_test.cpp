@@ -118,7 +118,7 @@ TEST_F(RealLaunchTest, NamesWithBlanksAndShellCharactersReachTheToolsUnchanged) 
     const Settings settings = BothTools();
     const std::string baseName = "my font;$x'\"*|`id`";
 
-    const auto launched = LaunchTexTools(baseName, 328, settings, "/unused/", Work(), starter, messages);
+    const auto launched = LaunchTexTools(baseName, 328, settings, Work(), starter, messages);
 
     ASSERT_EQ(launched.size(), 2u);
     EXPECT_EQ(WaitForTool(launched[0].pid), 0);
@@ -136,7 +136,7 @@ TEST_F(RealLaunchTest, AMissingGftopkIsReportedOnceAndPltotfStillRuns) {
     WriteFakeTool(tools.Path(), "pltotf", 0);
     PosixProcessStarter starter((tools.Path() / "bin").string());
 
-    const auto launched = LaunchTexTools("myfont", 600, BothTools(), "/unused/", Work(), starter, messages);
+    const auto launched = LaunchTexTools("myfont", 600, BothTools(), Work(), starter, messages);
 
     EXPECT_EQ(messages.shown, (std::vector<Message>{{"Unable to launch gftopk", "Rastrum: Error", MessageIcon::Stop}}));
     ASSERT_EQ(launched.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(RealLaunchTest, TheRealPltotfCompilesAFileWhoseNameLooksLikeAnOption) {
     settings.CallGFtoPK = false;
     PosixProcessStarter starter;
 
-    const auto launched = LaunchTexTools("-bold", 600, settings, "/unused/", Work(), starter, messages);
+    const auto launched = LaunchTexTools("-bold", 600, settings, Work(), starter, messages);
 
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(WaitForTool(launched[0].pid), 0);

@@ -26,20 +26,18 @@ Settings BothTools(std::string pkPath = {}, std::string tfmPath = {}) {
     return settings;
 }
 
-// A program in <root>/tools/, conversions in <root>/work/, and the setting folders beside them.
-// The program's own folder must stay untouched: the fallback base is the working directory.
+// Conversions in <root>/work/, and the setting folders beside them.
 class LaunchTest : public ::testing::Test {
 protected:
     LaunchTest() {
-        for (const char* folder : {"tools", "work", "texfonts", "tfm", "work/out", "work/out/pk"})
+        for (const char* folder : {"work", "texfonts", "tfm", "work/out", "work/out/pk"})
             fs::create_directory(root.Path() / folder);
     }
-    ~LaunchTest() override { EXPECT_TRUE(fs::is_empty(root.Path() / "tools")); }
     std::string Root() const { return root.Path().string(); }
     std::string WorkingDirectory() const { return Root() + "/work"; }
 
     std::vector<LaunchedTool> Launch(const std::string& baseName, std::int16_t dpi, const Settings& settings) {
-        return LaunchTexTools(baseName, dpi, settings, Root() + "/tools/", WorkingDirectory(), starter, messages);
+        return LaunchTexTools(baseName, dpi, settings, WorkingDirectory(), starter, messages);
     }
 
     TempDir root;

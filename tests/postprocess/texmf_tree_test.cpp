@@ -80,7 +80,7 @@ TEST(TexmfTreeTest, KpsewhichFindsThePkAndTfmFilesMadeIntoATexmfTree) {
     testing::RecordingMessages messages;
 
     const auto launched =
-        LaunchTexTools("rstquare", kMagnifiedDpi, settings, "/unused/", work.Path().string(), starter, messages);
+        LaunchTexTools("rstquare", kMagnifiedDpi, settings, work.Path().string(), starter, messages);
     ASSERT_EQ(launched.size(), 2u);
     for (const LaunchedTool& tool : launched) EXPECT_EQ(WaitForTool(tool.pid), 0) << tool.program;
     EXPECT_TRUE(messages.shown.empty());
