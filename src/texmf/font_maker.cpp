@@ -57,8 +57,6 @@ bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32
 
 }  // namespace
 
-void PackGfToPk(const std::string& gfPath, const std::string& pkPath) { WritePkFile(gfPath, pkPath); }
-
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
     RunTexTool("pltotf", plPath, tfmPath, starter);
 }
@@ -101,7 +99,7 @@ fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
 
 fs::path ConvertedFont::MakePk() const {
     const fs::path pk = folder_ / "font.pk";
-    PackGfToPk(gfPath_, pk.string());
+    WritePkFile(gfPath_, pk.string());
     return pk;
 }
 
@@ -109,7 +107,7 @@ void ConvertedFont::InstallTfm(const fs::path& target, ProcessStarter& starter) 
     PublishFile(MakeTfm(starter), target);
 }
 
-void ConvertedFont::InstallPk(const fs::path& target) const { PackGfToPk(gfPath_, target.string()); }
+void ConvertedFont::InstallPk(const fs::path& target) const { WritePkFile(gfPath_, target.string()); }
 
 void MessagesShownOnce::Show(const Message& message) {
     if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
