@@ -277,8 +277,8 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
 
     const fs::path mapPath = FontMapPath(tree);
     const std::map<std::string, fs::path> elsewhere = TfmsFoundByKpathsea(names);
-    for (const std::string& name : names)
-        CheckReplaceable(FontMap::Read(mapPath), tree, name, elsewhere);  // before any folder is made
+    const FontMap mapBefore = FontMap::Read(mapPath);
+    for (const std::string& name : names) CheckReplaceable(mapBefore, tree, name, elsewhere);  // before any folder is made
     MakeFolder(mapPath.parent_path());
     const MapFolderLock lock(mapPath.parent_path());
     FontMap map = FontMap::Read(mapPath);  // again: another install into the tree may have changed it meanwhile
