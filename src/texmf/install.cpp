@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,18 +55,11 @@ bool NamesFile(const std::string& font) {
     return font.find('/') != std::string::npos || fs::exists(font, ignored);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 int FaceIndexOfStyle(const std::string& file, const std::string& style) {
     if (style.empty()) return 0;
-    for (int index = 0;; ++index) {
-        const std::optional<FaceEntry> face = DescribeFaceFile(file, index);
-        if (!face) throw RastrumError("Style " + style + " not found in " + file);
-        if (SameName(face->style, style)) return index;
-    }
+    const FaceFileSearch search = FindFaceOfStyle(file, style);
+    if (!search.face) throw RastrumError("Style " + style + " not found in " + file);
+    return search.face->index;
 }
 
 FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size) {

@@ -161,6 +161,10 @@ TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
         with("read-only tree", [&](InstallOptions& o) { o.texmf = root.File("read-only"); }, "Cannot write to the TEXMF tree");
     }
     with("no such face", [](InstallOptions& o) { o.font = "No Such Face Rastrum"; }, "is not installed");
+    with("a style the font file lacks", [](InstallOptions& o) {
+        o.font = *testing::InstalledFaceFile("DejaVu Serif");
+        o.style = "Oblique";
+    }, "Style Oblique not found in");
     with("no such code table", [&](InstallOptions& o) { o.codeTable = root.File("missing.ctf"); }, "missing.ctf");
 
     for (const Case& c : cases) {
