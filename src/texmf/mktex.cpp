@@ -174,9 +174,11 @@ void Announce(const fs::path& file, const MakeTexArguments& arguments, std::ostr
 fs::path MakePk(const MapFont& font, const MakeTexArguments& arguments, MessageSink& messages) {
     const int dpi = Dpi(arguments.dpi);
     CheckTexName(font.entry.texName);
-    const fs::path target = arguments.destdir
-                                ? DestinationFolder(*arguments.destdir, font.tree) / (font.entry.texName + ".pk")
-                                : PkPath(font.tree, font.entry.texName, dpi);
+    // In a folder of its own choice the file is named as TeX's own mktexpk names it there,
+    // NAME.DPIpk, so that the resolutions asked for one after another do not share a file.
+    const fs::path target = arguments.destdir ? DestinationFolder(*arguments.destdir, font.tree) /
+                                                    (font.entry.texName + "." + std::to_string(dpi) + "pk")
+                                              : PkPath(font.tree, font.entry.texName, dpi);
     MakeUnlessPresent(target, [&] {
         FontMaker maker(messages);
         const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, dpi);

@@ -382,9 +382,15 @@ TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOw
     testing::RecordingMessages messages;
     std::ostringstream out;
     ASSERT_EQ(RunMakeTexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
+    ASSERT_EQ(RunMakeTexPk({"--dpi", "900", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
     ASSERT_EQ(RunMakeTexPk({"--bdpi=600", "--dpi=800", "dvsr10"}, messages, out), 0);
-    EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.pk\n" + PkPath(home, "dvsr10", 800).string() + "\n");
-    ExpectPkReads(root.File("dest") + "/dvsr10.pk");
+    EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.700pk\n" + root.File("dest") + "/dvsr10.900pk\n" +
+                             PkPath(home, "dvsr10", 800).string() + "\n");
+    for (const char* dpi : {"700", "900"}) {  // each file at its own resolution
+        const std::string file = root.File("dest") + "/dvsr10." + dpi + "pk";
+        ExpectPkReads(file);
+        EXPECT_NE(testing::PkType(file).output.find("(" + std::string(dpi) + " dpi)"), std::string::npos) << file;
+    }
     ExpectPkReads(PkPath(home, "dvsr10", 800));
 
     fs::remove(TfmPath(home, "dvsr10"));
