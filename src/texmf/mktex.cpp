@@ -162,13 +162,13 @@ void MakeUnlessPresent(const fs::path& target, Make make) {
     make();
 }
 
-void Announce(const fs::path& file, const MakeTexArguments& arguments, std::ostream& out) {
-    if (arguments.redirect && *arguments.redirect != 1) {
-        ::dprintf(*arguments.redirect, "%s\n", file.c_str());
-        return;
-    }
+// Whether the path reached the caller: a driver that cannot read it has no font.
+bool Announce(const fs::path& file, const MakeTexArguments& arguments, std::ostream& out) {
+    if (arguments.redirect && *arguments.redirect != 1)
+        return ::dprintf(*arguments.redirect, "%s\n", file.c_str()) >= 0;
     out << file.string() << '\n';
     out.flush();
+    return static_cast<bool>(out);
 }
 
 fs::path MakePk(const MapFont& font, const MakeTexArguments& arguments, MessageSink& messages) {
@@ -222,8 +222,9 @@ int RunMakeTex(const std::string& program, Maker make, const std::string& suffix
         messages.Show({error.what(), program, MessageIcon::Stop, error.Detail()});
         return 1;
     }
-    Announce(made, parsed, out);
-    return 0;
+    if (Announce(made, parsed, out)) return 0;
+    messages.Show({"Cannot write the path of " + made.string() + " for the caller", program, MessageIcon::Stop});
+    return 1;
 }
 
 }  // namespace

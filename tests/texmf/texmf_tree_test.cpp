@@ -220,6 +220,9 @@ TEST_F(TexmfTree, AFontFileWhosePathHoldsBlanksAndQuotesIsMadeAgainOnDemand) {
     ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile"}, messages, out), 0);
     EXPECT_EQ(out.str(), PkPath(home, "dvfile", 300).string() + "\n");
     EXPECT_NE(ExpectPkReads(PkPath(home, "dvfile", 300)).count('R'), 0u);
+    // A path the caller cannot be told of is no success.
+    EXPECT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile", ">&987"}, messages, out), 1);
+    EXPECT_NE(messages.shown.back().text.find("Cannot write the path"), std::string::npos);
 }
 
 std::map<fs::path, std::string> ContentsUnder(const fs::path& folder) {
