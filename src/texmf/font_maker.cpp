@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void RunTexTool(const std::string& program, const std::string& input, const std::string& output,
-                ProcessStarter& starter) {
-    const std::optional<int> status = RunAndWait(starter, {program, {input, output}});
-    if (!status) throw RastrumError("Unable to launch " + program);
-    if (*status != 0) throw RastrumError(program + " failed with exit status " + std::to_string(*status), input);
-}
-
 fs::path PrivateFolder() {
     std::string pattern = (fs::temp_directory_path() / "rastrum-font-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -58,7 +51,9 @@ bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32
 }  // namespace
 
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
-    RunTexTool("pltotf", plPath, tfmPath, starter);
+    const std::optional<int> status = RunAndWait(starter, {"pltotf", {plPath, tfmPath}});
+    if (!status) throw RastrumError("Unable to launch pltotf");
+    if (*status != 0) throw RastrumError("pltotf failed with exit status " + std::to_string(*status), plPath);
 }
 
 void PublishFile(const fs::path& from, const fs::path& to) {
