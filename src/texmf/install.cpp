@@ -264,6 +264,7 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     std::vector<FontMapEntry> entries;
     for (std::size_t i = 0; i < names.size(); ++i) {
         entries.push_back(EntryFor(options, names[i], options.sizes[i]));
+        FontMapLine(entries.back());  // a value the font map cannot hold is refused before any file is made
         maker.CheckFace(entries.back());
     }
 

@@ -139,6 +139,8 @@ TEST_F(TexmfTree, AnInstalledFontIsFoundByKpathseaAndTypesetByTexAndDvipng) {
 
 TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
     testing::WriteFile(root.File("plain-file"), "");
+    const std::string controlFile = root.File("dv\x01.ttf");  // a path the font map cannot hold
+    fs::copy_file(*testing::InstalledFaceFile("DejaVu Serif"), controlFile);
     struct Case {
         std::string what;
         InstallOptions options;
@@ -165,6 +167,8 @@ TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
         o.font = *testing::InstalledFaceFile("DejaVu Serif");
         o.style = "Oblique";
     }, "Style Oblique not found in");
+    with("a control character in the font file's path", [&](InstallOptions& o) { o.font = controlFile; },
+         "A control character");
     with("no such code table", [&](InstallOptions& o) { o.codeTable = root.File("missing.ctf"); }, "missing.ctf");
 
     for (const Case& c : cases) {
