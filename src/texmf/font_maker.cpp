@@ -46,6 +46,13 @@ private:
     fs::path folder_;
 };
 
+void CheckSizeAndCodeTable(const FontMapEntry& entry) {
+    if (entry.pointSize < 1 || entry.pointSize > 32767)
+        throw RastrumError("The size of the TeX font " + entry.texName + " is not a size in points");
+    if (!entry.codeTable.empty() && !fs::is_regular_file(entry.codeTable))
+        throw RastrumError("The code table " + entry.codeTable + " of the TeX font " + entry.texName + " is missing");
+}
+
 bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32767; }
 
 }  // namespace
@@ -155,15 +162,12 @@ SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
 }
 
 void FontMaker::CheckFace(const FontMapEntry& entry) {
-    if (entry.pointSize < 1 || entry.pointSize > 32767)
-        throw RastrumError("The size of the TeX font " + entry.texName + " is not a size in points");
-    if (!entry.codeTable.empty() && !fs::is_regular_file(entry.codeTable))
-        throw RastrumError("The code table " + entry.codeTable + " of the TeX font " + entry.texName + " is missing");
+    CheckSizeAndCodeTable(entry);
     FontOf(entry);
 }
 
 std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Rendering rendering) {
-    CheckFace(entry);
+    CheckSizeAndCodeTable(entry);
     return ConvertFont(entry, FontOf(entry), rendering, messages_, clock_);
 }
 
