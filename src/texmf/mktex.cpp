@@ -1,6 +1,9 @@
 #include "texmf/mktex.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,10 +165,20 @@ void MakeUnlessPresent(const fs::path& target, Make make) {
     make();
 }
 
+// With write(2) itself: dprintf leaves its buffer allocated when the descriptor refuses the text.
+bool WriteAll(int descriptor, const std::string& text) {
+    for (std::size_t written = 0; written < text.size();) {
+        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
 // Whether the path reached the caller: a driver that cannot read it has no font.
 bool Announce(const fs::path& file, const MakeTexArguments& arguments, std::ostream& out) {
-    if (arguments.redirect && *arguments.redirect != 1)
-        return ::dprintf(*arguments.redirect, "%s\n", file.c_str()) >= 0;
+    if (arguments.redirect && *arguments.redirect != 1) return WriteAll(*arguments.redirect, file.string() + "\n");
     out << file.string() << '\n';
     out.flush();
     return static_cast<bool>(out);
