@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void RunTexTool(const std::string& program, const std::string& input, const std::string& output,
-                ProcessStarter& starter) {
-    const std::optional<int> status = RunAndWait(starter, {program, {input, output}});
-    if (!status) throw RastrumError("Unable to launch " + program);
-    if (*status != 0) throw RastrumError(program + " failed with exit status " + std::to_string(*status), input);
-}
-
 fs::path PrivateFolder() {
     std::string pattern = (fs::temp_directory_path() / "rastrum-font-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -53,14 +46,21 @@ private:
     fs::path folder_;
 };
 
+void CheckSizeAndCodeTable(const FontMapEntry& entry) {
+    if (entry.pointSize < 1 || entry.pointSize > 32767)
+        throw RastrumError("The size of the TeX font " + entry.texName + " is not a size in points");
+    if (!entry.codeTable.empty() && !fs::is_regular_file(entry.codeTable))
+        throw RastrumError("The code table " + entry.codeTable + " of the TeX font " + entry.texName + " is missing");
+}
+
 bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32767; }
 
 }  // namespace
 
-void PackGfToPk(const std::string& gfPath, const std::string& pkPath) { WritePkFile(gfPath, pkPath); }
-
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
-    RunTexTool("pltotf", plPath, tfmPath, starter);
+    const std::optional<int> status = RunAndWait(starter, {"pltotf", {plPath, tfmPath}});
+    if (!status) throw RastrumError("Unable to launch pltotf");
+    if (*status != 0) throw RastrumError("pltotf failed with exit status " + std::to_string(*status), plPath);
 }
 
 void PublishFile(const fs::path& from, const fs::path& to) {
@@ -101,7 +101,7 @@ fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
 
 fs::path ConvertedFont::MakePk() const {
     const fs::path pk = folder_ / "font.pk";
-    PackGfToPk(gfPath_, pk.string());
+    WritePkFile(gfPath_, pk.string());
     return pk;
 }
 
@@ -109,7 +109,7 @@ void ConvertedFont::InstallTfm(const fs::path& target, ProcessStarter& starter) 
     PublishFile(MakeTfm(starter), target);
 }
 
-void ConvertedFont::InstallPk(const fs::path& target) const { PackGfToPk(gfPath_, target.string()); }
+void ConvertedFont::InstallPk(const fs::path& target) const { WritePkFile(gfPath_, target.string()); }
 
 void MessagesShownOnce::Show(const Message& message) {
     if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
@@ -162,15 +162,12 @@ SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
 }
 
 void FontMaker::CheckFace(const FontMapEntry& entry) {
-    if (entry.pointSize < 1 || entry.pointSize > 32767)
-        throw RastrumError("The size of the TeX font " + entry.texName + " is not a size in points");
-    if (!entry.codeTable.empty() && !fs::is_regular_file(entry.codeTable))
-        throw RastrumError("The code table " + entry.codeTable + " of the TeX font " + entry.texName + " is missing");
+    CheckSizeAndCodeTable(entry);
     FontOf(entry);
 }
 
 std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Rendering rendering) {
-    CheckFace(entry);
+    CheckSizeAndCodeTable(entry);
     return ConvertFont(entry, FontOf(entry), rendering, messages_, clock_);
 }
 

@@ -20,9 +20,6 @@ class FontCatalog;
 
 namespace rastrum::texmf {
 
-// Packs a GF file into a PK file, byte for byte what gftopk makes of it, without starting it;
-// raises RastrumError when that fails.
-void PackGfToPk(const std::string& gfPath, const std::string& pkPath);
 // Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails.
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter);
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,18 +55,11 @@ bool NamesFile(const std::string& font) {
     return font.find('/') != std::string::npos || fs::exists(font, ignored);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 int FaceIndexOfStyle(const std::string& file, const std::string& style) {
     if (style.empty()) return 0;
-    for (int index = 0;; ++index) {
-        const std::optional<FaceEntry> face = DescribeFaceFile(file, index);
-        if (!face) throw RastrumError("Style " + style + " not found in " + file);
-        if (SameName(face->style, style)) return index;
-    }
+    const FaceFileSearch search = FindFaceOfStyle(file, style);
+    if (!search.face) throw RastrumError("Style " + style + " not found in " + file);
+    return search.face->index;
 }
 
 FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size) {
@@ -272,13 +264,14 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     std::vector<FontMapEntry> entries;
     for (std::size_t i = 0; i < names.size(); ++i) {
         entries.push_back(EntryFor(options, names[i], options.sizes[i]));
+        FontMapLine(entries.back());  // a value the font map cannot hold is refused before any file is made
         maker.CheckFace(entries.back());
     }
 
     const fs::path mapPath = FontMapPath(tree);
     const std::map<std::string, fs::path> elsewhere = TfmsFoundByKpathsea(names);
-    for (const std::string& name : names)
-        CheckReplaceable(FontMap::Read(mapPath), tree, name, elsewhere);  // before any folder is made
+    const FontMap mapBefore = FontMap::Read(mapPath);
+    for (const std::string& name : names) CheckReplaceable(mapBefore, tree, name, elsewhere);  // before any folder is made
     MakeFolder(mapPath.parent_path());
     const MapFolderLock lock(mapPath.parent_path());
     FontMap map = FontMap::Read(mapPath);  // again: another install into the tree may have changed it meanwhile

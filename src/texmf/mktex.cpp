@@ -1,6 +1,9 @@
 #include "texmf/mktex.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,21 +165,33 @@ void MakeUnlessPresent(const fs::path& target, Make make) {
     make();
 }
 
-void Announce(const fs::path& file, const MakeTexArguments& arguments, std::ostream& out) {
-    if (arguments.redirect && *arguments.redirect != 1) {
-        ::dprintf(*arguments.redirect, "%s\n", file.c_str());
-        return;
+// With write(2) itself: dprintf leaves its buffer allocated when the descriptor refuses the text.
+bool WriteAll(int descriptor, const std::string& text) {
+    for (std::size_t written = 0; written < text.size();) {
+        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        written += static_cast<std::size_t>(count);
     }
+    return true;
+}
+
+// Whether the path reached the caller: a driver that cannot read it has no font.
+bool Announce(const fs::path& file, const MakeTexArguments& arguments, std::ostream& out) {
+    if (arguments.redirect && *arguments.redirect != 1) return WriteAll(*arguments.redirect, file.string() + "\n");
     out << file.string() << '\n';
     out.flush();
+    return static_cast<bool>(out);
 }
 
 fs::path MakePk(const MapFont& font, const MakeTexArguments& arguments, MessageSink& messages) {
     const int dpi = Dpi(arguments.dpi);
     CheckTexName(font.entry.texName);
-    const fs::path target = arguments.destdir
-                                ? DestinationFolder(*arguments.destdir, font.tree) / (font.entry.texName + ".pk")
-                                : PkPath(font.tree, font.entry.texName, dpi);
+    // In a folder of its own choice the file is named as TeX's own mktexpk names it there,
+    // NAME.DPIpk, so that the resolutions asked for one after another do not share a file.
+    const fs::path target = arguments.destdir ? DestinationFolder(*arguments.destdir, font.tree) /
+                                                    (font.entry.texName + "." + std::to_string(dpi) + "pk")
+                                              : PkPath(font.tree, font.entry.texName, dpi);
     MakeUnlessPresent(target, [&] {
         FontMaker maker(messages);
         const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, dpi);
@@ -220,8 +235,9 @@ int RunMakeTex(const std::string& program, Maker make, const std::string& suffix
         messages.Show({error.what(), program, MessageIcon::Stop, error.Detail()});
         return 1;
     }
-    Announce(made, parsed, out);
-    return 0;
+    if (Announce(made, parsed, out)) return 0;
+    messages.Show({"Cannot write the path of " + made.string() + " for the caller", program, MessageIcon::Stop});
+    return 1;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "with_dejavu_serif.h"
 #include "support/installed_faces.h"
 #include "support/limited_run.h"
 #include "support/listing.h"
@@ -91,19 +92,8 @@ private:
     TempDir dir_;
 };
 
-// Tests that need a real face of some size: DejaVu Serif, skipped when it is not installed.
-class WithDejaVuSerif : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::optional<std::string> file = testing::InstalledFaceFile("DejaVu Serif");
-        if (!file) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
-        serif_ = *file;
-    }
-    std::string serif_;
-};
-
-using BadInput = WithDejaVuSerif;
-using FailingDisk = WithDejaVuSerif;
+using BadInput = testing::WithDejaVuSerif;
+using FailingDisk = testing::WithDejaVuSerif;
 
 TEST(BadUsage, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
     const struct {

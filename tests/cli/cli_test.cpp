@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "with_dejavu_serif.h"
 #include "support/gf_decoder.h"
 #include "support/installed_faces.h"
 #include "support/listing.h"
@@ -23,16 +24,8 @@ testing::ToolRun Cli(const std::vector<std::string>& arguments, const testing::T
 
 using testing::Lines;
 
-// Tests of conversions of an installed family: DejaVu Serif, skipped when it is not installed.
-class CommandLine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::optional<std::string> file = testing::InstalledFaceFile("DejaVu Serif");
-        if (!file) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
-        serif_ = *file;
-    }
-    std::string serif_;
-};
+// Tests of conversions of an installed family.
+using CommandLine = testing::WithDejaVuSerif;
 
 TEST(Usage, BadUsageExitsWithTwoAndNamesTheOption) {
     const std::string& kDejaVuSerif = kTestCell;

@@ -16,6 +16,7 @@
 #include "texmf/font_map.h"
 #include "texmf/mktex.h"
 #include "texmf/texmf_paths.h"
+#include "tree_of_its_own.h"
 
 namespace rastrum::texmf {
 namespace {
@@ -33,17 +34,8 @@ std::string TfmListing(const fs::path& tfm) {
     return back.output;
 }
 
-class LigaturesInATree : public ::testing::Test {
+class LigaturesInATree : public TreeOfItsOwn {
 protected:
-    void SetUp() override {
-        if (!testing::InstalledFaceFile("DejaVu Serif")) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
-        for (const char* folder : {"texmf", "var", "varfonts", "tmp"}) fs::create_directories(root.Path() / folder);
-        ::setenv("TEXMFHOME", home.c_str(), 1);
-        ::setenv("TEXMFVAR", (root.Path() / "var").c_str(), 1);
-        ::setenv("VARTEXFONTS", (root.Path() / "varfonts").c_str(), 1);
-        ::setenv("TMPDIR", (root.Path() / "tmp").c_str(), 1);
-    }
-
     // mktextfm as kpathsea runs it; returns the listing of the TFM file it made.
     std::string MakeTfm(const std::string& name) {
         testing::RecordingMessages messages;
@@ -52,9 +44,6 @@ protected:
         EXPECT_EQ(out.str(), TfmPath(home, name).string() + "\n");
         return TfmListing(TfmPath(home, name));
     }
-
-    testing::TempDir root;
-    fs::path home = root.Path() / "texmf";
 };
 
 // The map line of `install --ligatures` says so, its TFM file has the ligatures, and mktextfm makes

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -14,12 +15,14 @@
 #include "support/installed_faces.h"
 #include "support/recording_sinks.h"
 #include "support/run_tool.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 #include "texmf/font_map.h"
 #include "texmf/install.h"
 #include "texmf/mktex.h"
 #include "texmf/texmf_paths.h"
+#include "tree_of_its_own.h"
 
 namespace rastrum::texmf {
 namespace {
@@ -72,17 +75,8 @@ bool ComplainsOfFonts(const std::string& said) {
     return false;
 }
 
-class TexmfTree : public ::testing::Test {
+class TexmfTree : public TreeOfItsOwn {
 protected:
-    void SetUp() override {
-        if (!testing::InstalledFaceFile("DejaVu Serif")) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
-        for (const char* folder : {"texmf", "var", "varfonts", "tmp", "work"}) fs::create_directories(root.Path() / folder);
-        ::setenv("TEXMFHOME", home.c_str(), 1);
-        ::setenv("TEXMFVAR", (root.Path() / "var").c_str(), 1);
-        ::setenv("VARTEXFONTS", (root.Path() / "varfonts").c_str(), 1);
-        ::setenv("TMPDIR", tmp.c_str(), 1);
-    }
-
     InstallOptions DejaVuSerif10() const {
         InstallOptions options;
         options.font = "DejaVu Serif";
@@ -110,11 +104,6 @@ protected:
     std::string Kpsewhich(const std::string& file) {
         return Trimmed(testing::RunTool("kpsewhich", {"-no-mktex=pk", "-no-mktex=tfm", file}).output);
     }
-
-    testing::TempDir root;
-    fs::path home = root.Path() / "texmf";
-    fs::path tmp = root.Path() / "tmp";
-    fs::path work = root.Path() / "work";
 };
 
 TEST_F(TexmfTree, AnInstalledFontIsFoundByKpathseaAndTypesetByTexAndDvipng) {
@@ -139,6 +128,8 @@ TEST_F(TexmfTree, AnInstalledFontIsFoundByKpathseaAndTypesetByTexAndDvipng) {
 
 TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
     testing::WriteFile(root.File("plain-file"), "");
+    const std::string controlFile = root.File("dv\x01.ttf");  // a path the font map cannot hold
+    fs::copy_file(*testing::InstalledFaceFile("DejaVu Serif"), controlFile);
     struct Case {
         std::string what;
         InstallOptions options;
@@ -161,6 +152,12 @@ TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
         with("read-only tree", [&](InstallOptions& o) { o.texmf = root.File("read-only"); }, "Cannot write to the TEXMF tree");
     }
     with("no such face", [](InstallOptions& o) { o.font = "No Such Face Rastrum"; }, "is not installed");
+    with("a style the font file lacks", [](InstallOptions& o) {
+        o.font = *testing::InstalledFaceFile("DejaVu Serif");
+        o.style = "Oblique";
+    }, "Style Oblique not found in");
+    with("a control character in the font file's path", [&](InstallOptions& o) { o.font = controlFile; },
+         "A control character");
     with("no such code table", [&](InstallOptions& o) { o.codeTable = root.File("missing.ctf"); }, "missing.ctf");
 
     for (const Case& c : cases) {
@@ -216,6 +213,9 @@ TEST_F(TexmfTree, AFontFileWhosePathHoldsBlanksAndQuotesIsMadeAgainOnDemand) {
     ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile"}, messages, out), 0);
     EXPECT_EQ(out.str(), PkPath(home, "dvfile", 300).string() + "\n");
     EXPECT_NE(ExpectPkReads(PkPath(home, "dvfile", 300)).count('R'), 0u);
+    // A path the caller cannot be told of is no success.
+    EXPECT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile", ">&987"}, messages, out), 1);
+    EXPECT_NE(messages.shown.back().text.find("Cannot write the path"), std::string::npos);
 }
 
 std::map<fs::path, std::string> ContentsUnder(const fs::path& folder) {
@@ -318,14 +318,15 @@ TEST_F(TexmfTree, AFontWhoseFaceIsMissingFailsWithAMessage) {
 
 // Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
 // bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
-fs::path PutWrappersFirstInPath(const fs::path& root) {
+// `path` keeps the changed PATH for as long as it lives.
+fs::path PutWrappersFirstInPath(const fs::path& root, std::optional<testing::ScopedEnvironment>& path) {
     const fs::path folder = root / "share" / "rastrum" / "mktex";
     fs::create_directories(folder);
     fs::create_directories(root / "bin");
     for (const char* wrapper : {"mktexpk", "mktextfm"})
         fs::copy_file(fs::path(RASTRUM_MKTEX_WRAPPERS) / wrapper, folder / wrapper);
     fs::create_symlink(RASTRUM_MKTEX_DRIVER, root / "bin" / "rastrum-cli");
-    ::setenv("PATH", (folder.string() + ":" + std::getenv("PATH")).c_str(), 1);
+    path.emplace("PATH", folder.string() + ":" + std::getenv("PATH"));
     return folder;
 }
 
@@ -337,7 +338,8 @@ testing::ToolRun Dvipng(const fs::path& work, const std::string& dvi, const std:
 
 TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOwnTools) {
     InstallDejaVuSerif10();
-    const fs::path wrappers = PutWrappersFirstInPath(root.Path() / "rastrum");
+    std::optional<testing::ScopedEnvironment> path;
+    const fs::path wrappers = PutWrappersFirstInPath(root.Path() / "rastrum", path);
     // Wide letters too (M, W, @): at 3456 dpi their bitmaps are large.
     const std::string text = "Hello, Rastrum! MWQ@ gets every glyph.";
     const std::string dvi = Typeset("\\font\\a=dvsr10 at 13pt \\a " + text + "\\par\\font\\b=dvsr10 scaled\\magstep2 \\b " +
@@ -378,9 +380,15 @@ TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOw
     testing::RecordingMessages messages;
     std::ostringstream out;
     ASSERT_EQ(RunMakeTexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
+    ASSERT_EQ(RunMakeTexPk({"--dpi", "900", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
     ASSERT_EQ(RunMakeTexPk({"--bdpi=600", "--dpi=800", "dvsr10"}, messages, out), 0);
-    EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.pk\n" + PkPath(home, "dvsr10", 800).string() + "\n");
-    ExpectPkReads(root.File("dest") + "/dvsr10.pk");
+    EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.700pk\n" + root.File("dest") + "/dvsr10.900pk\n" +
+                             PkPath(home, "dvsr10", 800).string() + "\n");
+    for (const char* dpi : {"700", "900"}) {  // each file at its own resolution
+        const std::string file = root.File("dest") + "/dvsr10." + dpi + "pk";
+        ExpectPkReads(file);
+        EXPECT_NE(testing::PkType(file).output.find("(" + std::string(dpi) + " dpi)"), std::string::npos) << file;
+    }
     ExpectPkReads(PkPath(home, "dvsr10", 800));
 
     fs::remove(TfmPath(home, "dvsr10"));

@@ -1,0 +1,35 @@
+#pragma once
+// The fixture of the tests that install into a TEXMF tree of their own: TEXMFHOME, TEXMFVAR,
+// VARTEXFONTS and TMPDIR lead into the test's temporary folder while it runs, as kpathsea and
+// TeX's own mktexpk see them, and are put back afterwards. Skipped without DejaVu Serif.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/installed_faces.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
+
+namespace rastrum::texmf {
+
+class TreeOfItsOwn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::InstalledFaceFile("DejaVu Serif")) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
+        for (const char* folder : {"texmf", "var", "varfonts", "tmp", "work"})
+            std::filesystem::create_directories(root.Path() / folder);
+    }
+
+    testing::TempDir root;
+    std::filesystem::path home = root.Path() / "texmf";
+    std::filesystem::path tmp = root.Path() / "tmp";
+    std::filesystem::path work = root.Path() / "work";
+
+private:
+    testing::ScopedEnvironment texmfHome_{"TEXMFHOME", home.string()};
+    testing::ScopedEnvironment texmfVar_{"TEXMFVAR", (root.Path() / "var").string()};
+    testing::ScopedEnvironment varTexFonts_{"VARTEXFONTS", (root.Path() / "varfonts").string()};
+    testing::ScopedEnvironment tmpDir_{"TMPDIR", tmp.string()};
+};
+
+}  // namespace rastrum::texmf
