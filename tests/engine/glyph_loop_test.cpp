@@ -32,6 +32,28 @@ std::vector<std::string> Rows(int width, int height) {
     return rows;
 }
 
+// Runs both passes of the loop on `context` into the GF file `gfPath`, completes the file and
+// returns it parsed; gftype is asked to accept it when `expectGfTypeAccepts`.
+testing::GfFile RunIntoGfFile(RenderContext& context, JobParameters& job, const CodeMap& codes, CharMetrics& metrics,
+                              MessageSink& messages, ProgressSink& progress, const std::string& gfPath,
+                              bool expectGfTypeAccepts = true) {
+    const testing::FixedClock clock;
+    GfWriter writer(clock);
+    writer.PrepareGfWriter();
+    writer.OpenGfFile(gfPath);
+    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
+    loop.BitmapPass(job);
+    loop.SwitchToEmSquare(job);
+    EXPECT_TRUE(loop.MetricsPass(job));
+    writer.WriteGfSpecials("identifier Test", "codingscheme ANSI");
+    writer.WriteGfPostamble(10 << 20, 272046, 272046);
+    for (int code = 0; code < 256; ++code)
+        if (metrics.Converted[code]) writer.WriteGfCharLoc(static_cast<std::uint8_t>(code));
+    writer.CloseGfFile();
+    if (expectGfTypeAccepts) testing::ExpectGfTypeAccepts(gfPath);
+    return testing::ParseGfFile(testing::ReadFile(gfPath));
+}
+
 // A face with an em of 1000 units and a cell of exactly 1.2 em, rendered at em 40 px.
 class GlyphLoopTest : public ::testing::Test {
 protected:
@@ -43,20 +65,7 @@ protected:
 
     // Runs both passes and completes the file; returns it parsed.
     testing::GfFile Run(bool expectGfTypeAccepts = true) {
-        GfWriter writer(clock);
-        writer.PrepareGfWriter();
-        writer.OpenGfFile(gfPath);
-        GlyphLoop loop(context, codes, metrics, writer, messages, progress);
-        loop.BitmapPass(job);
-        loop.SwitchToEmSquare(job);
-        EXPECT_TRUE(loop.MetricsPass(job));
-        writer.WriteGfSpecials("identifier Test", "codingscheme ANSI");
-        writer.WriteGfPostamble(10 << 20, 272046, 272046);
-        for (int code = 0; code < 256; ++code)
-            if (metrics.Converted[code]) writer.WriteGfCharLoc(static_cast<std::uint8_t>(code));
-        writer.CloseGfFile();
-        if (expectGfTypeAccepts) testing::ExpectGfTypeAccepts(gfPath);
-        return testing::ParseGfFile(testing::ReadFile(gfPath));
+        return RunIntoGfFile(context, job, codes, metrics, messages, progress, gfPath, expectGfTypeAccepts);
     }
 
     FakeRenderContext context;
@@ -146,24 +155,10 @@ TEST(GlyphLoopOnAFace, TheBoxFontsWideZGetsTheLargestAdvanceAByteHolds) {
     job.outlineMetrics = context.GetOutlineMetrics();
     CodeMap codes;
     CharMetrics metrics;
-    testing::FixedClock clock;
     testing::RecordingMessages messages;
     testing::RecordingProgress progress;
     testing::TempDir dir;
-    GfWriter writer(clock);
-    writer.PrepareGfWriter();
-    writer.OpenGfFile(dir.File("box.gf"));
-    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
-    loop.BitmapPass(job);
-    loop.SwitchToEmSquare(job);
-    ASSERT_TRUE(loop.MetricsPass(job));
-    writer.WriteGfSpecials("identifier Box", "codingscheme ANSI");
-    writer.WriteGfPostamble(12 << 20, 544093, 544093);
-    for (int code = 0; code < 256; ++code)
-        if (metrics.Converted[code]) writer.WriteGfCharLoc(static_cast<std::uint8_t>(code));
-    writer.CloseGfFile();
-    testing::ExpectGfTypeAccepts(dir.File("box.gf"));
-    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(dir.File("box.gf")));
+    const testing::GfFile gf = RunIntoGfFile(context, job, codes, metrics, messages, progress, dir.File("box.gf"));
     const auto dmOf = [&](int code) {
         for (const testing::GfCharLoc& loc : gf.charLocs)
             if (loc.c == code) return int{loc.dm};
