@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev
   qt6-base-dev libcups2-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   texlive-binaries fonts-dejavu-core python3-fonttools
-  texlive-base dvipng libpng-dev
+  texlive-base texlive-latex-base dvipng libpng-dev
   cups printer-driver-cups-pdf poppler-utils
   xvfb xauth xdotool desktop-file-utils groff-base libxml2-utils
 )

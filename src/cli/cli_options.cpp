@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/console.h"
+#include "raster/glyph_shape.h"
 
 namespace rastrum::cli {
 
@@ -67,6 +68,7 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
     convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file");
     convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    AddShapeOptions(convert, options.shape);
 }
 
 // A tool's directory means something only when the tool runs: by its flag, or by the settings.
@@ -113,6 +115,14 @@ ParsedCommandLine Ended(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 }  // namespace
+
+void AddShapeOptions(CLI::App& command, GlyphShape& shape) {
+    command.add_option("--slant", shape.slant, "shear the glyphs: x + S y, as SLANT S (e.g. 0.167)")
+        ->check(CLI::Range(-kMaxSlant, kMaxSlant));
+    command.add_option("--extend", shape.extend, "widen the glyphs by E (e.g. 0.9, 1.1)")
+        ->check(CLI::Range(kMinExtend, kMaxExtend));
+    command.add_flag("--smallcaps", shape.smallCaps, "lowercase letters as capitals at the x-height");
+}
 
 std::optional<DeviceResolution> ParseResolution(const std::string& text) {
     const auto cross = text.find_first_of("xX");

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "raster/render_context.h"
+
+namespace CLI {
+class App;
+}
 #include "texmf/install.h"
 
 namespace rastrum::cli {
@@ -27,6 +31,7 @@ struct ConvertOptions {
     bool pltotf = false;
     std::optional<std::string> tfmDirectory;
     bool ligatures = false;
+    GlyphShape shape;  // --slant, --extend, --smallcaps
 };
 
 struct ParsedCommandLine {
@@ -42,6 +47,9 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// --slant S, --extend E and --smallcaps on `command`, into `shape`.
+void AddShapeOptions(CLI::App& command, GlyphShape& shape);
 
 // "600" or "360x180": both resolutions 1..32767.
 std::optional<DeviceResolution> ParseResolution(const std::string& text);

@@ -187,6 +187,7 @@ int Convert(const ConvertOptions& given, Console& console) {
     request.magnificationText = std::to_string(options.magnification);
     request.resolution = options.resolution;
     request.ligatures = options.ligatures;
+    request.shape = options.shape;
 
     const std::string cause = OptionsCause(options);
     FreeTypeRasterizer rasterizer(catalog);

@@ -7,6 +7,7 @@
 #include "engine/job_steps.h"
 #include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
+#include "raster/glyph_shape.h"
 
 namespace rastrum {
 
@@ -82,7 +83,7 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
     }
     LoadCodeTable(codeMap_, request.settings.CTfile, messages_);
 
-    std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution);
+    std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution, request.shape);
     JobParameters job = ComputeParameters(request, *context, baseName);
 
     outcome.gfPath = OutputPath(request.outputDirectory, baseName + ".gf");
@@ -131,6 +132,7 @@ JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& reque
     job.Vppp = ComputePixelsPerPoint(request.resolution.y);
     job.outlineMetrics = context.GetOutlineMetrics();
     job.Slant = ComputeSlant(job.outlineMetrics);
+    if (!request.shape.IsPlain()) job.Slant = static_cast<float>(ShapedSlant(job.Slant, request.shape));
     job.CodingScheme = CodingSchemeName(job.outlineMetrics.tmCharSet);
     job.IdentifierSpecial = CutText("identifier " + request.font.faceName);
     job.CodingSchemeSpecial = CutText("codingscheme " + job.CodingScheme);

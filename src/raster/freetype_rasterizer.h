@@ -19,6 +19,8 @@ public:
     // RastrumError "Font not found: FAMILY STYLE" when the catalog has no such face, and the
     // context's errors for a file that cannot be opened or is not a TrueType font.
     std::unique_ptr<RenderContext> Open(const SelectedFont& font, DeviceResolution resolution) override;
+    std::unique_ptr<RenderContext> Open(const SelectedFont& font, DeviceResolution resolution,
+                                        const GlyphShape& shape) override;
 
 private:
     const FontCatalog& Catalog();

@@ -3,6 +3,7 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstring>
@@ -105,11 +106,32 @@ std::uint32_t CellUnits(const TT_OS2* os2, const TT_HoriHeader* hhea, FT_UShort 
     return static_cast<std::uint32_t>(cell);
 }
 
+// The top of a character's outline in font units; nothing when the face lacks it.
+std::optional<long> OutlineTop(FT_Face face, char32_t character) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, character);
+    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0) return std::nullopt;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return std::nullopt;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    return box.yMax > 0 ? std::optional<long>(box.yMax) : std::nullopt;
+}
+
+// x-height / cap height: of the outlines of 'x' and 'H', else of the OS/2 table.
+std::optional<double> SmallCapitalScale(FT_Face face) {
+    const std::optional<long> x = OutlineTop(face, U'x');
+    const std::optional<long> h = OutlineTop(face, U'H');
+    if (x && h) return static_cast<double>(*x) / static_cast<double>(*h);
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->version >= 2 && os2->sxHeight > 0 && os2->sCapHeight > 0)
+        return static_cast<double>(os2->sxHeight) / os2->sCapHeight;
+    return std::nullopt;
+}
+
 }  // namespace
 
 FreeTypeRenderContext::FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution,
-                                             int emPixels)
-    : file_(file), resolution_(resolution) {
+                                             int emPixels, const GlyphShape& shape)
+    : file_(file), resolution_(resolution), shape_(shape) {
     if (resolution.x <= 0 || resolution.y <= 0)
         throw RastrumError("Invalid device resolution " + std::to_string(resolution.x) + " x " +
                            std::to_string(resolution.y));
@@ -120,6 +142,7 @@ FreeTypeRenderContext::FreeTypeRenderContext(const std::string& file, int faceIn
     library_.reset(library);
     OpenFace(faceIndex);
     SelectCharacterMap();
+    if (shape_.smallCaps) UseSmallCapitals();
     ReadOutlineMetrics();
     SetHeight(-emPixels);
 }
@@ -151,6 +174,30 @@ void FreeTypeRenderContext::SelectCharacterMap() {
         const std::optional<char32_t> character = DecodeCp1252(static_cast<std::uint8_t>(code));
         glyphs_[code] = character ? FT_Get_Char_Index(face, *character) : 0;
     }
+}
+
+// Each lowercase code whose capital the face has shows that capital, reduced.
+void FreeTypeRenderContext::UseSmallCapitals() {
+    FT_Face face = face_.get();
+    const std::optional<double> scale = SmallCapitalScale(face);
+    if (!scale) throw RastrumError("Cannot make small capitals of " + file_ + ": it gives no x-height and cap height");
+    smallCapitals_.scale = *scale;
+    if (outlineMetrics_.tmCharSet != kAnsiCharSet) return;
+    for (int code = 0; code < 256; ++code) {
+        const std::optional<char32_t> character = DecodeCp1252(static_cast<std::uint8_t>(code));
+        const std::optional<char32_t> capital = character ? CapitalOf(*character) : std::nullopt;
+        const FT_UInt glyph = capital ? FT_Get_Char_Index(face, *capital) : 0;
+        if (glyph == 0) continue;
+        glyphs_[code] = glyph;
+        smallCapitals_.reduced[code] = true;
+    }
+}
+
+void FreeTypeRenderContext::SetShapeTransform(std::uint8_t code) {
+    const double aspect = height_ < 0 ? static_cast<double>(resolution_.x) / resolution_.y : 1.0;
+    const ShapeMatrix shaped = ShapeMatrixOf(shape_, smallCapitals_, code, aspect);
+    FT_Matrix matrix{shaped.xx, shaped.xy, shaped.yx, shaped.yy};
+    FT_Set_Transform(face_.get(), &matrix, nullptr);
 }
 
 void FreeTypeRenderContext::ReadOutlineMetrics() {
@@ -204,6 +251,7 @@ void FreeTypeRenderContext::FailGlyph(std::uint8_t code, const char* what, FT_Er
 FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::Load(std::uint8_t code) {
     if (loaded_ && loaded_->code == code) return *loaded_;
     loaded_.reset();
+    if (!shape_.IsPlain()) SetShapeTransform(code);
     if (const FT_Error error = FT_Load_Glyph(face_.get(), glyphs_[code], loadFlags_))
         FailGlyph(code, "Cannot load glyph", error);
     const FT_GlyphSlot slot = face_->glyph;
@@ -296,7 +344,10 @@ AbcWidths FreeTypeRenderContext::GetCharAbcWidths(std::uint8_t code) {
 
 const ScaledKerningPairs& FreeTypeRenderContext::PixelKerningPairs() {
     if (!pixelKerningPairs_) {
-        if (!unitKerningPairs_) unitKerningPairs_ = ReadKerningPairs(face_.get(), glyphs_);
+        if (!unitKerningPairs_) {
+            unitKerningPairs_ = ReadKerningPairs(face_.get(), glyphs_);
+            if (!shape_.IsPlain()) ShapeKerningPairs(*unitKerningPairs_, shape_, smallCapitals_);
+        }
         const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
         pixelKerningPairs_ = ScaleKerningPairs(*unitKerningPairs_, pixelsPerUnit);
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/glyph_shape.h"
 #include "raster/kerning.h"
 #include "raster/render_context.h"
 
@@ -24,9 +25,11 @@ namespace rastrum {
 
 class FreeTypeRenderContext final : public RenderContext {
 public:
-    // Opens face `faceIndex` of `file` at an em of `emPixels` pixels; raises RastrumError when the
-    // file cannot be read or holds no TrueType face.
-    FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels);
+    // Opens face `faceIndex` of `file` at an em of `emPixels` pixels, its glyphs reshaped by
+    // `shape`; raises RastrumError when the file cannot be read or holds no TrueType face, or when
+    // small capitals are asked of a face without the heights of 'x' and 'H'.
+    FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels,
+                          const GlyphShape& shape = {});
 
     void SetHeight(int height) override;
     OutlineMetrics GetOutlineMetrics() override;
@@ -56,6 +59,8 @@ private:
     void OpenFace(int faceIndex);
     void SelectCharacterMap();
     void ReadOutlineMetrics();
+    void UseSmallCapitals();
+    void SetShapeTransform(std::uint8_t code);
     LoadedGlyph& Load(std::uint8_t code);
     void Render(LoadedGlyph& glyph);
     const ScaledKerningPairs& PixelKerningPairs();
@@ -66,6 +71,8 @@ private:
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
     CodeGlyphs glyphs_{};
+    GlyphShape shape_;
+    SmallCapitals smallCapitals_;
     OutlineMetrics outlineMetrics_;
     int height_ = 0;
     std::int32_t loadFlags_ = 0;

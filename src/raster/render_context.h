@@ -97,6 +97,19 @@ public:
     virtual std::size_t CountDroppedKerningPairs() = 0;
 };
 
+// How a conversion reshapes the face's glyphs, outlines and metrics alike: each outline's x becomes
+// extend * x + slant * y (a shear of `slant`, a widening by `extend`), and with small capitals a
+// lowercase code gets its capital at the face's x-height-to-cap-height ratio (glyph_shape.h).
+// The default leaves the face as it is.
+struct GlyphShape {
+    double slant = 0.0;
+    double extend = 1.0;
+    bool smallCaps = false;
+
+    bool IsPlain() const { return slant == 0.0 && extend == 1.0 && !smallCaps; }
+    bool operator==(const GlyphShape&) const = default;
+};
+
 // The face the user chose.
 struct SelectedFont {
     std::string faceName;  // family name; "System" means that none has been chosen
@@ -119,6 +132,13 @@ public:
     // Opens the face at the device's resolution; raises RastrumError when it cannot be found or
     // opened.
     virtual std::unique_ptr<RenderContext> Open(const SelectedFont& font, DeviceResolution resolution) = 0;
+    // The same with the glyphs reshaped; a rasterizer that cannot reshape refuses any shape but the
+    // plain one.
+    virtual std::unique_ptr<RenderContext> Open(const SelectedFont& font, DeviceResolution resolution,
+                                                const GlyphShape& shape) {
+        if (!shape.IsPlain()) throw RastrumError("This rasterizer cannot reshape glyphs");
+        return Open(font, resolution);
+    }
 };
 
 }  // namespace rastrum

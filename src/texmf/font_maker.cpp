@@ -182,6 +182,7 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
     request.settings.CTfile = entry.codeTable;
     request.outputDirectory = folder.Path().string();
     request.ligatures = entry.ligatures;
+    request.shape = entry.shape;
 
     FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;

@@ -60,6 +60,36 @@ std::optional<int> Integer(const std::string& text) {
     return value;
 }
 
+std::optional<double> Real(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string RealText(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, error == std::errc() ? end : text);
+}
+
+// The keys of the glyph shape, read and written in this one place.
+bool ReadShapeKey(const std::string& key, const std::string& value, GlyphShape& shape) {
+    if (key == "slant") shape.slant = Real(value).value_or(0.0);
+    else if (key == "extend") shape.extend = Real(value).value_or(1.0);
+    else if (key == "smallcaps") shape.smallCaps = value == "yes";
+    else return false;
+    return true;
+}
+
+std::string ShapeFields(const GlyphShape& shape) {
+    std::string fields;
+    if (shape.slant != 0.0) fields += " slant=" + RealText(shape.slant);
+    if (shape.extend != 1.0) fields += " extend=" + RealText(shape.extend);
+    if (shape.smallCaps) fields += " smallcaps=yes";
+    return fields;
+}
+
 FontMapEntry EntryOfLine(const std::string& line) {
     const std::vector<std::string> words = Words(line);
     FontMapEntry entry;
@@ -77,6 +107,7 @@ FontMapEntry EntryOfLine(const std::string& line) {
         else if (key == "codetable") entry.codeTable = value;
         else if (key == "ligatures") entry.ligatures = value == "yes";
         else if (key == "made-by") entry.madeByRastrum = value == kMadeByRastrum;
+        else ReadShapeKey(key, value, entry.shape);
     }
     return entry;
 }
@@ -102,6 +133,7 @@ std::string FontMapLine(const FontMapEntry& entry) {
     line += " size=" + std::to_string(entry.pointSize);
     line += " codetable=" + Quoted(entry.codeTable);
     line += std::string(" ligatures=") + (entry.ligatures ? "yes" : "no");
+    line += ShapeFields(entry.shape);
     if (entry.madeByRastrum) line += std::string(" made-by=") + kMadeByRastrum;
     return line;
 }

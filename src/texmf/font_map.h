@@ -14,6 +14,9 @@
 //   size       the design size in whole points
 //   codetable  the code table file; empty for none
 //   ligatures  yes or no: TeX's ligatures added to the kerning program
+//   slant, extend, smallcaps
+//              the glyphs reshaped (GlyphShape): a real shear and widening, yes for small
+//              capitals; written only when they change the face
 //   made-by    "rastrum" when Rastrum made the font; a line without it is never replaced
 // Blank lines and lines beginning with "#" or "%" are comments. Unknown keys are ignored. When the
 // map is rewritten every line stays as it stands except the lines of the fonts being replaced;
@@ -22,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "raster/render_context.h"
 
 namespace rastrum::texmf {
 
@@ -34,6 +39,7 @@ struct FontMapEntry {
     int pointSize = 10;
     std::string codeTable;
     bool ligatures = false;
+    GlyphShape shape;
     bool madeByRastrum = false;
 
     bool operator==(const FontMapEntry&) const = default;

@@ -15,6 +15,7 @@
 
 #include "common/error.h"
 #include "raster/face_file.h"
+#include "raster/glyph_shape.h"
 #include "texmf/font_maker.h"
 #include "texmf/font_map.h"
 #include "texmf/program_output.h"
@@ -75,6 +76,7 @@ FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName,
     entry.pointSize = size;
     if (!options.codeTable.empty()) entry.codeTable = fs::absolute(options.codeTable).lexically_normal().string();
     entry.ligatures = options.ligatures;
+    entry.shape = options.shape;
     entry.madeByRastrum = true;
     return entry;
 }
@@ -89,6 +91,7 @@ void CheckNumbers(const InstallOptions& options) {
     for (int magnification : options.magnifications)
         if (magnification < 1 || magnification > 32767)
             throw RastrumError("The magnification " + std::to_string(magnification) + " is out of range (1 to 32767)");
+    if (const std::string problem = GlyphShapeProblem(options.shape); !problem.empty()) throw RastrumError(problem);
 }
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for

@@ -8,6 +8,7 @@
 #include "common/clock.h"
 #include "common/messages.h"
 #include "postprocess/process_starter.h"
+#include "raster/render_context.h"
 #include "texmf/conversion_batch.h"
 
 namespace rastrum::texmf {
@@ -22,6 +23,7 @@ struct InstallOptions {
     std::vector<int> magnifications = {1000};
     std::string codeTable;  // empty: none
     bool ligatures = false;
+    GlyphShape shape;  // the glyphs reshaped: slanted, extended, small capitals
     int threads = 0;  // conversions made side by side; 0: one per core, 1: one after another
 };
 
