@@ -24,6 +24,7 @@ struct ListedFace {
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
     int width = FC_WIDTH_NORMAL;
+    int spacing = FC_PROPORTIONAL;
 };
 
 struct PatternDeleter {
@@ -60,7 +61,7 @@ std::vector<ListedFace> ListTrueType(FcConfig* config) {
     FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
         FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                         FC_VARIABLE, FC_FONTFORMAT, nullptr));
+                         FC_SPACING, FC_VARIABLE, FC_FONTFORMAT, nullptr));
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
     std::vector<ListedFace> faces;
     if (!fonts) return faces;
@@ -79,6 +80,7 @@ std::vector<ListedFace> ListTrueType(FcConfig* config) {
         face.weight = Integer(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
         face.slant = Integer(font, FC_SLANT, FC_SLANT_ROMAN);
         face.width = Integer(font, FC_WIDTH, FC_WIDTH_NORMAL);
+        face.spacing = Integer(font, FC_SPACING, FC_PROPORTIONAL);
         faces.push_back(std::move(face));
     }
     return faces;
@@ -216,6 +218,19 @@ std::vector<FaceEntry> FontCatalog::ListTrueTypeFaces() const {
         return std::tie(a.family, a.style, a.file, a.index) < std::tie(b.family, b.style, b.file, b.index);
     });
     return entries;
+}
+
+std::vector<FamilyFace> FontCatalog::ListFamilyFaces(const std::string& family) const {
+    std::vector<FamilyFace> found;
+    for (const ListedFace& face : ListTrueType(config_)) {
+        if (!HasFamily(face, family)) continue;
+        found.push_back({EntryOf(face, family, ""), face.weight, face.slant, face.width, face.spacing == FC_MONO});
+    }
+    std::sort(found.begin(), found.end(), [](const FamilyFace& a, const FamilyFace& b) {
+        return std::tie(a.weight, a.width, a.slant, a.face.file, a.face.index) <
+               std::tie(b.weight, b.width, b.slant, b.face.file, b.face.index);
+    });
+    return found;
 }
 
 }  // namespace rastrum

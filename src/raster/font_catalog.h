@@ -26,6 +26,17 @@ struct FaceEntry {
     bool operator==(const FaceEntry&) const = default;
 };
 
+// A face of a family with what sorts it among the family's styles, as fontconfig gives it.
+struct FamilyFace {
+    FaceEntry face;
+    int weight = 80;  // FC_WEIGHT_REGULAR
+    int slant = 0;  // FC_SLANT_ROMAN; 100 italic, 110 oblique
+    int width = 100;  // FC_WIDTH_NORMAL
+    bool monospace = false;
+
+    bool operator==(const FamilyFace&) const = default;
+};
+
 class FontCatalog {
 public:
     // The installed fonts. Each catalog reads a fontconfig configuration of its own and releases
@@ -49,6 +60,10 @@ public:
     // sorted by family, style, file and index. A face whose family is "System" is left out, since
     // that name means "no font chosen yet".
     std::vector<FaceEntry> ListTrueTypeFaces() const;
+
+    // Every TrueType face of `family` (compared without case), each with the family's spelling and
+    // the style paired with it, sorted by weight, width, slant, file and index.
+    std::vector<FamilyFace> ListFamilyFaces(const std::string& family) const;
 
 private:
     _FcConfig* config_;

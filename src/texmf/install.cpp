@@ -149,15 +149,6 @@ void RemoveOtherResolutions(const fs::path& tree, const std::string& texName, co
     }
 }
 
-void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
-    std::error_code ignored;
-    if (!fs::exists(tree / "ls-R", ignored)) return;
-    const std::optional<int> status = RunAndWait(starter, {"mktexlsr", {tree.string()}});
-    if (status == 0) return;
-    messages.Show({"mktexlsr failed on " + tree.string() + "; kpathsea may not find the new files until it runs",
-                   kWarningTitle, MessageIcon::Warning,
-                   status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
-}
 
 // One conversion of the batch: a size at a magnification; the first of each size makes the TFM
 // file too.
@@ -253,6 +244,16 @@ std::set<int> ResolutionsOfSize(const std::vector<MadeFont>& made, std::size_t s
 }
 
 }  // namespace
+
+void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
+    std::error_code ignored;
+    if (!fs::exists(tree / "ls-R", ignored)) return;
+    const std::optional<int> status = RunAndWait(starter, {"mktexlsr", {tree.string()}});
+    if (status == 0) return;
+    messages.Show({"mktexlsr failed on " + tree.string() + "; kpathsea may not find the new files until it runs",
+                   kWarningTitle, MessageIcon::Warning,
+                   status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
+}
 
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
                                  BatchProgress& progress, const Clock& clock) {

@@ -2,6 +2,7 @@
 // Installing a face into a TEXMF tree: for each size its TFM file, for each magnification at the
 // device resolution its PK file, where kpathsea looks for them (texmf_paths.h), and a line in the
 // tree's font map, from which mktexpk and mktextfm make any other resolution on demand.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct InstallOptions {
     std::string codeTable;  // empty: none
     bool ligatures = false;
     GlyphShape shape;  // the glyphs reshaped: slanted, extended, small capitals
+    std::string latex;  // not empty: every style of the family as this LaTeX family (latex_family.h)
     int threads = 0;  // conversions made side by side; 0: one per core, 1: one after another
 };
 
@@ -38,6 +40,9 @@ struct InstallOptions {
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
                                  BatchProgress& progress, const Clock& clock);
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter);
+
+// Runs mktexlsr on the tree when it holds an ls-R file; tells the user when that fails.
+void UpdateFileDatabase(const std::filesystem::path& tree, ProcessStarter& starter, MessageSink& messages);
 
 // The command: installs, tells the user each file written; an error is shown through `messages`.
 // Exit status 0 when installed, 1 when an error ended it.

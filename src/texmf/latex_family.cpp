@@ -1,0 +1,238 @@
+#include "texmf/latex_family.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "common/error.h"
+#include "common/output_file.h"
+#include "raster/face_role.h"
+#include "raster/glyph_shape.h"
+#include "texmf/font_maker.h"
+#include "texmf/tex_name.h"
+
+namespace rastrum::texmf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// fontconfig's weights and widths (FC_WEIGHT_*, FC_WIDTH_*) and the NFSS names of each.
+struct NamedValue {
+    int value;
+    const char* name;
+};
+constexpr std::array<NamedValue, 10> kWeights = {{{0, "ul"}, {40, "el"}, {50, "l"}, {55, "sl"}, {80, "m"},
+                                                  {100, "mb"}, {180, "sb"}, {200, "b"}, {205, "eb"}, {210, "ub"}}};
+constexpr std::array<NamedValue, 9> kWidths = {{{50, "uc"}, {63, "ec"}, {75, "c"}, {87, "sc"}, {100, ""},
+                                                {113, "sx"}, {125, "x"}, {150, "ex"}, {200, "ux"}}};
+constexpr int kRegularWeight = 80;
+constexpr int kBoldWeight = 200;
+constexpr int kNormalWidth = 100;
+constexpr int kItalicSlant = 100;
+constexpr int kObliqueSlant = 110;
+
+// The name of the listed value nearest `value`; of two as near, the lower.
+template <std::size_t N>
+const char* Nearest(const std::array<NamedValue, N>& values, int value) {
+    const NamedValue* best = &values[0];
+    for (const NamedValue& candidate : values)
+        if (std::abs(candidate.value - value) < std::abs(best->value - value)) best = &candidate;
+    return best->name;
+}
+
+const std::array<const char*, 4> kShapes = {"n", "it", "sl", "sc"};
+
+struct SeriesFaces {
+    int weight = kRegularWeight;
+    int width = kNormalWidth;
+    std::map<std::string, std::string> styles;  // real shape -> style
+};
+
+// The series whose weight and width lie nearest those asked for, among the family's.
+std::string NearestSeries(const std::map<std::string, SeriesFaces>& series, int weight, int width) {
+    std::string best;
+    long bestDistance = 0;
+    for (const auto& [name, faces] : series) {
+        const long distance = std::labs(faces.weight - weight) + 4L * std::labs(faces.width - width);
+        if (best.empty() || distance < bestDistance) best = name, bestDistance = distance;
+    }
+    return best;
+}
+
+// What a shape falls back on when the series lacks it: italic and slanted stand in for each
+// other, small capitals and the rest for the upright.
+std::vector<std::string> FallbacksOf(const std::string& shape) {
+    if (shape == "it") return {"sl", "n"};
+    if (shape == "sl") return {"it", "n"};
+    if (shape == "n") return {"sl", "it"};
+    return {"n", "sl", "it"};
+}
+
+void AddFontsOfSeries(const std::string& name, const SeriesFaces& faces, LatexFamilyPlan& plan) {
+    std::set<std::string> present;
+    for (const auto& [shape, style] : faces.styles) {
+        plan.fonts.push_back({{name, shape}, style, {}});
+        present.insert(shape);
+    }
+    if (const auto upright = faces.styles.find("n"); upright != faces.styles.end()) {
+        if (!present.count("sl")) plan.fonts.push_back({{name, "sl"}, upright->second, {kUsualSlant, 1.0, false}});
+        plan.fonts.push_back({{name, "sc"}, upright->second, {0.0, 1.0, true}});
+        present.insert({"sl", "sc"});
+    }
+    for (const char* shape : kShapes) {
+        if (present.count(shape)) continue;
+        for (const std::string& fallback : FallbacksOf(shape)) {
+            if (!present.count(fallback)) continue;
+            plan.substitutions.push_back({{name, shape}, "", {name, fallback}});
+            break;
+        }
+    }
+}
+
+// m, b and bx stand for the nearest series the family has, in every shape.
+void AddSeriesSubstitutions(const std::map<std::string, SeriesFaces>& series, LatexFamilyPlan& plan) {
+    std::map<std::string, std::string> standIns;
+    if (!series.count("m")) standIns["m"] = NearestSeries(series, kRegularWeight, kNormalWidth);
+    const std::string bold = series.count("b") ? "b" : NearestSeries(series, kBoldWeight, kNormalWidth);
+    if (!series.count("b")) standIns["b"] = bold;
+    standIns["bx"] = bold;
+    for (const auto& [missing, standIn] : standIns)
+        for (const char* shape : kShapes) plan.substitutions.push_back({{missing, shape}, "", {standIn, shape}});
+}
+
+// Until the encodings are in: the install's own option.
+void SetEncoding(InstallOptions&, const std::string&) {}
+
+bool NamesFile(const std::string& font) {
+    std::error_code ignored;
+    return font.find('/') != std::string::npos || fs::exists(font, ignored);
+}
+
+void WriteTextFile(const fs::path& path, const std::string& text) {
+    OutputFile file(path.string(), OutputFile::Durability::Synced);
+    file.Write(text);
+    file.Commit();
+}
+
+}  // namespace
+
+std::string NfssSeries(int weight, int width) {
+    const std::string weightName = Nearest(kWeights, weight);
+    const std::string widthName = Nearest(kWidths, width);
+    if (widthName.empty()) return weightName;
+    return weightName == "m" ? widthName : weightName + widthName;
+}
+
+std::string NfssShapeOfSlant(int slant) {
+    if (slant >= kObliqueSlant) return "sl";
+    if (slant >= kItalicSlant) return "it";
+    return "n";
+}
+
+LatexFamilyPlan PlanLatexFamily(const std::string& family, const std::vector<FamilyFace>& faces) {
+    if (faces.empty()) throw RastrumError("fontconfig knows no style of the family " + family);
+    std::map<std::string, SeriesFaces> series;
+    for (const FamilyFace& face : faces) {
+        SeriesFaces& of = series[NfssSeries(face.weight, face.width)];
+        of.weight = face.weight;
+        of.width = face.width;
+        of.styles.emplace(NfssShapeOfSlant(face.slant), face.face.style);  // the first face of a shape
+    }
+    LatexFamilyPlan plan;
+    for (const auto& [name, of] : series) AddFontsOfSeries(name, of, plan);
+    AddSeriesSubstitutions(series, plan);
+    const std::string regular = series.count("m") ? "m" : NearestSeries(series, kRegularWeight, kNormalWidth);
+    const SeriesFaces& regularFaces = series.at(regular);
+    plan.regularStyle = regularFaces.styles.count("n") ? regularFaces.styles.at("n") : regularFaces.styles.begin()->second;
+    return plan;
+}
+
+std::string LatexTexName(const std::string& name, const NfssShape& shape, const LatexEncoding& encoding) {
+    return name + shape.series + shape.shape + encoding.Token();
+}
+
+std::vector<FdEntry> FdEntriesOf(const std::string& name, const LatexFamilyPlan& plan, const LatexEncoding& encoding) {
+    std::vector<FdEntry> entries;
+    for (const LatexFont& font : plan.fonts) entries.push_back({font.shape, LatexTexName(name, font.shape, encoding), {}});
+    std::sort(entries.begin(), entries.end(), [](const FdEntry& a, const FdEntry& b) { return a.shape < b.shape; });
+    entries.insert(entries.end(), plan.substitutions.begin(), plan.substitutions.end());
+    return entries;
+}
+
+LatexEncoding LatexEncodingOf(const std::string& name) {
+    throw RastrumError("No LaTeX encoding " + name);
+}
+
+std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const std::vector<std::string>& encodings,
+                                            MessageSink& messages, ProcessStarter& starter, BatchProgress& progress) {
+    CheckTexName(options.latex);
+    if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
+    if (encodings.empty()) throw RastrumError("A LaTeX family needs an encoding (--encoding T1, for example)");
+    if (options.sizes.size() > 1) throw RastrumError("A LaTeX family has one design size; every other is scaled from it");
+    if (NamesFile(options.font))
+        throw RastrumError("A LaTeX family is made of a family that fontconfig knows, not of a font file: " + options.font);
+    std::vector<LatexEncoding> latexEncodings;
+    for (const std::string& encoding : encodings) latexEncodings.push_back(LatexEncodingOf(encoding));
+
+    const FontCatalog catalog;
+    const std::vector<FamilyFace> faces = catalog.ListFamilyFaces(options.font);
+    const LatexFamilyPlan plan = PlanLatexFamily(options.font, faces);
+    const std::string faceFamily = faces.front().face.family;
+    const auto regular = std::find_if(faces.begin(), faces.end(),
+                                      [&](const FamilyFace& face) { return face.face.style == plan.regularStyle; });
+    const FaceRole role = RoleOfFace(regular->face.file, regular->face.index, regular->monospace);
+    for (const LatexEncoding& encoding : latexEncodings)
+        for (const LatexFont& font : plan.fonts) CheckTexName(LatexTexName(options.latex, font.shape, encoding));
+
+    MessagesShownOnce shownOnce(messages);
+    std::vector<std::string> written;
+    for (std::size_t e = 0; e < latexEncodings.size(); ++e) {
+        for (const LatexFont& font : plan.fonts) {
+            InstallOptions one = options;
+            one.latex.clear();
+            one.font = faceFamily;
+            one.style = font.style;
+            one.sizes = {options.sizes.empty() ? 10 : options.sizes.front()};
+            one.texName = LatexTexName(options.latex, font.shape, latexEncodings[e]);
+            one.shape = font.glyphShape;
+            SetEncoding(one, encodings[e]);
+            for (std::string& file : Install(one, shownOnce, starter, progress, SystemClock())) written.push_back(std::move(file));
+        }
+    }
+
+    const fs::path folder = fs::absolute(options.texmf).lexically_normal() / "tex" / "latex" / "rastrum" / options.latex;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw RastrumError("Cannot write to the TEXMF tree: cannot create " + folder.string() + ": " + error.message());
+    const auto write = [&](const std::string& name, const std::string& text) {
+        WriteTextFile(folder / name, text);
+        written.push_back((folder / name).string());
+    };
+    for (const LatexEncoding& encoding : latexEncodings) {
+        write(FdFileName(options.latex, encoding),
+              FdText(options.latex, faceFamily, encoding, FdEntriesOf(options.latex, plan, encoding)));
+        write(CmapFileName(options.latex, encoding), CmapText(options.latex, encoding));
+    }
+    write(options.latex + ".sty", StyText(options.latex, faceFamily, role, latexEncodings));
+    UpdateFileDatabase(fs::absolute(options.texmf).lexically_normal(), starter, messages);
+    return written;
+}
+
+int RunInstallLatexFamily(const InstallOptions& options, const std::vector<std::string>& encodings,
+                          MessageSink& messages, BatchProgress& progress) {
+    PosixProcessStarter starter;
+    try {
+        for (const std::string& file : InstallLatexFamily(options, encodings, messages, starter, progress))
+            messages.Show({"Wrote " + file, "Rastrum", MessageIcon::Information});
+        return 0;
+    } catch (const RastrumError& error) {
+        messages.Show({error.what(), "Rastrum", MessageIcon::Stop, error.Detail()});
+        return 1;
+    }
+}
+
+}  // namespace rastrum::texmf
