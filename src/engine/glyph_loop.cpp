@@ -11,7 +11,7 @@ namespace rastrum {
 
 namespace {
 
-const Message kGlyphFailed{"Symbol is too large", "GDI Error", MessageIcon::Stop};
+const Message kGlyphFailed{"Symbol is too large", "GDI Error", MessageIcon::Stop, {}, ErrorKind::GlyphFailure};
 
 // A bitmap must hold its rows: at least one byte per 8 pixels of width.
 bool BitmapHoldsBox(std::int32_t byteCount, const GlyphMetrics& metrics) {

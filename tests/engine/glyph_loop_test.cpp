@@ -210,9 +210,9 @@ TEST_F(GlyphLoopTest, ARasterizerErrorLeavesOneCodeOutWithOneMessage) {
     ASSERT_EQ(gf.chars.size(), 1u);
     EXPECT_EQ(gf.chars[0].c, 'C');
     const Message failedA{"Symbol is too large", "GDI Error", MessageIcon::Stop,
-                          "code 65: scripted failure of the size query of code 65"};
+                          "code 65: scripted failure of the size query of code 65", ErrorKind::GlyphFailure};
     const Message failedB{"Symbol is too large", "GDI Error", MessageIcon::Stop,
-                          "code 66: scripted failure of the fetch of code 66"};
+                          "code 66: scripted failure of the fetch of code 66", ErrorKind::GlyphFailure};
     EXPECT_EQ(messages.shown, (std::vector<Message>{failedA, failedB}));
     EXPECT_FALSE(job.TooLarge);
 }
