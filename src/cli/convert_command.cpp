@@ -161,12 +161,15 @@ bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings, Cons
     return allSucceeded && outcome.tools.size() == asked;
 }
 
-// Errors of the size, resolution and magnification (the rasterizer's, an overflow) name them.
+// Errors of the size, resolution and magnification (the rasterizer's, an overflow, no glyph
+// rendered) name them.
 ConversionOutcome Convert(ConversionEngine& engine, const ConversionRequest& request, const std::string& cause) {
     try {
         return engine.Convert(request);
     } catch (const RastrumError& error) {
-        if (error.Kind() != ErrorKind::Rasterizer && error.Kind() != ErrorKind::IntegerOverflow) throw;
+        const ErrorKind kind = error.Kind();
+        if (kind != ErrorKind::Rasterizer && kind != ErrorKind::IntegerOverflow && kind != ErrorKind::NothingRendered)
+            throw;
         throw RastrumError(error.what(), JoinCauses(error.Detail(), cause), error.Kind());
     }
 }
