@@ -19,14 +19,14 @@ std::string Number(double value) {
 
 }  // namespace
 
-std::string GlyphShapeProblem(const GlyphShape& shape) {
+std::optional<std::string> GlyphShapeProblem(const GlyphShape& shape) {
     if (!(std::abs(shape.slant) <= kMaxSlant))
         return "The slant " + Number(shape.slant) + " is out of range (" + Number(-kMaxSlant) + " to " +
                Number(kMaxSlant) + ")";
     if (!(shape.extend >= kMinExtend && shape.extend <= kMaxExtend))
         return "The extension " + Number(shape.extend) + " is out of range (" + Number(kMinExtend) + " to " +
                Number(kMaxExtend) + ")";
-    return {};
+    return std::nullopt;
 }
 
 std::optional<char32_t> CapitalOf(char32_t character) {

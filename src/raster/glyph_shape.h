@@ -20,8 +20,8 @@ inline constexpr double kMaxExtend = 10.0;
 // The slant of a slanted shape made from an upright face: 1/6, as TeX's own slanted fonts have.
 inline constexpr double kUsualSlant = 1.0 / 6.0;
 
-// What is wrong with the values, for the user; empty when they are in range.
-std::string GlyphShapeProblem(const GlyphShape& shape);
+// Nothing when the values are in range, else what is wrong with them, for the user.
+std::optional<std::string> GlyphShapeProblem(const GlyphShape& shape);
 
 // The uppercase letter of a lowercase one (Unicode's simple case mapping); nothing for a character
 // that has none or is no lowercase letter.
