@@ -1,0 +1,138 @@
+// A whole family as a LaTeX family in a TEXMF tree of the test's own: `install --latex` with
+// DejaVu Serif, then a document holding only \usepackage{NAME} and a body in several languages,
+// typeset by latex (then dvips and dvipng) and by pdflatex, the fonts' other sizes made on demand
+// by Rastrum's mktexpk. The PDF file's fonts have ToUnicode maps, so pdftotext reads the body's
+// words back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_tool.h"
+#include "support/scoped_environment.h"
+#include "tree_of_its_own.h"
+
+namespace rastrum::texmf {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBody = R"(Français : « élève naïve », déjà vu, cœur.
+Deutsch: „Straße“, Übergröße, schöne Grüße.
+Polski: Łódź, żółć, gęślą jaźń.
+Česky: Příliš žluťoučký kůň úpěl ďábelské ódy.
+``Quotes'' and `single' ones -- en dash --- em dash, fine flowers, affine, waffle.
+\textbf{Bold words} \textit{italic words} \textbf{\textit{bold italic words}} \textsl{slanted words}
+\textsc{Small Capitals}.
+{\small small \normalsize normal \large large \Large Large \LARGE LARGER \huge huge \Huge Huge}
+)";
+
+// The words pdftotext must give back, as typed (the ligatures as their letters).
+const std::vector<std::string> kWords = {
+    "Français", "«", "élève", "naïve", "»", "déjà", "cœur.", "Deutsch:", "„Straße“,", "Übergröße,", "Grüße.",
+    "Łódź,", "żółć,", "gęślą", "jaźń.", "Příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "“Quotes”", "‘single’",
+    "–", "—", "fine", "flowers,", "affine,", "waffle.", "Bold", "italic", "bold", "slanted", "Small", "Capitals.",
+    "small", "normal", "large", "Large", "LARGER", "huge", "Huge"};
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LatexFamilyTest : public TreeOfItsOwn {
+protected:
+    void SetUp() override {
+        TreeOfItsOwn::SetUp();
+        if (IsSkipped()) return;
+        const char* path = std::getenv("PATH");
+        path_.emplace("PATH", std::string(RASTRUM_MKTEX_WRAPPERS) + ":" + (path ? path : ""));
+    }
+
+    testing::ToolRun Install(const std::vector<std::string>& arguments) {
+        std::vector<std::string> all = {"install"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return testing::RunTool(RASTRUM_MKTEX_DRIVER, all, work.string());
+    }
+
+    // Typesets doc.tex in the work folder; returns the log.
+    std::string Typeset(const std::string& engine) {
+        const testing::ToolRun run =
+            testing::RunTool(engine, {"-interaction=nonstopmode", "-halt-on-error", "doc.tex"}, work.string());
+        const std::string log = Read(work / "doc.log");
+        EXPECT_EQ(run.exitCode, 0) << engine << "\n" << log;
+        return log;
+    }
+
+    static void ExpectCleanLog(const std::string& log, const std::string& engine) {
+        EXPECT_EQ(log.find("Missing character"), std::string::npos) << engine << "\n" << log;
+        EXPECT_EQ(log.find("undefined"), std::string::npos) << engine << "\n" << log;
+        EXPECT_EQ(log.find("Font shape"), std::string::npos) << engine << "\n" << log;
+    }
+
+    void WriteDocument() {
+        std::ofstream(work / "doc.tex") << "\\documentclass{article}\n\\usepackage{dvserif}\n\\begin{document}\n"
+                                        << kBody << "\\end{document}\n";
+    }
+
+private:
+    std::optional<testing::ScopedEnvironment> path_;
+};
+
+TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
+    const testing::ToolRun install =
+        Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1", "--texmf", home.string()});
+    ASSERT_EQ(install.exitCode, 0) << install.errors;
+    const fs::path folder = home / "tex" / "latex" / "rastrum" / "dvserif";
+    for (const char* file : {"t1dvserif.fd", "dvserif.sty", "dvserift1.cmap"}) EXPECT_TRUE(fs::exists(folder / file)) << file;
+    WriteDocument();
+
+    ExpectCleanLog(Typeset("latex"), "latex");
+    const testing::ToolRun dvips = testing::RunTool("dvips", {"-q", "-o", "doc.ps", "doc.dvi"}, work.string());
+    EXPECT_EQ(dvips.exitCode, 0) << dvips.errors;
+    EXPECT_GT(fs::file_size(work / "doc.ps"), 10000u);
+    const testing::ToolRun dvipng = testing::RunTool("dvipng", {"-q", "-D", "100", "-o", "doc.png", "doc.dvi"}, work.string());
+    EXPECT_EQ(dvipng.exitCode, 0) << dvipng.errors;
+    EXPECT_EQ(dvipng.errors.find("not found"), std::string::npos) << dvipng.errors;
+
+    ExpectCleanLog(Typeset("pdflatex"), "pdflatex");
+    const testing::ToolRun fonts = testing::RunTool("pdffonts", {"doc.pdf"}, work.string());
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.errors;
+    int rastrumFonts = 0;
+    std::istringstream lines(fonts.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Type 3") == std::string::npos) continue;  // Rastrum's bitmaps
+        ++rastrumFonts;
+        std::istringstream fields(line.substr(line.find("Custom") + 6));
+        std::string embedded, subset, unicode;
+        fields >> embedded >> subset >> unicode;
+        EXPECT_EQ(unicode, "yes") << line;
+    }
+    EXPECT_GE(rastrumFonts, 10) << fonts.output;
+
+    const testing::ToolRun text = testing::RunTool("pdftotext", {"-raw", "doc.pdf", "-"}, work.string());
+    ASSERT_EQ(text.exitCode, 0) << text.errors;
+    std::istringstream words(text.output);
+    std::vector<std::string> read{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    for (const std::string& word : kWords)
+        EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << word << " not in:\n" << text.output;
+}
+
+TEST_F(LatexFamilyTest, AFamilyFontconfigDoesNotKnowWritesNothing) {
+    const testing::ToolRun install =
+        Install({"No Such Family Anywhere", "--latex", "nosuch", "--encoding", "T1", "--texmf", home.string()});
+    EXPECT_EQ(install.exitCode, 1);
+    EXPECT_EQ(install.errors, "Rastrum: fontconfig knows no style of the family No Such Family Anywhere.\n");
+    EXPECT_TRUE(fs::is_empty(home));
+}
+
+}  // namespace
+}  // namespace rastrum::texmf
