@@ -36,19 +36,20 @@ installed_packages() { dpkg-query -W -f='${db:Status-Status} ${Package}\n' | awk
 installed_packages >"$work/packages-before"
 cleanup() {
   if [ "$(package_state)" != not-installed ]; then apt_get purge rastrum >/dev/null || true; fi
-  local pulled_in
-  pulled_in=$(installed_packages | comm -13 "$work/packages-before" -)
+  local pulled_in  # what apt installed for the package; not what was installed by hand meanwhile
+  pulled_in=$(installed_packages | comm -13 "$work/packages-before" - | comm -12 - <(apt-mark showauto | sort))
   if [ -n "$pulled_in" ]; then apt_get purge $pulled_in >/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A login shell as a user gets it: nothing inherited but the test's own HOME and TeX trees.
+# A login shell as a user gets it: nothing inherited but the test's own HOME, TeX trees and
+# temporary folder, and a printing system that is not there.
 home=$work/home texmf=$work/texmf
 mkdir -p "$home" "$work/var" "$work/varfonts" "$work/tmp"
 login_shell() {
-  env -i HOME="$home" TERM=dumb TEXMFHOME="$texmf" TEXMFVAR="$work/var" VARTEXFONTS="$work/varfonts" \
-    TMPDIR="$work/tmp" bash -lc "$@"
+  env -i HOME="$home" TERM=dumb TMPDIR="$work/tmp" CUPS_SERVER="$work/no-printing-system.sock" \
+    TEXMFHOME="$texmf" TEXMFVAR="$work/var" VARTEXFONTS="$work/varfonts" bash -lc "$@"
 }
 
 # Contents: what the install rules put under /usr and /etc, the man pages and the changelog
@@ -83,6 +84,9 @@ check "a login shell runs rastrum-cli --version" [ "$(login_shell 'rastrum-cli -
 check "rastrum --version" [ "$(login_shell 'rastrum --version')" = "rastrum $version" ]
 validated=$(desktop-file-validate /usr/share/applications/rastrum.desktop 2>&1) || validated+=" (exit status $?)"
 check "desktop-file-validate passes the installed entry$validated" [ -z "$validated" ]
+entry_command=$(sed -n 's/^Exec=//p' /usr/share/applications/rastrum.desktop)
+check "the desktop entry's command ($entry_command) shows the window" \
+  [ "$(login_shell "xvfb-run -a $entry_command --quit-when-shown" 2>/dev/null)" = shown ]
 for page in rastrum rastrum-cli; do
   check "man finds $page(1)" [ "$(man -w $page)" = /usr/share/man/man1/$page.1.gz ]
 done
@@ -100,7 +104,7 @@ check "rastrum-cli installs DejaVu Serif 10 pt into the tree" \
 mkdir -p "$work/page"
 printf '%s\n' '\font\a=dvsr10 at 13pt \a Hello, Rastrum! MWQ@\par' '\font\c=cmr10 \c Computer Modern' '\bye' \
   >"$work/page/page.tex"
-login_shell 'cd "$TMPDIR/../page" && tex -interaction=nonstopmode page.tex && dvipng --freetype0 -D 150 page.dvi' \
+login_shell 'cd "$1" && tex -interaction=nonstopmode page.tex && dvipng --freetype0 -D 150 page.dvi' _ "$work/page" \
   >"$work/dvipng.log" 2>&1 || true
 check "dvipng renders the page" [ -s "$work/page/page1.png" ]
 complains_of_fonts() { grep -Ei 'dvipng warning|not found|unable|failed|not loadable|Missing character' "$work/dvipng.log"; }
@@ -112,7 +116,8 @@ for pk in "${made[@]}"; do check "pktype reads ${pk#"$texmf"/}" pk_reads "$pk"; 
 mapfile -t cmr10 < <(find "$work" -name 'cmr10.*pk' -o -name cmr10.pk)
 outside_the_tree() { [ $# -eq 1 ] && [ "${1#"$texmf"/}" = "$1" ]; }
 check "TeX's own mktexpk made cmr10, outside Rastrum's tree" outside_the_tree "${cmr10[@]}"
-(cd "$texmf" && find . -type f | sort) >"$work/tree-before"
+user_files() { (cd "$work" && find home texmf -type f | sort); }
+user_files >"$work/user-files-before"
 if [ $failures -gt 0 ]; then cat "$work/dvipng.log"; fi
 
 # Removed: the conffile stays, as Debian's policy has it, and does nothing.
@@ -126,8 +131,8 @@ check "apt-get purges the package" apt_get purge rastrum
 for file in $(cat "$work/contents") /usr/share/rastrum /usr/share/doc/rastrum; do
   check "$file is gone" [ ! -e "$file" ]
 done
-(cd "$texmf" && find . -type f | sort) >"$work/tree-after"
-check "the user's TEXMF tree stays" diff "$work/tree-before" "$work/tree-after"
+user_files >"$work/user-files-after"
+check "the user's files stay (HOME and the TEXMF tree)" diff "$work/user-files-before" "$work/user-files-after"
 
 if [ $failures -gt 0 ]; then
   say "$failures check(s) of the package failed"
