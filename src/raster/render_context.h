@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -19,7 +20,8 @@ namespace rastrum {
 // per glyph, anywhere else it ends the conversion like any other RastrumError.
 class RasterError : public RastrumError {
 public:
-    using RastrumError::RastrumError;
+    explicit RasterError(const std::string& text, std::string detail = {})
+        : RastrumError(text, std::move(detail), ErrorKind::Rasterizer) {}
 };
 
 struct GlyphMetrics {
