@@ -71,6 +71,7 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file");
     convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
     AddShapeOptions(convert, options.shape);
+    convert.add_option("--encoding", options.encoding, kEncodingHelp);
 }
 
 // A tool's directory means something only when the tool runs: by its flag, or by the settings.

@@ -1,6 +1,7 @@
 #include "cli/install_command.h"
 
 #include <CLI/CLI.hpp>
+#include <sstream>
 
 #include "cli/batch_progress_line.h"
 #include "cli/cli_options.h"
@@ -13,7 +14,13 @@ namespace rastrum::cli {
 namespace {
 
 // --encoding's encodings, separated by commas.
-std::vector<std::string> LatexEncodings(const texmf::InstallOptions&) { return {}; }
+std::vector<std::string> LatexEncodings(const texmf::InstallOptions& options) {
+    std::vector<std::string> encodings;
+    std::istringstream list(options.encoding);
+    for (std::string encoding; std::getline(list, encoding, ',');)
+        if (!encoding.empty()) encodings.push_back(encoding);
+    return encodings;
+}
 
 }  // namespace
 
@@ -34,6 +41,7 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options) {
         install->add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingFile);
     install->add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
     AddShapeOptions(*install, options.shape);
+    install->add_option("--encoding", options.encoding, kEncodingHelp);
     install->add_option("--threads", options.threads, "conversions side by side (default 0: one per core; 1: one after another)")
         ->check(CLI::Range(0, 1024));
     CLI::Option* latex = install->add_option(

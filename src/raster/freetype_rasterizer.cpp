@@ -38,10 +38,10 @@ std::unique_ptr<RenderContext> FreeTypeRasterizer::Open(const SelectedFont& font
                                                         const GlyphShape& shape) {
     const int emPixels = InitialEmPixels(font, resolution);
     if (!font.file.empty())
-        return std::make_unique<FreeTypeRenderContext>(font.file, font.faceIndex, resolution, emPixels, shape);
+        return std::make_unique<FreeTypeRenderContext>(font.file, font.faceIndex, resolution, emPixels, font.encoding, shape);
     const std::optional<FaceLocation> face = Catalog().FindFace(font.faceName, font.style);
     if (!face) throw RastrumError("Font not found: " + FontName(font));
-    return std::make_unique<FreeTypeRenderContext>(face->file, face->index, resolution, emPixels, shape);
+    return std::make_unique<FreeTypeRenderContext>(face->file, face->index, resolution, emPixels, font.encoding, shape);
 }
 
 }  // namespace rastrum

@@ -1,9 +1,9 @@
 #pragma once
 // A RenderContext on one FreeType face at one size, for one device resolution.
 //
-// Codes: a face with a Microsoft Symbol character map (platform 3, encoding 0) has character set
-// 2 and code c is U+F000 + c in that map; any other face has character set 0 and its codes are
-// code page 1252 bytes looked up in its Unicode map. A code without a glyph is an empty glyph.
+// Codes find their glyphs under the font's encoding as face_codes.h says: by default code page
+// 1252 (or, in a symbol face, U+F000 + code); under another encoding by glyph name. A code
+// without a glyph is an empty glyph.
 // Glyphs are loaded from their outlines: at an em height (the bitmaps) hinted for monochrome
 // output by the face's own TrueType instructions, never the auto-hinter; at a cell height (the
 // metrics, with a square em whatever the device) unhinted. The size query reads the box FreeType
@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding/encoding.h"
+#include "raster/face_codes.h"
 #include "raster/glyph_shape.h"
 #include "raster/kerning.h"
 #include "raster/render_context.h"
@@ -25,11 +27,12 @@ namespace rastrum {
 
 class FreeTypeRenderContext final : public RenderContext {
 public:
-    // Opens face `faceIndex` of `file` at an em of `emPixels` pixels, its glyphs reshaped by
-    // `shape`; raises RastrumError when the file cannot be read or holds no TrueType face, or when
-    // small capitals are asked of a face without the heights of 'x' and 'H'.
+    // Opens face `faceIndex` of `file` at an em of `emPixels` pixels, its codes under `encoding`
+    // (nullptr: code page 1252), its glyphs reshaped by `shape`; raises RastrumError when the file
+    // cannot be read or holds no TrueType face, or when small capitals are asked of a face without
+    // the heights of 'x' and 'H'.
     FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels,
-                          const GlyphShape& shape = {});
+                          std::shared_ptr<const Encoding> encoding = nullptr, const GlyphShape& shape = {});
 
     void SetHeight(int height) override;
     OutlineMetrics GetOutlineMetrics() override;
@@ -39,6 +42,8 @@ public:
     std::size_t CountKerningPairs() override;
     void GetKerningPairs(std::span<KerningPair> pairs) override;
     std::size_t CountDroppedKerningPairs() override;
+    std::int16_t BreakCharAdvance(std::uint8_t breakCode) override;
+    std::vector<std::uint8_t> EmptySlots() override;
 
 private:
     struct LibraryDeleter {
@@ -59,6 +64,7 @@ private:
     void OpenFace(int faceIndex);
     void SelectCharacterMap();
     void ReadOutlineMetrics();
+    bool UnderCodePage() const;
     void UseSmallCapitals();
     void SetShapeTransform(std::uint8_t code);
     LoadedGlyph& Load(std::uint8_t code);
@@ -68,6 +74,8 @@ private:
 
     std::string file_;
     DeviceResolution resolution_;
+    std::shared_ptr<const Encoding> encoding_;
+    std::uint32_t breakGlyph_ = 0;  // under an encoding: the break character's glyph
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
     CodeGlyphs glyphs_{};

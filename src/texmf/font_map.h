@@ -17,6 +17,8 @@
 //   slant, extend, smallcaps
 //              the glyphs reshaped (GlyphShape): a real shear and widening, yes for small
 //              capitals; written only when they change the face
+//   encoding   the TeX encoding (T1, a dvips encoding file's name or path); absent for code
+//              page 1252
 //   made-by    "rastrum" when Rastrum made the font; a line without it is never replaced
 // Blank lines and lines beginning with "#" or "%" are comments. Unknown keys are ignored. When the
 // map is rewritten every line stays as it stands except the lines of the fonts being replaced;
@@ -40,6 +42,7 @@ struct FontMapEntry {
     std::string codeTable;
     bool ligatures = false;
     GlyphShape shape;
+    std::string encoding;  // empty: code page 1252
     bool madeByRastrum = false;
 
     bool operator==(const FontMapEntry&) const = default;

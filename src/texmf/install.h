@@ -26,6 +26,7 @@ struct InstallOptions {
     bool ligatures = false;
     GlyphShape shape;  // the glyphs reshaped: slanted, extended, small capitals
     std::string latex;  // not empty: every style of the family as this LaTeX family (latex_family.h)
+    std::string encoding;  // empty: ansi
     int threads = 0;  // conversions made side by side; 0: one per core, 1: one after another
 };
 

@@ -11,7 +11,9 @@
 #include "common/output_file.h"
 #include "raster/face_role.h"
 #include "raster/glyph_shape.h"
+#include "encoding/encoding_reader.h"
 #include "texmf/font_maker.h"
+#include "texmf/kpsewhich_finder.h"
 #include "texmf/tex_name.h"
 
 namespace rastrum::texmf {
@@ -104,9 +106,6 @@ void AddSeriesSubstitutions(const std::map<std::string, SeriesFaces>& series, La
         for (const char* shape : kShapes) plan.substitutions.push_back({{missing, shape}, "", {standIn, shape}});
 }
 
-// Until the encodings are in: the install's own option.
-void SetEncoding(InstallOptions&, const std::string&) {}
-
 bool NamesFile(const std::string& font) {
     std::error_code ignored;
     return font.find('/') != std::string::npos || fs::exists(font, ignored);
@@ -164,7 +163,14 @@ std::vector<FdEntry> FdEntriesOf(const std::string& name, const LatexFamilyPlan&
 }
 
 LatexEncoding LatexEncodingOf(const std::string& name) {
-    throw RastrumError("No LaTeX encoding " + name);
+    if (!EncodingFileOfShortName(name))
+        throw RastrumError("The encoding " + name + " is none LaTeX has; a LaTeX family takes T1, OT1, LY1, TS1 or T2A");
+    const Encoding encoding = ReadEncodingOfTexInstallation(name);
+    LatexEncoding latex;
+    latex.name = name;
+    for (std::size_t slot = 0; slot < 256; ++slot)
+        if (!encoding.table[slot].readings.empty()) latex.text[slot] = encoding.table[slot].readings.front();
+    return latex;
 }
 
 std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const std::vector<std::string>& encodings,
@@ -199,7 +205,7 @@ std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const
             one.sizes = {options.sizes.empty() ? 10 : options.sizes.front()};
             one.texName = LatexTexName(options.latex, font.shape, latexEncodings[e]);
             one.shape = font.glyphShape;
-            SetEncoding(one, encodings[e]);
+            one.encoding = encodings[e];
             for (std::string& file : Install(one, shownOnce, starter, progress, SystemClock())) written.push_back(std::move(file));
         }
     }
