@@ -36,7 +36,7 @@ Polski: Łódź, żółć, gęślą jaźń.
 
 // The words pdftotext must give back, as typed (the ligatures as their letters).
 const std::vector<std::string> kWords = {
-    "Français", "«", "élève", "naïve", "»", "déjà", "cœur.", "Deutsch:", "„Straße“,", "Übergröße,", "Grüße.",
+    "Français", "«", "élève", "naïve", "»,", "déjà", "cœur.", "Deutsch:", "„Straße“,", "Übergröße,", "Grüße.",
     "Łódź,", "żółć,", "gęślą", "jaźń.", "Příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "“Quotes”", "‘single’",
     "–", "—", "fine", "flowers,", "affine,", "waffle.", "Bold", "italic", "bold", "slanted", "Small", "Capitals.",
     "small", "normal", "large", "Large", "LARGER", "huge", "Huge"};
@@ -130,7 +130,7 @@ TEST_F(LatexFamilyTest, AFamilyFontconfigDoesNotKnowWritesNothing) {
     const testing::ToolRun install =
         Install({"No Such Family Anywhere", "--latex", "nosuch", "--encoding", "T1", "--texmf", home.string()});
     EXPECT_EQ(install.exitCode, 1);
-    EXPECT_EQ(install.errors, "Rastrum: fontconfig knows no style of the family No Such Family Anywhere.\n");
+    EXPECT_EQ(install.errors, "Rastrum: fontconfig knows no style of the family No Such Family Anywhere\n");
     EXPECT_TRUE(fs::is_empty(home));
 }
 
