@@ -99,6 +99,11 @@ std::string StyText(const std::string& family, const std::string& faceFamily, Fa
     text += "\\ProcessOptions\\relax\n";
     if (!fontenc.empty()) text += "\\RequirePackage[" + fontenc + "]{fontenc}\n";
     text += "\\expandafter\\renewcommand\\csname\\csname " + roleName + "\\endcsname default\\endcsname{" + family + "}\n";
+    // The text companion's symbols come from the family itself, not from the default family.
+    for (const LatexEncoding& encoding : encodings)
+        if (!encoding.IsTextEncoding())
+            text += "\\ifx\\DeclareEncodingSubset\\@undefined\\else\\DeclareEncodingSubset{" + encoding.name + "}{" + family +
+                    "}{0}\\fi\n";
     // The CMap of each encoding goes into the PDF file once, as a stream object, when a font of
     // the family is first loaded in that encoding; each font then names it in its dictionary.
     text += "\\ifx\\pdfoutput\\@undefined\\else\\ifnum\\pdfoutput>\\z@\n";

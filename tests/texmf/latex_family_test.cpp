@@ -30,7 +30,7 @@ Polski: Łódź, żółć, gęślą jaźń.
 Česky: Příliš žluťoučký kůň úpěl ďábelské ódy.
 ``Quotes'' and `single' ones -- en dash --- em dash, fine flowers, affine, waffle.
 \textbf{Bold words} \textit{italic words} \textbf{\textit{bold italic words}} \textsl{slanted words}
-\textsc{Small Capitals}.
+\textsc{Small Capitals}. Prices in \texteuro: \texteuro 5.
 {\small small \normalsize normal \large large \Large Large \LARGE LARGER \huge huge \Huge Huge}
 )";
 
@@ -38,7 +38,7 @@ Polski: Łódź, żółć, gęślą jaźń.
 const std::vector<std::string> kWords = {
     "Français", "«", "élève", "naïve", "»,", "déjà", "cœur.", "Deutsch:", "„Straße“,", "Übergröße,", "Grüße.",
     "Łódź,", "żółć,", "gęślą", "jaźń.", "Příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "“Quotes”", "‘single’",
-    "–", "—", "fine", "flowers,", "affine,", "waffle.", "Bold", "italic", "bold", "slanted", "Small", "Capitals.",
+    "–", "—", "fine", "flowers,", "affine,", "waffle.", "Bold", "italic", "bold", "slanted", "Small", "Capitals.", "€5.",
     "small", "normal", "large", "Large", "LARGER", "huge", "Huge"};
 
 std::string Read(const fs::path& path) {
@@ -89,10 +89,10 @@ private:
 
 TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
     const testing::ToolRun install =
-        Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1", "--texmf", home.string()});
+        Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1,TS1", "--texmf", home.string()});
     ASSERT_EQ(install.exitCode, 0) << install.errors;
     const fs::path folder = home / "tex" / "latex" / "rastrum" / "dvserif";
-    for (const char* file : {"t1dvserif.fd", "dvserif.sty", "dvserift1.cmap"}) EXPECT_TRUE(fs::exists(folder / file)) << file;
+    for (const char* file : {"t1dvserif.fd", "ts1dvserif.fd", "dvserif.sty", "dvserift1.cmap", "dvserifts1.cmap"}) EXPECT_TRUE(fs::exists(folder / file)) << file;
     WriteDocument();
 
     ExpectCleanLog(Typeset("latex"), "latex");
@@ -120,7 +120,10 @@ TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
 
     const testing::ToolRun text = testing::RunTool("pdftotext", {"-raw", "doc.pdf", "-"}, work.string());
     ASSERT_EQ(text.exitCode, 0) << text.errors;
-    std::istringstream words(text.output);
+    // A word hyphenated at a line's end is read whole.
+    std::string joined = text.output;
+    for (std::size_t at; (at = joined.find("-\n")) != std::string::npos;) joined.erase(at, 2);
+    std::istringstream words(joined);
     std::vector<std::string> read{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
     for (const std::string& word : kWords)
         EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << word << " not in:\n" << text.output;
