@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "support/scoped_environment.h"
 #include "tree_of_its_own.h"
@@ -129,11 +130,33 @@ TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
         EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << word << " not in:\n" << text.output;
 }
 
-TEST_F(LatexFamilyTest, AFamilyFontconfigDoesNotKnowWritesNothing) {
-    const testing::ToolRun install =
-        Install({"No Such Family Anywhere", "--latex", "nosuch", "--encoding", "T1", "--texmf", home.string()});
-    EXPECT_EQ(install.exitCode, 1);
-    EXPECT_EQ(install.errors, "Rastrum: fontconfig knows no style of the family No Such Family Anywhere\n");
+// Each refused before any file is written.
+TEST_F(LatexFamilyTest, BadFamiliesNamesAndEncodingsWriteNothing) {
+    const std::string serif = testing::InstalledFaceFile("DejaVu Serif").value_or("");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"No Such Family Anywhere", "--latex", "nosuch", "--encoding", "T1"},
+         "Rastrum: fontconfig knows no style of the family No Such Family Anywhere\n"},
+        {{"DejaVu Serif", "--latex", "dv-serif", "--encoding", "T1"},
+         "Rastrum: The TeX font name \"dv-serif\" holds \"-\"; a TeX font name holds letters and digits only\n"},
+        {{"DejaVu Serif", "--latex", "dvserif"}, "Rastrum: A LaTeX family needs an encoding (--encoding T1, for example)\n"},
+        {{"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1,ansi"},
+         "Rastrum: The encoding ansi is none LaTeX has; a LaTeX family takes T1, OT1, LY1, TS1 or T2A\n"},
+        {{"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1", "--size", "10,12"},
+         "Rastrum: A LaTeX family has one design size; every other is scaled from it\n"},
+        {{serif, "--latex", "dvserif", "--encoding", "T1"},
+         "Rastrum: A LaTeX family is made of a family that fontconfig knows, not of a font file: " + serif + "\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--texmf", home.string()});
+        const testing::ToolRun install = Install(arguments);
+        EXPECT_EQ(install.exitCode, 1) << c.error;
+        EXPECT_EQ(install.errors, c.error);
+    }
     EXPECT_TRUE(fs::is_empty(home));
 }
 
