@@ -324,9 +324,12 @@ int RunInstall(const InstallOptions& options, MessageSink& messages) {
 int RunInstall(const InstallOptions& options, MessageSink& messages, BatchProgress& progress) {
     PosixProcessStarter starter;
     const SystemClock clock;
+    return TellInstalled([&] { return Install(options, messages, starter, progress, clock); }, messages);
+}
+
+int TellInstalled(const std::function<std::vector<std::string>()>& install, MessageSink& messages) {
     try {
-        for (const std::string& file : Install(options, messages, starter, progress, clock))
-            messages.Show({"Wrote " + file, "Rastrum", MessageIcon::Information});
+        for (const std::string& file : install()) messages.Show({"Wrote " + file, "Rastrum", MessageIcon::Information});
         return 0;
     } catch (const RastrumError& error) {
         messages.Show({error.what(), "Rastrum", MessageIcon::Stop, error.Detail()});

@@ -3,6 +3,7 @@
 // device resolution its PK file, where kpathsea looks for them (texmf_paths.h), and a line in the
 // tree's font map, from which mktexpk and mktextfm make any other resolution on demand.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
 
 // Runs mktexlsr on the tree when it holds an ls-R file; tells the user when that fails.
 void UpdateFileDatabase(const std::filesystem::path& tree, ProcessStarter& starter, MessageSink& messages);
+
+// Runs `install`, tells the user each file it wrote; an error is shown through `messages`. Exit
+// status 0 when it finished, 1 when an error ended it.
+int TellInstalled(const std::function<std::vector<std::string>()>& install, MessageSink& messages);
 
 // The command: installs, tells the user each file written; an error is shown through `messages`.
 // Exit status 0 when installed, 1 when an error ended it.

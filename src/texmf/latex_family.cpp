@@ -231,14 +231,7 @@ std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const
 int RunInstallLatexFamily(const InstallOptions& options, const std::vector<std::string>& encodings,
                           MessageSink& messages, BatchProgress& progress) {
     PosixProcessStarter starter;
-    try {
-        for (const std::string& file : InstallLatexFamily(options, encodings, messages, starter, progress))
-            messages.Show({"Wrote " + file, "Rastrum", MessageIcon::Information});
-        return 0;
-    } catch (const RastrumError& error) {
-        messages.Show({error.what(), "Rastrum", MessageIcon::Stop, error.Detail()});
-        return 1;
-    }
+    return TellInstalled([&] { return InstallLatexFamily(options, encodings, messages, starter, progress); }, messages);
 }
 
 }  // namespace rastrum::texmf
