@@ -53,6 +53,32 @@ TEST_F(Encodings, T1PutsTheLigaturesOnItsSlotsAndNamesItsEmptySlots) {
     EXPECT_EQ(pl.find("(KRN C 1"), std::string::npos);  // ec.enc removes the kerns of the digits
     // Word spaces are the face's space, though T1 has the visible space in slot 32.
     EXPECT_NEAR(testing::RealAfter(pl, "(FONTDIMEN\n", "(SPACE R "), 651 / 2048.0, 0.001);
+
+    // The face's kerns, found by glyph, sit on the slots: A V as in code page 1252, and the
+    // quotes' kerns on T1's slots of them.
+    ASSERT_EQ(Cli({"convert", serif_, "--name", "dvsansi", "--pltotf"}, dir).exitCode, 0);
+    testing::ExpectGfTypeAccepts(dir.File("dvsansi.gf"));
+    const std::string ansi = testing::TfToPl(dir.File("dvsansi.tfm")).output;
+    const double kern = testing::RealAfter(ansi, "(LABEL C A)\n", "(KRN C V R ");
+    EXPECT_LT(kern, 0);
+    EXPECT_EQ(testing::RealAfter(pl, "(LABEL C A)\n", "(KRN C V R "), kern);
+    EXPECT_EQ(testing::RealAfter(pl, "(LABEL O 20)\n", "(KRN C A R "),
+              testing::RealAfter(ansi, "(LABEL O 223)\n", "(KRN C A R "));
+}
+
+TEST_F(Encodings, ACodeTableMapsTheEncodingsSlots) {
+    testing::TempDir dir;
+    // fi (T1 slot 0x1C) to code 24, the slot of perthousandzero, which the face lacks; the
+    // f-ligature's result follows it.
+    std::ofstream(dir.File("t.ctf")) << "[Encoding]\nc28=24\n";
+    const testing::ToolRun run =
+        Cli({"convert", serif_, "--encoding", "T1", "--codetable", "t.ctf", "--name", "moved", "--pltotf"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("moved.gf"));
+    const std::string pl = testing::TfToPl(dir.File("moved.tfm")).output;
+    EXPECT_NE(pl.find("(CHARACTER O 30\n"), std::string::npos);
+    EXPECT_EQ(pl.find("(CHARACTER O 34\n"), std::string::npos);
+    EXPECT_NE(pl.find("(LIG C i O 30)"), std::string::npos) << pl.substr(0, 2000);
 }
 
 TEST_F(Encodings, AnsiAndNoEncodingMakeTheFilesOfBefore) {
@@ -70,6 +96,10 @@ TEST_F(Encodings, AnsiAndNoEncodingMakeTheFilesOfBefore) {
     }
     EXPECT_EQ(plain.specials, ansi.specials);
     EXPECT_NE(FileText(dir.File("plain.pl")).find("(CODINGSCHEME ANSI)"), std::string::npos);
+    for (const char* base : {"plain", "ansi"}) {
+        testing::ExpectGfTypeAccepts(dir.File(std::string(base) + ".gf"));
+        testing::ExpectCompilesToTfm(dir.File(std::string(base) + ".pl"), dir.File(std::string(base) + ".tfm"));
+    }
 }
 
 TEST_F(Encodings, BadEncodingsAreClearErrorsAndWriteNothing) {
