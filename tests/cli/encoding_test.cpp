@@ -81,6 +81,42 @@ TEST_F(Encodings, ACodeTableMapsTheEncodingsSlots) {
     EXPECT_NE(pl.find("(LIG C i O 30)"), std::string::npos) << pl.substr(0, 2000);
 }
 
+// An encoding file of the ASCII letters, the space and the hyphen in their ASCII slots, with
+// `ligkern` before the vector.
+std::string LetterEncoding(const std::string& ligkern) {
+    std::string text = ligkern + "/Letters [\n";
+    for (int slot = 0; slot < 256; ++slot) {
+        std::string name = ".notdef";
+        if ((slot >= 'A' && slot <= 'Z') || (slot >= 'a' && slot <= 'z')) name = std::string(1, static_cast<char>(slot));
+        if (slot == ' ') name = "space";
+        if (slot == '-') name = "hyphen";
+        text += "/" + name + "\n";
+    }
+    return text + "] def\n";
+}
+
+TEST_F(Encodings, TheEncodingsOwnProgramReachesTheTfmWithItsOperationsBoundaryAndRemovedKerns) {
+    testing::TempDir dir;
+    std::ofstream(dir.File("letters.enc")) << LetterEncoding(
+        "% LIGKERN || = 32 ; || A =: B ; A || =: C ; A B |=:> C ; B C =:| A ; C A |=:|>> B ;\n"
+        "% LIGKERN A {} V ; * {} T ; q r =: nosuchglyph ;\n");
+    const testing::ToolRun run = Cli({"convert", serif_, "--encoding", "./letters.enc", "--name", "letters"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("letters.gf"));
+    const std::string pl = testing::ExpectCompilesToTfm(dir.File("letters.pl"), dir.File("letters.tfm"));
+    EXPECT_NE(pl.find("(CODINGSCHEME LETTERS)"), std::string::npos);
+    EXPECT_NE(pl.find("(BOUNDARYCHAR O 40)"), std::string::npos) << pl.substr(0, 800);
+    for (const char* steps : {"(LABEL BOUNDARYCHAR)\n   (LIG C A C B)\n   (STOP)",
+                              "(LABEL C A)\n   (LIG O 40 C C)\n   (/LIG> C B C C)", "(LIG/ C C C A)", "(/LIG/>> C A C B)"})
+        EXPECT_NE(pl.find(steps), std::string::npos) << steps << "\n" << pl.substr(0, 3000);
+    const std::size_t a = pl.find("(LABEL C A)");
+    const std::string kernsOfA = pl.substr(a, pl.find("(STOP)", a) - a);
+    EXPECT_EQ(kernsOfA.find("(KRN C V"), std::string::npos) << kernsOfA;
+    EXPECT_NE(kernsOfA.find("(KRN C W"), std::string::npos) << kernsOfA;
+    EXPECT_EQ(pl.find("(KRN C T"), std::string::npos);
+    EXPECT_EQ(pl.find("(LABEL C q)"), std::string::npos);  // its result is not in the encoding
+}
+
 TEST_F(Encodings, AnsiAndNoEncodingMakeTheFilesOfBefore) {
     testing::TempDir dir;
     ASSERT_EQ(Cli({"convert", serif_, "--name", "plain", "--ligatures"}, dir).exitCode, 0);
