@@ -16,6 +16,7 @@
 
 namespace rastrum {
 class FontCatalog;
+struct FaceEntry;
 }
 
 namespace rastrum::texmf {
@@ -87,6 +88,9 @@ public:
     void CheckFace(const FontMapEntry& entry);
     // The face of `entry` as the engine takes it, its file found; raises as CheckFace does.
     SelectedFont FontOf(const FontMapEntry& entry);
+    // The face `font` names (a font file or a family, texts as in convert) in `style`; raises
+    // RastrumError when there is none.
+    FaceEntry FindFace(const std::string& font, const std::string& style);
     // Converts the face of `entry`; raises RastrumError when the conversion fails.
     std::unique_ptr<ConvertedFont> Convert(const FontMapEntry& entry, Rendering rendering);
     // Converts at exactly `dpi`: at that device resolution, or where the engine's arithmetic cannot
@@ -94,6 +98,8 @@ public:
     std::unique_ptr<ConvertedFont> ConvertAtDpi(const FontMapEntry& entry, int dpi);
 
 private:
+    const FontCatalog& Catalog();
+
     MessagesShownOnce messages_;
     SystemClock clock_;
     std::unique_ptr<const FontCatalog> catalog_;

@@ -1,9 +1,12 @@
 #include "texmf/font_map.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "common/error.h"
@@ -53,14 +56,22 @@ bool IsComment(const std::string& line) {
     return first == std::string::npos || line[first] == '#' || line[first] == '%';
 }
 
-std::optional<int> Integer(const std::string& text) {
+// A whole number 0..INT_MAX written in decimal digits alone.
+std::optional<int> Count(const std::string& text) {
     int value = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-FontMapEntry EntryOfLine(const std::string& line) {
+// Sets `value` from `text`, or says why it cannot.
+void ReadCount(const std::string& key, const std::string& text, int& value, std::string& fault) {
+    if (const std::optional<int> count = Count(text)) value = *count;
+    else if (fault.empty()) fault = key + "=" + text + " is not a whole number from 0 to 2147483647";
+}
+
+FontMapEntry EntryOfLine(const std::string& line, std::string& fault) {
     const std::vector<std::string> words = Words(line);
     FontMapEntry entry;
     entry.texName = words.front();
@@ -71,9 +82,9 @@ FontMapEntry EntryOfLine(const std::string& line) {
         const std::string value = words[i].substr(equals + 1);
         if (key == "family") entry.family = value;
         else if (key == "file") entry.file = value;
-        else if (key == "index") entry.faceIndex = Integer(value).value_or(0);
+        else if (key == "index") ReadCount(key, value, entry.faceIndex, fault);
         else if (key == "style") entry.style = value;
-        else if (key == "size") entry.pointSize = Integer(value).value_or(0);
+        else if (key == "size") ReadCount(key, value, entry.pointSize, fault);
         else if (key == "codetable") entry.codeTable = value;
         else if (key == "ligatures") entry.ligatures = value == "yes";
         else if (key == "made-by") entry.madeByRastrum = value == kMadeByRastrum;
@@ -92,6 +103,20 @@ std::string Quoted(const std::string& value) {
     return quoted + "\"";
 }
 
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
 }  // namespace
 
 std::string FontMapLine(const FontMapEntry& entry) {
@@ -106,36 +131,60 @@ std::string FontMapLine(const FontMapEntry& entry) {
     return line;
 }
 
-FontMap FontMap::Parse(const std::string& text) {
+FontMap FontMap::Parse(const std::string& text, const std::string& source) {
     FontMap map;
     std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line)) {
-        Line kept{line, std::nullopt};
-        if (!IsComment(line)) kept.entry = EntryOfLine(line);
+    for (int number = 1; std::getline(lines, line); ++number) {
+        Line kept{line, std::nullopt, {}};
+        if (!IsComment(line)) {
+            std::string fault;
+            kept.entry = EntryOfLine(line, fault);
+            if (!fault.empty()) kept.fault = source + ", line " + std::to_string(number) + ": " + fault;
+        }
         map.lines_.push_back(std::move(kept));
     }
     return map;
 }
 
 FontMap FontMap::Read(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return Parse(kHeader);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) throw RastrumError("Cannot read the font map " + path.string() + ": " + std::strerror(errno));
-    return Parse(text.str());
+    const std::string name = "the font map " + path.string();
+    // Without blocking: a FIFO has no writer to wait for.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const int descriptor = file.Get();
+    if (descriptor < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Parse(kHeader);  // no map there yet
+        throw RastrumError("Cannot read " + name + ": " + std::strerror(errno));
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) throw RastrumError("Cannot read " + name + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) throw RastrumError("Cannot read " + name + ": it is not a regular file");
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw RastrumError("Cannot read " + name + ": " + std::strerror(errno));
+        if (count == 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (text.size() > kMaxFontMapBytes)
+            throw RastrumError("Cannot read " + name + ": it is larger than " + std::to_string(kMaxFontMapBytes >> 20) +
+                               " MiB");
+    }
+    return Parse(text, name);
 }
 
 std::optional<FontMapEntry> FontMap::Find(const std::string& texName) const {
-    for (const Line& line : lines_)
-        if (line.entry && line.entry->texName == texName) return line.entry;
+    for (const Line& line : lines_) {
+        if (!line.entry || line.entry->texName != texName) continue;
+        if (!line.fault.empty()) throw RastrumError("The line of the TeX font " + texName + " is not usable: " + line.fault);
+        return line.entry;
+    }
     return std::nullopt;
 }
 
 void FontMap::Put(const FontMapEntry& entry) {
-    Line replacement{FontMapLine(entry), entry};
+    Line replacement{FontMapLine(entry), entry, {}};
     bool placed = false;
     std::vector<Line> kept;
     for (Line& line : lines_) {

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/mktex_command.h"
 
 #include "support/installed_faces.h"
 #include "support/scoped_environment.h"
@@ -31,5 +36,16 @@ private:
     testing::ScopedEnvironment varTexFonts_{"VARTEXFONTS", (root.Path() / "varfonts").string()};
     testing::ScopedEnvironment tmpDir_{"TMPDIR", tmp.string()};
 };
+
+// mktexpk and mktextfm as the command line runs them, kpsewhich and pltotf run for real.
+inline int MktexPk(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
+    PosixProcessStarter starter;
+    return cli::RunMakeTexPk(arguments, messages, out, starter);
+}
+
+inline int MktexTfm(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
+    PosixProcessStarter starter;
+    return cli::RunMakeTexTfm(arguments, messages, out, starter);
+}
 
 }  // namespace rastrum::texmf
