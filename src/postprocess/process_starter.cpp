@@ -19,11 +19,14 @@ namespace {
 
 class SpawnActions {
 public:
-    // `outputDescriptor` >= 0 becomes the program's standard output.
-    SpawnActions(const std::string& workingDirectory, int outputDescriptor) {
+    // `outputDescriptor` >= 0 becomes the program's standard output, and with OutputAndErrors its
+    // standard error too.
+    SpawnActions(const std::string& workingDirectory, int outputDescriptor, OutputStreams streams) {
         posix_spawn_file_actions_init(&actions_);
         posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (outputDescriptor >= 0) posix_spawn_file_actions_adddup2(&actions_, outputDescriptor, STDOUT_FILENO);
+        if (outputDescriptor >= 0 && streams == OutputStreams::OutputAndErrors)
+            posix_spawn_file_actions_adddup2(&actions_, outputDescriptor, STDERR_FILENO);
         if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions_, workingDirectory.c_str());
         posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     }
@@ -141,13 +144,13 @@ std::optional<std::string> FindProgram(const std::string& program, const std::st
 }  // namespace
 
 std::optional<pid_t> PosixProcessStarter::Start(const ToolCommand& command, const std::string& workingDirectory) {
-    return Spawn(command, workingDirectory, -1);
+    return Spawn(command, workingDirectory, -1, OutputStreams::Output);
 }
 
-std::optional<ProgramOutput> PosixProcessStarter::RunForOutput(const ToolCommand& command) {
+std::optional<ProgramOutput> PosixProcessStarter::RunForOutput(const ToolCommand& command, OutputStreams streams) {
     Pipe pipe;
     if (!pipe.Usable()) return std::nullopt;
-    const std::optional<pid_t> pid = Spawn(command, "", pipe.WriteEnd());
+    const std::optional<pid_t> pid = Spawn(command, "", pipe.WriteEnd(), streams);
     if (!pid) return std::nullopt;
     pipe.CloseWriteEnd();
     ProgramOutput run;
@@ -157,7 +160,7 @@ std::optional<ProgramOutput> PosixProcessStarter::RunForOutput(const ToolCommand
 }
 
 std::optional<pid_t> PosixProcessStarter::Spawn(const ToolCommand& command, const std::string& workingDirectory,
-                                                int outputDescriptor) {
+                                                int outputDescriptor, OutputStreams streams) {
     if (command.program.empty()) return std::nullopt;
     const bool searched = command.program.find('/') == std::string::npos;
     std::string path = command.program;
@@ -167,7 +170,7 @@ std::optional<pid_t> PosixProcessStarter::Spawn(const ToolCommand& command, cons
         path = *found;
     }
 
-    const SpawnActions actions(workingDirectory, outputDescriptor);
+    const SpawnActions actions(workingDirectory, outputDescriptor, streams);
     const SpawnAttributes attributes;
     const auto argv = ArgumentVector(command);
     const auto envp = EnvironmentVector(command);

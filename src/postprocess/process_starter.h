@@ -28,8 +28,14 @@ struct ToolCommand {
 // A program run to its end.
 struct ProgramOutput {
     int exitStatus = -1;  // as WaitForTool gives it
-    std::string output;  // its standard output; its standard error is this process's
+    std::string output;  // what it wrote on the streams read
+
+    bool operator==(const ProgramOutput&) const = default;
 };
+
+// What RunForOutput reads: standard output alone (standard error stays this process's), or both
+// streams into one text, for a tool whose notes are shown only when it fails.
+enum class OutputStreams { Output, OutputAndErrors };
 
 class ProcessStarter {
 public:
@@ -38,10 +44,10 @@ public:
     // process id, or std::nullopt when no process could be started (program not found, not
     // executable, working directory not usable).
     virtual std::optional<pid_t> Start(const ToolCommand& command, const std::string& workingDirectory) = 0;
-    // Runs `command` in the current directory to its end, its standard output read through a
-    // pipe; std::nullopt when it could not be started. A starter that only starts programs in the
+    // Runs `command` in the current directory to its end, `streams` read through a pipe;
+    // std::nullopt when it could not be started. A starter that only starts programs in the
     // background (the window's) runs none this way.
-    virtual std::optional<ProgramOutput> RunForOutput(const ToolCommand&) { return std::nullopt; }
+    virtual std::optional<ProgramOutput> RunForOutput(const ToolCommand&, OutputStreams) { return std::nullopt; }
 };
 
 // Starts nothing: every start fails (benchmarks and fuzzing, where no tool is wanted).
@@ -51,7 +57,7 @@ public:
 };
 
 // posix_spawn: standard input from /dev/null, standard output and error shared with this process
-// (standard output a pipe in RunForOutput), no other open descriptor passed on, default signal
+// (those read a pipe in RunForOutput), no other open descriptor passed on, default signal
 // handling and an empty signal mask in the child.
 class PosixProcessStarter final : public ProcessStarter {
 public:
@@ -62,10 +68,11 @@ public:
     explicit PosixProcessStarter(std::string searchPath) : searchPath_(std::move(searchPath)) {}
 
     std::optional<pid_t> Start(const ToolCommand& command, const std::string& workingDirectory) override;
-    std::optional<ProgramOutput> RunForOutput(const ToolCommand& command) override;
+    std::optional<ProgramOutput> RunForOutput(const ToolCommand& command, OutputStreams streams) override;
 
 private:
-    std::optional<pid_t> Spawn(const ToolCommand& command, const std::string& workingDirectory, int outputDescriptor);
+    std::optional<pid_t> Spawn(const ToolCommand& command, const std::string& workingDirectory, int outputDescriptor,
+                               OutputStreams streams);
 
     std::optional<std::string> searchPath_;
 };

@@ -75,7 +75,7 @@ bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32
 
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
     // What pltotf says (its rounding notes) is read, and shown only when it fails.
-    const std::optional<ProgramOutput> run = starter.RunForOutput({"pltotf", {plPath, tfmPath}});
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"pltotf", {plPath, tfmPath}}, OutputStreams::OutputAndErrors);
     if (!run) throw RastrumError("Unable to launch pltotf");
     if (run->exitStatus != 0)
         throw RastrumError("pltotf failed with exit status " + std::to_string(run->exitStatus),

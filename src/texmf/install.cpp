@@ -85,7 +85,7 @@ void CheckNumbers(const InstallOptions& options) {
 std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, ProcessStarter& starter) {
     ToolCommand command{"kpsewhich", {"-no-mktex=tfm"}};
     for (const std::string& name : texNames) command.arguments.push_back(name + ".tfm");
-    const std::optional<ProgramOutput> run = starter.RunForOutput(command);
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
     std::map<std::string, fs::path> found;
     if (!run) return found;
     std::istringstream lines(run->output);
@@ -138,7 +138,7 @@ void RemoveOtherResolutions(const fs::path& tree, const std::string& texName, co
 void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
     std::error_code ignored;
     if (!fs::exists(tree / "ls-R", ignored)) return;
-    const std::optional<ProgramOutput> run = starter.RunForOutput({"mktexlsr", {tree.string()}});  // its notes unseen
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"mktexlsr", {tree.string()}}, OutputStreams::OutputAndErrors);
     if (run && run->exitStatus == 0) return;
     messages.Show({"mktexlsr failed on " + tree.string() + "; kpathsea may not find the new files until it runs",
                    kWarningTitle, MessageIcon::Warning,

@@ -154,7 +154,7 @@ OnDemandSetup AskKpathsea(ProcessStarter& starter) {
     const std::string variables = std::string("TEXMFVAR=$TEXMFVAR\nVARTEXFONTS=$VARTEXFONTS\n") +
                                   kMaxPixelsPerEmVariable + "=$" + kMaxPixelsPerEmVariable;
     const std::optional<ProgramOutput> run =
-        starter.RunForOutput({"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}});
+        starter.RunForOutput({"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}}, OutputStreams::Output);
     if (!run) throw RastrumError("Unable to launch kpsewhich");
     if (run->exitStatus != 0) throw RastrumError("kpsewhich failed with exit status " + std::to_string(run->exitStatus));
     OnDemandSetup setup;

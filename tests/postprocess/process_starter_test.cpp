@@ -96,15 +96,17 @@ TEST(PosixProcessStarter, GivesTheChildEmptyInputAndNoOtherDescriptors) {
 TEST(PosixProcessStarter, RunForOutputReadsStandardOutputAndTheExitStatus) {
     PosixProcessStarter starter;
     const std::optional<ProgramOutput> run =
-        starter.RunForOutput({"sh", {"-c", "cat; printf 'one\\ntwo\\n'; exit 3"}});
+        starter.RunForOutput({"sh", {"-c", "cat; printf 'one\\ntwo\\n'; exit 3"}}, OutputStreams::Output);
     ASSERT_TRUE(run);
     EXPECT_EQ(run->output, "one\ntwo\n");
     EXPECT_EQ(run->exitStatus, 3);
-    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "kill -TERM $$"}})->exitStatus, 128 + SIGTERM);
+    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "kill -TERM $$"}}, OutputStreams::Output)->exitStatus, 128 + SIGTERM);
     const std::string large(1 << 20, 'x');  // more than a pipe holds: read while the program writes
-    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "head -c 1048576 /dev/zero | tr '\\0' x"}})->output, large);
-    EXPECT_EQ(starter.RunForOutput({"rastrum-no-such-program", {}}), std::nullopt);
-    EXPECT_EQ(PosixProcessStarter("/nonexistent").RunForOutput({"sh", {"-c", "true"}}), std::nullopt);
+    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "head -c 1048576 /dev/zero | tr '\\0' x"}}, OutputStreams::Output)->output, large);
+    EXPECT_EQ(starter.RunForOutput({"rastrum-no-such-program", {}}, OutputStreams::Output), std::nullopt);
+    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "echo out; echo errors >&2"}}, OutputStreams::OutputAndErrors)->output,
+              "out\nerrors\n");
+    EXPECT_EQ(PosixProcessStarter("/nonexistent").RunForOutput({"sh", {"-c", "true"}}, OutputStreams::Output), std::nullopt);
 }
 
 // Variables of the command set over this process's own; signals this process ignores (the
@@ -118,7 +120,7 @@ TEST(PosixProcessStarter, SetsTheCommandsVariablesAndResetsSignals) {
                                      "grep '^SigIgn' /proc/self/status"},
                               {"RASTRUM_TEST_REPLACED=new", "RASTRUM_TEST_NEW=a=b"}};
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    const std::optional<ProgramOutput> run = starter.RunForOutput(command);
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
     TempDir folder;
     ToolCommand started = command;
     started.arguments[1] = "{ " + started.arguments[1] + "; } > out";

@@ -27,7 +27,7 @@ public:
         return nextPid++;
     }
 
-    std::optional<ProgramOutput> RunForOutput(const ToolCommand& command) override {
+    std::optional<ProgramOutput> RunForOutput(const ToolCommand& command, OutputStreams) override {
         calls.push_back({command, {}});
         const auto scripted = outputs.find(command.program);
         if (failing.contains(command.program) || scripted == outputs.end()) return std::nullopt;
