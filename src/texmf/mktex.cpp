@@ -130,13 +130,20 @@ void AddToFileDatabase(const fs::path& tree, const fs::path& file, MessageSink& 
                        kWarningTitle, MessageIcon::Warning, std::strerror(cause)});
 }
 
-// Makes the file at `placement` unless it is there already (another driver may just have made it).
-template <typename Make>
-fs::path MakeUnlessPresent(const Placement& placement, MessageSink& messages, Make make) {
+// Makes the file at `placement` unless it is there already (another driver may just have made
+// it): converts, and only then makes its folder and puts it there.
+template <typename Install>
+fs::path MakeUnlessPresent(const Placement& placement, MessageSink& messages, const FontMapEntry& entry, int dpi,
+                           Install install) {
     std::error_code ignored;
     if (fs::exists(placement.file, ignored)) return placement.file;
+    FontMaker maker(messages);
+    const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
+    if (converted->MagnifiedDpi() != dpi)
+        throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
+                           std::to_string(dpi));
     MakeFolder(placement.file.parent_path());
-    make(placement.file);
+    install(*converted, placement.file);
     AddToFileDatabase(placement.tree, placement.file, messages);
     return placement.file;
 }
@@ -206,14 +213,8 @@ fs::path MakePkOnDemand(const MapFont& font, int dpi, const std::optional<std::s
                               return fonts / "pk" / "modeless" / "rastrum" / name / ("dpi" + std::to_string(dpi)) /
                                      (name + ".pk");
                           });
-    return MakeUnlessPresent(placement, messages, [&](const fs::path& target) {
-        FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, dpi);
-        if (converted->MagnifiedDpi() != dpi)
-            throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
-                               std::to_string(dpi));
-        converted->InstallPk(target);
-    });
+    return MakeUnlessPresent(placement, messages, font.entry, dpi,
+                             [](const ConvertedFont& converted, const fs::path& target) { converted.InstallPk(target); });
 }
 
 fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& folder, const OnDemandSetup& setup,
@@ -224,11 +225,10 @@ fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& 
         folder ? Placement{DestinationFolder(*folder, font.tree) / (name + ".tfm"), font.tree}
                : PlaceFor(font, setup, [&](const fs::path& tree) { return TfmPath(tree, name); },
                           [&](const fs::path& fonts) { return fonts / "tfm" / "rastrum" / name / (name + ".tfm"); });
-    return MakeUnlessPresent(placement, messages, [&](const fs::path& target) {
-        FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, kTfmResolution);
-        converted->InstallTfm(target, starter);
-    });
+    return MakeUnlessPresent(placement, messages, font.entry, kTfmResolution,
+                             [&](const ConvertedFont& converted, const fs::path& target) {
+                                 converted.InstallTfm(target, starter);
+                             });
 }
 
 std::string HandOverMark(const std::string& program, const std::string& name) { return program + " " + name; }

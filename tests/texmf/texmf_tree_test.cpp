@@ -315,20 +315,6 @@ TEST_F(TexmfTree, AFontWhoseFaceIsMissingFailsWithAMessage) {
     EXPECT_EQ(FilesUnder(home), std::vector<fs::path>{FontMapPath(home)});
 }
 
-// Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
-// bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
-// `path` keeps the changed PATH for as long as it lives.
-fs::path PutWrappersFirstInPath(const fs::path& root, std::optional<testing::ScopedEnvironment>& path) {
-    const fs::path folder = root / "share" / "rastrum" / "mktex";
-    fs::create_directories(folder);
-    fs::create_directories(root / "bin");
-    for (const char* wrapper : {"mktexpk", "mktextfm"})
-        fs::copy_file(fs::path(RASTRUM_MKTEX_WRAPPERS) / wrapper, folder / wrapper);
-    fs::create_symlink(RASTRUM_MKTEX_DRIVER, root / "bin" / "rastrum-cli");
-    path.emplace("PATH", folder.string() + ":" + std::getenv("PATH"));
-    return folder;
-}
-
 // dvipng without FreeType, so that cmr10 too is a PK font that TeX's own mktexpk makes; its
 // default oversampling asks for 2400 dpi times each font's magnification.
 testing::ToolRun Dvipng(const fs::path& work, const std::string& dvi, const std::string& output) {

@@ -4,7 +4,9 @@
 // TeX's own mktexpk see them, and are put back afterwards. Skipped without DejaVu Serif.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +38,22 @@ private:
     testing::ScopedEnvironment varTexFonts_{"VARTEXFONTS", (root.Path() / "varfonts").string()};
     testing::ScopedEnvironment tmpDir_{"TMPDIR", tmp.string()};
 };
+
+// Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
+// bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
+// `path` keeps the changed PATH for as long as it lives.
+inline std::filesystem::path PutWrappersFirstInPath(const std::filesystem::path& root,
+                                                    std::optional<testing::ScopedEnvironment>& path) {
+    namespace fs = std::filesystem;
+    const fs::path folder = root / "share" / "rastrum" / "mktex";
+    fs::create_directories(folder);
+    fs::create_directories(root / "bin");
+    for (const char* wrapper : {"mktexpk", "mktextfm"})
+        fs::copy_file(fs::path(RASTRUM_MKTEX_WRAPPERS) / wrapper, folder / wrapper);
+    fs::create_symlink(RASTRUM_MKTEX_DRIVER, root / "bin" / "rastrum-cli");
+    path.emplace("PATH", folder.string() + ":" + std::getenv("PATH"));
+    return folder;
+}
 
 // mktexpk and mktextfm as the command line runs them, kpsewhich and pltotf run for real.
 inline int MktexPk(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
