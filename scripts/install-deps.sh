@@ -17,6 +17,10 @@ packages=(
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
 fi
+# The Debian package: building it (dpkg-shlibdeps) and checking it; what it recommends.
+if [ "${RASTRUM_WITH_DEB:-0}" = 1 ]; then
+  packages+=(dpkg-dev lintian desktop-file-utils texlive-latex-base)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 
 #include "cli/cli_options.h"
 #include "common/error.h"
+#include "common/limits.h"
 #include "texmf/mktex.h"
 
 namespace rastrum::cli {
@@ -31,7 +32,8 @@ std::optional<int> RedirectDescriptor(const std::string& text) {
 int Dpi(const std::optional<std::string>& text) {
     if (!text) throw RastrumError("The resolution is missing (--dpi)");
     if (const std::optional<int> dpi = ParseDpi(*text)) return *dpi;
-    throw RastrumError("The resolution " + *text + " is not a whole number of dots per inch from 1 to 32767");
+    throw RastrumError("The resolution " + *text + " is not a whole number of dots per inch (" +
+                       std::to_string(kMinResolution) + " to " + std::to_string(kMaxResolution) + ")");
 }
 
 // With write(2) itself: dprintf leaves its buffer allocated when the descriptor refuses the text.
