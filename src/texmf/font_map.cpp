@@ -1,16 +1,11 @@
 #include "texmf/font_map.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <sstream>
 
 #include "common/error.h"
 #include "common/output_file.h"
+#include "common/small_file.h"
 
 namespace rastrum::texmf {
 
@@ -103,20 +98,6 @@ std::string Quoted(const std::string& value) {
     return quoted + "\"";
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 }  // namespace
 
 std::string FontMapLine(const FontMapEntry& entry) {
@@ -149,29 +130,14 @@ FontMap FontMap::Parse(const std::string& text, const std::string& source) {
 
 FontMap FontMap::Read(const std::filesystem::path& path) {
     const std::string name = "the font map " + path.string();
-    // Without blocking: a FIFO has no writer to wait for.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    const int descriptor = file.Get();
-    if (descriptor < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return Parse(kHeader);  // no map there yet
-        throw RastrumError("Cannot read " + name + ": " + std::strerror(errno));
+    SmallFile file = ReadSmallFile(path.string(), kMaxFontMapBytes);
+    switch (file.result) {
+        case SmallFile::Result::Read: return Parse(file.content, name);
+        case SmallFile::Result::Missing: return Parse(kHeader);  // no map there yet
+        case SmallFile::Result::Unreadable: throw RastrumError("Cannot read " + name + ": " + file.failure);
+        case SmallFile::Result::TooLarge: break;
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) throw RastrumError("Cannot read " + name + ": " + std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) throw RastrumError("Cannot read " + name + ": it is not a regular file");
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) throw RastrumError("Cannot read " + name + ": " + std::strerror(errno));
-        if (count == 0) break;
-        text.append(buffer, static_cast<std::size_t>(count));
-        if (text.size() > kMaxFontMapBytes)
-            throw RastrumError("Cannot read " + name + ": it is larger than " + std::to_string(kMaxFontMapBytes >> 20) +
-                               " MiB");
-    }
-    return Parse(text, name);
+    throw RastrumError("Cannot read " + name + ": it is larger than " + std::to_string(kMaxFontMapBytes >> 20) + " MiB");
 }
 
 std::optional<FontMapEntry> FontMap::Find(const std::string& texName) const {

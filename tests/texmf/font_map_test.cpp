@@ -80,10 +80,10 @@ TEST(FontMap, OnlyARegularFileOfBoundedSizeIsRead) {
     testing::WriteFile(dir.File("large.map"), std::string(kMaxFontMapBytes + 1, '#'));
     testing::WriteFile(dir.File("largest.map"), std::string(kMaxFontMapBytes - 20, '#') + "\nx file=/f.ttf\n");
     for (const auto& [map, said] : std::vector<std::pair<std::string, std::string>>{
-             {"fifo.map", "it is not a regular file"},
-             {"zero.map", "it is not a regular file"},
+             {"fifo.map", "not a regular file"},
+             {"zero.map", "not a regular file"},
              {"large.map", "it is larger than 4 MiB"},
-             {"", "it is not a regular file"}}) {
+             {"", "Is a directory"}}) {
         const std::optional<std::string> error = testing::ErrorOf([&] { FontMap::Read(dir.File(map)); });
         ASSERT_TRUE(error) << map;
         EXPECT_EQ(*error, "Cannot read the font map " + dir.File(map) + ": " + said);

@@ -31,17 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-std::string LastLine(const std::string& text) {
-    const std::string trimmed = Trimmed(text);
-    const std::size_t end = trimmed.rfind('\n');
-    return end == std::string::npos ? trimmed : trimmed.substr(end + 1);
-}
-
 void ExpectPkReads(const fs::path& pk, int dpi) {
     const testing::ToolRun type = testing::PkType(pk.string());
     EXPECT_EQ(type.exitCode, 0) << pk;
@@ -136,7 +125,7 @@ TEST_F(OnDemand, AMapThatCannotBeReadIsPassedBy) {
     ASSERT_EQ(MktexPkAsked(starter, {"--dpi", "300", "dvsr10"}), 0);
     EXPECT_EQ(said, PkPath(home, "dvsr10", 300).string() + "\n");
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0].text, "Cannot read the font map " + FontMapPath(fifoTree).string() + ": it is not a regular file");
+    EXPECT_EQ(messages.shown[0].text, "Cannot read the font map " + FontMapPath(fifoTree).string() + ": not a regular file");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
 
     // As kpathsea runs it, with the FIFO in TEXMFHOME: TeX's own mktexpk makes cmr10.
@@ -147,7 +136,7 @@ TEST_F(OnDemand, AMapThatCannotBeReadIsPassedBy) {
     const testing::ToolRun run = testing::RunTool("timeout", {"120", (wrappers / "mktexpk").string(), "--mfmode", "ljfour",
                                                               "--bdpi", "600", "--mag", "1+0/600", "--dpi", "600", "cmr10"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(run.errors.find("is not a regular file"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(": not a regular file"), std::string::npos) << run.errors;
     EXPECT_NE(LastLine(run.output).find("cmr10"), std::string::npos) << run.output;
     EXPECT_EQ(testing::PkType(LastLine(run.output)).exitCode, 0) << run.output;
 }

@@ -39,6 +39,18 @@ private:
     testing::ScopedEnvironment tmpDir_{"TMPDIR", tmp.string()};
 };
 
+// The text less its line ends at the end; its last line so.
+inline std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+inline std::string LastLine(const std::string& text) {
+    const std::string trimmed = Trimmed(text);
+    const std::size_t end = trimmed.rfind('\n');
+    return end == std::string::npos ? trimmed : trimmed.substr(end + 1);
+}
+
 // Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
 // bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
 // `path` keeps the changed PATH for as long as it lives.
