@@ -17,9 +17,10 @@ packages=(
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
 fi
-# The Debian package: building it (dpkg-shlibdeps) and checking it; what it recommends.
+# The Debian package: building it (dpkg-shlibdeps), checking it (lintian, man), and what it
+# recommends.
 if [ "${RASTRUM_WITH_DEB:-0}" = 1 ]; then
-  packages+=(dpkg-dev lintian desktop-file-utils texlive-latex-base)
+  packages+=(dpkg-dev lintian man-db texlive-latex-base)
 fi
 
 missing=()

@@ -18,6 +18,7 @@
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
 #include "codetable/code_table.h"
+#include "texmf/kpsewhich_finder.h"
 
 namespace rastrum::texmf {
 
@@ -157,6 +158,19 @@ FontMaker::FontMaker(MessageSink& messages) : messages_(messages) {}
 FontMaker::~FontMaker() = default;
 
 SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
+    SelectedFont font = FaceOf(entry);
+    font.encoding = EncodingOf(entry);
+    return font;
+}
+
+std::shared_ptr<const Encoding> FontMaker::EncodingOf(const FontMapEntry& entry) {
+    if (entry.encoding.empty()) return nullptr;
+    std::shared_ptr<const Encoding>& encoding = encodings_[entry.encoding];
+    if (!encoding) encoding = std::make_shared<const Encoding>(ReadEncodingOfTexInstallation(entry.encoding));
+    return encoding;
+}
+
+SelectedFont FontMaker::FaceOf(const FontMapEntry& entry) {
     if (entry.file.empty() && entry.family.empty())
         throw RastrumError("The font map's line of the TeX font " + entry.texName + " names no face");
     try {

@@ -82,6 +82,7 @@ FontMapEntry EntryOfLine(const std::string& line, std::string& fault) {
         else if (key == "size") ReadCount(key, value, entry.pointSize, fault);
         else if (key == "codetable") entry.codeTable = value;
         else if (key == "ligatures") entry.ligatures = value == "yes";
+        else if (key == "encoding") entry.encoding = value;
         else if (key == "made-by") entry.madeByRastrum = value == kMadeByRastrum;
     }
     return entry;
@@ -108,6 +109,7 @@ std::string FontMapLine(const FontMapEntry& entry) {
     line += " size=" + std::to_string(entry.pointSize);
     line += " codetable=" + Quoted(entry.codeTable);
     line += std::string(" ligatures=") + (entry.ligatures ? "yes" : "no");
+    if (!entry.encoding.empty()) line += " encoding=" + Quoted(entry.encoding);
     if (entry.madeByRastrum) line += std::string(" made-by=") + kMadeByRastrum;
     return line;
 }

@@ -50,6 +50,14 @@ void MakeFolder(const fs::path& folder) {
     if (error) throw RastrumError("Cannot write to the TEXMF tree: cannot create " + folder.string() + ": " + error.message());
 }
 
+// The encoding as the font map keeps it: a path made absolute, so that mktexpk finds it from
+// anywhere; nothing for code page 1252, as before there were encodings.
+std::string EncodingOfEntry(const std::string& encoding) {
+    if (encoding.empty() || encoding == kAnsiEncodingName) return {};
+    if (encoding.find('/') != std::string::npos) return fs::absolute(encoding).lexically_normal().string();
+    return encoding;
+}
+
 // The face as the font maker finds it: a family spelled as fontconfig spells it.
 FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size, FontMaker& maker) {
     FontMapEntry entry;
@@ -65,6 +73,7 @@ FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName,
     entry.pointSize = size;
     if (!options.codeTable.empty()) entry.codeTable = fs::absolute(options.codeTable).lexically_normal().string();
     entry.ligatures = options.ligatures;
+    entry.encoding = EncodingOfEntry(options.encoding);
     entry.madeByRastrum = true;
     return entry;
 }
