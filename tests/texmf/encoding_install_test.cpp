@@ -35,11 +35,7 @@ std::set<int> PkCodes(const fs::path& pk) {
 class EncodingInstall : public TreeOfItsOwn {
 protected:
     InstallOptions Options(const std::string& encoding) const {
-        InstallOptions options;
-        options.font = "DejaVu Serif";
-        options.sizes = {10};
-        options.texName = "dvst1";
-        options.texmf = home.string();
+        InstallOptions options = DejaVuSerif10("dvst1");
         options.encoding = encoding;
         return options;
     }

@@ -52,14 +52,9 @@ std::string KpsewhichAnswer(const std::string& trees, const std::string& texmfVa
 class OnDemand : public TreeOfItsOwn {
 protected:
     void InstallDejaVuSerif10() {
-        InstallOptions options;
-        options.font = "DejaVu Serif";
-        options.sizes = {10};
-        options.texName = "dvsr10";
-        options.texmf = home.string();
         testing::RecordingMessages unseen;
         PosixProcessStarter starter;
-        Install(options, unseen, starter);
+        Install(DejaVuSerif10(), unseen, starter);
     }
 
     void WriteMap(const fs::path& tree, const std::string& lines) {
@@ -157,11 +152,7 @@ TEST_F(OnDemand, ACodeTableThatCannotBeLoadedMakesNoFont) {
         for (const Message& message : shown.shown)
             EXPECT_EQ(message.text.rfind("Cannot read the code table " + table + ": ", 0), 0u) << message.text;
 
-        InstallOptions options;
-        options.font = "DejaVu Serif";
-        options.sizes = {10};
-        options.texName = "dvother";
-        options.texmf = home.string();
+        InstallOptions options = DejaVuSerif10("dvother");
         options.codeTable = table;
         PosixProcessStarter starter;
         const std::optional<std::string> error = testing::ErrorOf([&] { Install(options, shown, starter); });

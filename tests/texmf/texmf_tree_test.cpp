@@ -67,15 +67,6 @@ bool ComplainsOfFonts(const std::string& said) {
 
 class TexmfTree : public TreeOfItsOwn {
 protected:
-    InstallOptions DejaVuSerif10() const {
-        InstallOptions options;
-        options.font = "DejaVu Serif";
-        options.sizes = {10};
-        options.texName = "dvsr10";
-        options.texmf = home.string();
-        return options;
-    }
-
     std::vector<std::string> InstallDejaVuSerif10() {
         testing::RecordingMessages messages;
         PosixProcessStarter starter;

@@ -16,6 +16,7 @@
 #include "support/installed_faces.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
+#include "texmf/install.h"
 
 namespace rastrum::texmf {
 
@@ -25,6 +26,16 @@ protected:
         if (!testing::InstalledFaceFile("DejaVu Serif")) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
         for (const char* folder : {"texmf", "var", "varfonts", "tmp", "work"})
             std::filesystem::create_directories(root.Path() / folder);
+    }
+
+    // DejaVu Serif 10 pt into the tree, as `texName`.
+    InstallOptions DejaVuSerif10(const std::string& texName = "dvsr10") const {
+        InstallOptions options;
+        options.font = "DejaVu Serif";
+        options.sizes = {10};
+        options.texName = texName;
+        options.texmf = home.string();
+        return options;
     }
 
     testing::TempDir root;
