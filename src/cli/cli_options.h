@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "raster/render_context.h"
 
@@ -53,6 +54,9 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// A resolution in dots per inch, 1..32767, in decimal digits.
+std::optional<int> ParseDpi(std::string_view text);
 
 // --slant S, --extend E and --smallcaps on `command`, into `shape`.
 void AddShapeOptions(CLI::App& command, GlyphShape& shape);

@@ -27,6 +27,7 @@ struct ConversionRequest {
     std::string outputDirectory;  // where the GF and PL files go; empty: the current directory
     bool ligatures = false;  // TeX's ligatures ("--", "``" ...) added to the kerning program
     GlyphShape shape;  // the glyphs slanted, extended, as small capitals
+    bool sayWhenNoCodeTable = true;  // the window and convert tell that no code table was given
 };
 
 struct ConversionOutcome {

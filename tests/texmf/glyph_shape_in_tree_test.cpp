@@ -63,9 +63,9 @@ TEST_F(GlyphShapeInATree, FontsMadeOnDemandKeepTheShape) {
     fs::remove(TfmPath(home, "dvshape"));
     testing::RecordingMessages messages;
     std::ostringstream out;
-    ASSERT_EQ(RunMakeTexTfm({"dvshape.tfm"}, messages, out), 0);
+    ASSERT_EQ(MktexTfm({"dvshape.tfm"}, messages, out), 0);
     EXPECT_NE(TfmListing(TfmPath(home, "dvshape")).find("(SLANT R 0.1667)"), std::string::npos);
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvshape"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--dpi", "300", "dvshape"}, messages, out), 0);
 
     std::vector<std::string> convert = {"convert", "DejaVu Serif", "--size", "10", "--dpi", "300", "--name", "same",
                                         "--gftopk", "--pk-dir", work.string()};
