@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/error.h"
 #include "support/recording_sinks.h"
 #include "support/run_tool.h"
 #include "support/tex_tools.h"
@@ -97,6 +98,26 @@ TEST_F(GlyphShapeInATree, ValuesOutOfRangeAreBadUsage) {
     }
     EXPECT_TRUE(fs::is_empty(home));
     EXPECT_TRUE(fs::is_empty(work));
+}
+
+}  // namespace
+}  // namespace rastrum::texmf
+
+namespace rastrum::texmf {
+namespace {
+
+// The shape keys read back as written; a value the command line would refuse makes the line unusable.
+TEST(GlyphShapeInTheFontMap, KeysRoundTripAndBadValuesAreRefused) {
+    FontMapEntry entry;
+    entry.texName = "dvsl";
+    entry.family = "DejaVu Serif";
+    entry.shape = {1.0 / 6, 0.9, true};
+    entry.madeByRastrum = true;
+    EXPECT_EQ(FontMap::Parse(FontMapLine(entry) + "\n").Find("dvsl"), entry);
+    for (const char* bad : {"slant=3", "slant=x", "extend=0", "extend=1e9"}) {
+        const FontMap map = FontMap::Parse(std::string("dvbad family=\"DejaVu Serif\" size=10 ") + bad + " made-by=rastrum\n");
+        EXPECT_THROW(map.Find("dvbad"), RastrumError) << bad;
+    }
 }
 
 }  // namespace
