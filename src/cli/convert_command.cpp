@@ -185,6 +185,7 @@ int Convert(const ConvertOptions& given, Console& console) {
     request.magnificationText = std::to_string(options.magnification);
     request.resolution = options.resolution;
     request.ligatures = options.ligatures;
+    request.threads = options.threads;
 
     const std::string cause = OptionsCause(options);
     FreeTypeRasterizer rasterizer(catalog);

@@ -97,6 +97,11 @@ public:
     // How many of the face's nonzero pairs at the current height the two calls above leave out:
     // a face with more pairs than the rasterizer keeps loses those of the smallest amounts.
     virtual std::size_t CountDroppedKerningPairs() = 0;
+
+    // Another context on the same face at the same height, that another thread may use while
+    // this one is in use: its glyphs are this context's glyphs, bit for bit. Nothing when the
+    // rasterizer cannot give one (the caller then stays on one thread).
+    virtual std::unique_ptr<RenderContext> OpenTwin() { return nullptr; }
 };
 
 // The face the user chose.
