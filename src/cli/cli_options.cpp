@@ -71,6 +71,7 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
     convert.add_option("--threads", options.threads, "threads that render the glyphs (default 0: as many as pay)")
         ->check(CLI::Range(0, 1024));
+    convert.add_option("--encoding", options.encoding, kEncodingHelp);
 }
 
 // A tool's directory means something only when the tool runs: by its flag, or by the settings.
