@@ -31,6 +31,7 @@ struct ConversionRequest {
     // The GF file stays in memory (ConversionOutcome::gfBytes) for a caller that packs it itself;
     // no GF file is written and no TeX tool starts.
     bool gfInMemory = false;
+    bool sayWhenNoCodeTable = true;  // the window and convert tell that no code table was given
 };
 
 struct ConversionOutcome {

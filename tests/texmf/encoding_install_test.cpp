@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 #include "support/listing.h"
 #include "support/recording_sinks.h"
@@ -24,24 +23,20 @@ namespace fs = std::filesystem;
 std::set<int> PkCodes(const fs::path& pk) {
     const testing::ToolRun type = testing::PkType(pk.string());
     EXPECT_EQ(type.exitCode, 0) << pk;
-    std::set<int> codes;
-    std::istringstream listing(type.output);
-    for (std::string line; std::getline(listing, line);)
-        if (const std::size_t at = line.find("Character = "); at != std::string::npos)
-            codes.insert(std::stoi(line.substr(at + 12)));
-    return codes;
+    return testing::NumbersAfter(type.output, "Character = ");
 }
 
 class EncodingInstall : public TreeOfItsOwn {
 protected:
     InstallOptions Options(const std::string& encoding) const {
-        InstallOptions options;
-        options.font = "DejaVu Serif";
-        options.sizes = {10};
-        options.texName = "dvst1";
-        options.texmf = home.string();
+        InstallOptions options = DejaVuSerif10("dvst1");
         options.encoding = encoding;
         return options;
+    }
+
+    void ExpectReadByTheTexTools() const {
+        EXPECT_FALSE(PkCodes(PkPath(home, "dvst1", 600)).empty());
+        EXPECT_EQ(testing::TfToPl(TfmPath(home, "dvst1").string()).exitCode, 0);
     }
 };
 
@@ -49,6 +44,7 @@ TEST_F(EncodingInstall, TheFontMapKeepsTheEncodingAndMktexpkAndMktextfmFollowIt)
     testing::RecordingMessages messages;
     PosixProcessStarter starter;
     Install(Options("T1"), messages, starter);
+    ExpectReadByTheTexTools();
     const std::optional<FontMapEntry> entry = FontMap::Read(FontMapPath(home)).Find("dvst1");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->encoding, "T1");
@@ -57,11 +53,11 @@ TEST_F(EncodingInstall, TheFontMapKeepsTheEncodingAndMktexpkAndMktextfmFollowIt)
     // A resolution made on demand has T1's slots: fi (0x1C) and Lslash (0x8A), which code page
     // 1252 has not or has elsewhere.
     std::ostringstream out;
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvst1"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvst1"}, messages, out), 0);
     const std::set<int> codes = PkCodes(root.File("dest") + "/dvst1.700pk");
     EXPECT_TRUE(codes.count(0x1C) && codes.count(0x8A) && codes.count(0xAA));
     fs::remove(TfmPath(home, "dvst1"));
-    ASSERT_EQ(RunMakeTexTfm({"dvst1.tfm"}, messages, out), 0);
+    ASSERT_EQ(MktexTfm({"dvst1.tfm"}, messages, out), 0);
     const std::string pl = testing::TfToPl(TfmPath(home, "dvst1").string()).output;
     EXPECT_NE(pl.find("(CODINGSCHEME ECENCODING)"), std::string::npos) << pl.substr(0, 300);
     EXPECT_NE(pl.find("(LABEL O 55)\n   (LIG O 55 O 25)"), std::string::npos);
@@ -75,6 +71,7 @@ TEST_F(EncodingInstall, AnsiAndNoEncodingWriteTheMapLineOfBefore) {
         const std::string map = testing::ReadFile(FontMapPath(home).string());
         EXPECT_EQ(map.find("encoding="), std::string::npos) << encoding;
         EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvst1")->encoding, "");
+        ExpectReadByTheTexTools();
     }
 }
 
@@ -85,6 +82,7 @@ TEST_F(EncodingInstall, AnEncodingFileIsKeptByItsAbsolutePathAndABadOneWritesNot
     fs::copy_file(ec, work / "mine.enc");
     Install(Options((work / ".." / "work" / "mine.enc").string()), messages, starter);
     EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvst1")->encoding, (work / "mine.enc").string());
+    ExpectReadByTheTexTools();
 
     testing::WriteFile((work / "bad.enc").string(), "/Bad [ /a /b ] def\n");
     const std::vector<std::string> before = testing::TreeOf(home);
