@@ -160,8 +160,11 @@ bool IsWrapper(const fs::path& file) {
 OnDemandSetup AskKpathsea(ProcessStarter& starter) {
     const std::string variables = std::string("TEXMFVAR=$TEXMFVAR\nVARTEXFONTS=$VARTEXFONTS\n") +
                                   kMaxPixelsPerEmVariable + "=$" + kMaxPixelsPerEmVariable;
-    const std::optional<ProgramOutput> run =
-        starter.RunForOutput({"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}}, OutputStreams::Output);
+    // Expanding variables searches no file: TEXMFDBS at a place that holds no ls-R keeps kpsewhich
+    // from loading the installation's file databases first (hundreds of milliseconds for a large
+    // TeX Live).
+    const ToolCommand command{"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}, {"TEXMFDBS=/dev/null"}};
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
     if (!run) throw RastrumError("Unable to launch kpsewhich");
     if (run->exitStatus != 0) throw RastrumError("kpsewhich failed with exit status " + std::to_string(run->exitStatus));
     OnDemandSetup setup;
