@@ -38,6 +38,7 @@ struct ConvertOptions {
     std::optional<std::string> tfmDirectory;
     bool ligatures = false;
     GlyphShape shape;  // --slant, --extend, --smallcaps
+    int threads = 0;  // glyph threads; 0: as many as pay
     std::optional<std::string> encoding;  // nothing: ansi
 };
 

@@ -150,6 +150,7 @@ int Convert(const ConvertOptions& given, Console& console) {
     request.resolution = options.resolution;
     request.ligatures = options.ligatures;
     request.shape = options.shape;
+    request.threads = options.threads;
     if (options.encoding)
         request.font.encoding = std::make_shared<const Encoding>(texmf::ReadEncodingOfTexInstallation(*options.encoding));
 

@@ -117,6 +117,17 @@ TEST_F(GlyphShapeTest, SmallCapitalsReduceTheCapitalsIntoTheLowercaseCodes) {
     EXPECT_NEAR(Kern(*caps, 'A', 'v'), scale * Kern(*plain, 'A', 'V'), 1.0);
 }
 
+// A twin, which renders on another thread of the same conversion, has the same shape.
+TEST_F(GlyphShapeTest, TwinsKeepTheShape) {
+    std::unique_ptr<RenderContext> shaped = Open({0.25, 1.5, true});
+    std::unique_ptr<RenderContext> twin = shaped->OpenTwin();
+    ASSERT_TRUE(twin);
+    for (const std::uint8_t code : {'a', 'l', 'H', 'x'}) {
+        EXPECT_EQ(Query(*twin, code), Query(*shaped, code)) << code;
+        EXPECT_EQ(LeftEdges(*twin, code), LeftEdges(*shaped, code)) << code;
+    }
+}
+
 TEST(GlyphShapeValues, OutOfRangeValuesAreNamed) {
     EXPECT_EQ(GlyphShapeProblem({}), std::nullopt);
     EXPECT_EQ(GlyphShapeProblem({-2.0, 10.0, true}), std::nullopt);
