@@ -91,12 +91,14 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
         GaugeShown gauge(progress_);
         gfWriter_.PrepareGfWriter();
         const GfFileAbandoned unlessClosed(gfWriter_);
-        const std::vector<int> tooLarge = WriteGfFile(outcome.gfPath, job, *context);
+        const std::vector<int> tooLarge = WriteGfFile(outcome.gfPath, job, *context, request.checksum);
         if (job.TooLarge) messages_.Show(GlyphsTooLarge(tooLarge));
         gauge.Hide();
 
         OutputFile plFile(outcome.plPath);
-        WritePlFile(plFile, ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_, request.ligatures));
+        PlFont pl = ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_, request.ligatures);
+        pl.header.checksum = request.checksum;
+        WritePlFile(plFile, pl);
         plFile.Finish();
         // Both files are complete: they replace the old ones one right after the other, and
         // should the PL file not go in place, the old GF file goes back.
@@ -138,7 +140,8 @@ JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& reque
     return job;
 }
 
-std::vector<int> ConversionEngine::WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context) {
+std::vector<int> ConversionEngine::WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context,
+                                               std::uint32_t checksum) {
     job.TooLarge = false;
     GlyphLoop loop(context, codeMap_, charMetrics_, gfWriter_, messages_, progress_);
     gfWriter_.OpenGfFile(path);
@@ -156,7 +159,7 @@ std::vector<int> ConversionEngine::WriteGfFile(const std::string& path, JobParam
     }
 
     gfWriter_.WriteGfSpecials(job.IdentifierSpecial, job.CodingSchemeSpecial);
-    gfWriter_.WriteGfPostamble(job.DesignSize, job.Hppp, job.Vppp);
+    gfWriter_.WriteGfPostamble(job.DesignSize, job.Hppp, job.Vppp, checksum);
     for (int code = 0; code < 256; ++code) {
         if (charMetrics_.Converted[code]) gfWriter_.WriteGfCharLoc(static_cast<std::uint8_t>(code));
     }

@@ -26,6 +26,9 @@ struct ConversionRequest {
     Settings settings;  // the code table and the TeX tools
     std::string outputDirectory;  // where the GF and PL files go; empty: the current directory
     bool ligatures = false;  // TeX's ligatures ("--", "``" ...) added to the kerning program
+    // Written into the GF and PL files alike, so that a driver can tell the PK and TFM files of one
+    // font from another's; 0 (none) but for the fonts installed into a TEXMF tree.
+    std::uint32_t checksum = 0;
 };
 
 struct ConversionOutcome {
@@ -53,7 +56,8 @@ private:
                                     const std::string& baseName);
     // Everything of the GF file but its end, which puts it in place; returns the codes left out
     // for their size.
-    std::vector<int> WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context);
+    std::vector<int> WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context,
+                                 std::uint32_t checksum);
 
     FontRasterizer& rasterizer_;
     MessageSink& messages_;

@@ -130,12 +130,11 @@ void GfWriter::WriteGfSpecials(const std::string& identifierSpecial, const std::
     }
 }
 
-void GfWriter::WriteGfPostamble(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp) {
+void GfWriter::WriteGfPostamble(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp, std::uint32_t checksum) {
     postPointer_ = out_.Position();
     const Box bounds = overallBoxSet_ ? overallBox_ : Box{};
-    constexpr std::int32_t kChecksum = 0;  // the PL file declares the same
     out_.Byte(gf::post);
-    for (const std::int32_t field : {lastEocPointer_, designSize, kChecksum, hppp, vppp, bounds.minM, bounds.maxM,
+    for (const std::int32_t field : {lastEocPointer_, designSize, static_cast<std::int32_t>(checksum), hppp, vppp, bounds.minM, bounds.maxM,
                                      bounds.minN, bounds.maxN})
         out_.Int32(field);
 }

@@ -87,7 +87,8 @@ public:
 
     void WriteGfCharacter(std::uint8_t sourceCode, std::uint8_t destinationCode);
     void WriteGfSpecials(const std::string& identifierSpecial, const std::string& codingSchemeSpecial);
-    void WriteGfPostamble(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp);
+    // `checksum`: the same as the PL file declares; 0 (none) unless the caller gives one.
+    void WriteGfPostamble(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp, std::uint32_t checksum = 0);
     void WriteGfCharLoc(std::uint8_t sourceCode);
     // Writes post_post, q, the id byte and the filler, and puts the file in place.
     void CloseGfFile();

@@ -18,6 +18,7 @@
 #include "texmf/program_output.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
+#include "texmf/tree_changes.h"
 
 namespace rastrum::texmf {
 
@@ -150,21 +151,6 @@ fs::path DestinationFolder(const std::string& destdir, const fs::path& tree) {
     return folder.is_absolute() ? folder : tree / folder;
 }
 
-void MakeFolder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw RastrumError("Cannot create " + folder.string() + ": " + error.message());
-}
-
-// Makes the file at `target` unless it is there already (another driver may just have made it).
-template <typename Make>
-void MakeUnlessPresent(const fs::path& target, Make make) {
-    std::error_code ignored;
-    if (fs::exists(target, ignored)) return;
-    MakeFolder(target.parent_path());
-    make();
-}
-
 // With write(2) itself: dprintf leaves its buffer allocated when the descriptor refuses the text.
 bool WriteAll(int descriptor, const std::string& text) {
     for (std::size_t written = 0; written < text.size();) {
@@ -192,13 +178,13 @@ fs::path MakePk(const MapFont& font, const MakeTexArguments& arguments, MessageS
     const fs::path target = arguments.destdir ? DestinationFolder(*arguments.destdir, font.tree) /
                                                     (font.entry.texName + "." + std::to_string(dpi) + "pk")
                                               : PkPath(font.tree, font.entry.texName, dpi);
-    MakeUnlessPresent(target, [&] {
-        FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, dpi);
+    FontMaker maker(messages);
+    PutMadeFile(font.tree, font.entry, target, [&](const FontMapEntry& entry) {
+        std::shared_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
         if (converted->MagnifiedDpi() != dpi)
             throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
                                std::to_string(dpi));
-        converted->InstallPk(target);
+        return MadeFile{converted, converted->MakePk()};
     });
     return target;
 }
@@ -208,11 +194,11 @@ fs::path MakeTfm(const MapFont& font, const MakeTexArguments& arguments, Message
     const fs::path target = arguments.destdir
                                 ? DestinationFolder(*arguments.destdir, font.tree) / (font.entry.texName + ".tfm")
                                 : TfmPath(font.tree, font.entry.texName);
-    MakeUnlessPresent(target, [&] {
-        FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, 600);
+    FontMaker maker(messages);
+    PutMadeFile(font.tree, font.entry, target, [&](const FontMapEntry& entry) {
+        std::shared_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, kTfmResolution);
         PosixProcessStarter starter;
-        converted->InstallTfm(target, starter);
+        return MadeFile{converted, converted->MakeTfm(starter)};
     });
     return target;
 }
