@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -40,9 +41,13 @@ Registry& TheRegistry() {
 [[noreturn]] void EndBy(int signal) {
     Registry& registry = TheRegistry();
     registry.mutex.lock();
-    for (auto cleanup = registry.cleanups.rbegin(); cleanup != registry.cleanups.rend(); ++cleanup) {
+    // One at a time, each taken out first: a clean-up may end objects whose own clean-ups then go.
+    while (!registry.cleanups.empty()) {
+        const auto last = std::prev(registry.cleanups.end());
+        const std::function<void()> cleanup = std::move(last->second);
+        registry.cleanups.erase(last);
         try {
-            cleanup->second();
+            cleanup();
         } catch (...) {
             // the others still run
         }

@@ -146,9 +146,12 @@ int WorkerThreads(int requested, std::size_t count) {
 }
 
 std::uint64_t ConversionMemory(double pixelsPerEm) {
-    constexpr double kFixed = 24.0 * 1024 * 1024;  // FreeType, the face, the code map: any size
-    constexpr double kPerSquarePixel = 32.0;  // bytes per pixel of the em square
-    return static_cast<std::uint64_t>(kFixed + kPerSquarePixel * pixelsPerEm * pixelsPerEm);
+    // Measured on DejaVu Serif: 8 MiB at 83 pixels per em, 72 MiB at 4151, 280 MiB at 8302, and
+    // 552 MiB from 12453 on, where the engine's 16-bit render height stops the em growing.
+    constexpr double kFixed = 8.0 * 1024 * 1024;  // the program, FreeType, the face
+    constexpr double kPerSquarePixel = 4.2;  // bytes per pixel of the em square
+    constexpr double kLargest = 600.0 * 1024 * 1024;
+    return static_cast<std::uint64_t>(std::min(kFixed + kPerSquarePixel * pixelsPerEm * pixelsPerEm, kLargest));
 }
 
 std::uint64_t BatchMemoryBound() {

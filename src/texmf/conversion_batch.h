@@ -32,8 +32,8 @@ public:
 int WorkerThreads(int requested, std::size_t count);
 
 // The most memory one conversion that renders `pixelsPerEm` pixels per em (size x magnified
-// resolution / 72.27) takes at its peak, in bytes, as measured on large faces: the engine's
-// buffers grow with the square of the em.
+// resolution / 72.27) takes at its peak, in bytes, as measured: the engine's buffers grow with
+// the square of the em, up to 600 MiB.
 std::uint64_t ConversionMemory(double pixelsPerEm);
 
 // What the conversions of a batch may take together: half the machine's memory.

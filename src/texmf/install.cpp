@@ -272,6 +272,46 @@ void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSi
                    status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
 }
 
+// How kpathsea searches for TFM files in `folder`: not at all, on disk, or only through the ls-R
+// file of the tree (a "!!" element). From `kpsewhich -show-path=tfm`, which loads no database.
+enum class Search { None, Disk, FileDatabaseOnly };
+
+Search HowKpathseaSearches(const fs::path& folder) {
+    const std::optional<ProgramOutput> run = RunForOutput({"kpsewhich", {"-show-path=tfm"}});
+    if (!run || run->exitStatus != 0) return Search::Disk;  // no kpathsea to ask: nothing to say
+    std::error_code ignored;
+    const fs::path wanted = fs::weakly_canonical(folder, ignored);
+    Search search = Search::None;
+    std::string path = run->output;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    std::istringstream elements(path);
+    for (std::string element; std::getline(elements, element, ':');) {
+        const bool databaseOnly = element.starts_with("!!");
+        if (databaseOnly) element.erase(0, 2);
+        const bool below = element.ends_with("//");
+        while (element.size() > 1 && element.back() == '/') element.pop_back();
+        if (element.empty() || element == ".") continue;
+        const fs::path searched = fs::weakly_canonical(element, ignored);
+        const fs::path relative = wanted.lexically_relative(searched);
+        const bool covers = relative == "." || (below && !relative.empty() && *relative.begin() != "..");
+        if (covers) search = databaseOnly ? Search::FileDatabaseOnly : Search::Disk;
+        if (covers && !databaseOnly) break;
+    }
+    return search;
+}
+
+// One line when TeX will not find the fonts just installed, with the command that mends it.
+void TellWhereKpathseaLooks(const fs::path& tree, MessageSink& messages) {
+    const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path());
+    std::error_code ignored;
+    if (search == Search::None)
+        messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: export TEXMFAUXTREES=" + tree.string() + ",",
+                       kWarningTitle, MessageIcon::Warning});
+    else if (search == Search::FileDatabaseOnly && !fs::exists(tree / "ls-R", ignored))
+        messages.Show({"kpathsea finds files in " + tree.string() + " only through its ls-R file, which it lacks; to make it: mktexlsr " + tree.string(),
+                       kWarningTitle, MessageIcon::Warning});
+}
+
 }  // namespace
 
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
@@ -287,6 +327,7 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
         CheckNotElsewhere(elsewhere.get(), plan.tree);
         std::vector<std::string> written = Publish(plan, map, made);
         UpdateFileDatabase(plan.tree, starter, messages);
+        TellWhereKpathseaLooks(plan.tree, messages);
         return written;
     } catch (...) {
         if (lock.FolderMade()) {
