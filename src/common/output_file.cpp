@@ -55,7 +55,7 @@ OutputFile::OutputFile(std::string path, Durability durability)
     if (descriptor_ < 0) {
         const int error = errno;
         temporaryPath_.clear();
-        throw RastrumError(Describe("Unable to create", path_, error));
+        throw RastrumError(Describe("Unable to create", path_, error), {}, ErrorKind::Io);
     }
     ::fchmod(descriptor_, CreationMode(path_));
     buffer_.reserve(kBufferSize);
@@ -64,7 +64,7 @@ OutputFile::OutputFile(std::string path, Durability durability)
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
-    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF));
+    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
     if (bytes.size() < kBufferSize - buffer_.size()) [[likely]] {
         buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
         return;
@@ -98,7 +98,7 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::Finish() {
-    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF));
+    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
     Flush();
     if (durability_ == Durability::Synced && ::fsync(descriptor_) != 0) Fail("Unable to write to", errno);
     const int descriptor = descriptor_;
@@ -109,14 +109,14 @@ void OutputFile::Finish() {
 void OutputFile::Commit() {
     if (descriptor_ >= 0) Finish();
     const SignalCleanupHeld held;
-    if (temporaryPath_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF));
+    if (temporaryPath_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
     if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("Unable to write to", errno);
     temporaryPath_.clear();
 }
 
 void OutputFile::Fail(const char* what, int error) {
     Discard();
-    throw RastrumError(Describe(what, path_, error));
+    throw RastrumError(Describe(what, path_, error), {}, ErrorKind::Io);
 }
 
 void OutputFile::Discard() noexcept {
