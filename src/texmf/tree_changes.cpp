@@ -19,6 +19,13 @@ namespace rastrum::texmf {
 
 namespace fs = std::filesystem;
 
+enum class Kind { Add, Replace, Remove, Folder, Done };
+
+struct JournalLine {
+    Kind kind;
+    fs::path path;  // inside the tree
+};
+
 namespace {
 
 const std::string kTreeError = "Cannot write to the TEXMF tree: ";
@@ -51,19 +58,13 @@ void RemoveTemporariesOf(const fs::path& target) {
     }
 }
 
-enum class Kind { Add, Replace, Remove, Folder };
-
-struct JournalLine {
-    Kind kind;
-    fs::path path;  // inside the tree
-};
-
 const char* KindWord(Kind kind) {
     switch (kind) {
         case Kind::Add: return "add";
         case Kind::Replace: return "replace";
         case Kind::Remove: return "remove";
         case Kind::Folder: return "folder";
+        case Kind::Done: return "done";
     }
     return "";
 }
@@ -86,8 +87,20 @@ std::vector<JournalLine> ReadJournal(const fs::path& journal) {
         if (!InsideFonts(relative)) continue;
         for (Kind kind : {Kind::Add, Kind::Replace, Kind::Remove, Kind::Folder})
             if (word == KindWord(kind)) lines.push_back({kind, relative});
+        if (line == KindWord(Kind::Done)) lines.push_back({Kind::Done, {}});
     }
     return lines;
+}
+
+// The install is done: the old files go, the folders emptied by removals, the journal last.
+void FinishLines(const fs::path& tree, const std::vector<JournalLine>& lines) noexcept {
+    for (const JournalLine& line : lines) {
+        if (line.kind != Kind::Replace && line.kind != Kind::Remove) continue;
+        const fs::path target = tree / line.path;
+        ::unlink(KeptPath(target).c_str());
+        if (line.kind == Kind::Remove) ::rmdir(target.parent_path().c_str());  // only when emptied
+    }
+    ::unlink(JournalPath(tree).c_str());
 }
 
 // Puts back what the lines name: new files go, old ones come back, folders made go when empty,
@@ -107,6 +120,7 @@ void UndoLines(const fs::path& tree, const std::vector<JournalLine>& lines) noex
                 RemoveTemporariesOf(target);
                 break;
             case Kind::Folder: folders.push_back(target); break;
+            case Kind::Done: break;
         }
     }
     std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
@@ -186,7 +200,10 @@ void RecoverUnfinishedInstall(const fs::path& tree) {
         ::unlink(journal.c_str());
         return;
     }
-    UndoLines(tree, ReadJournal(journal));
+    const std::vector<JournalLine> lines = ReadJournal(journal);
+    const bool done = std::any_of(lines.begin(), lines.end(), [](const JournalLine& line) { return line.kind == Kind::Done; });
+    if (done) FinishLines(tree, lines);  // killed while it removed the old files
+    else UndoLines(tree, lines);
 }
 
 struct TreeChanges::Change {
@@ -211,6 +228,13 @@ void TreeChanges::PutText(const fs::path& target, std::string text) {
 
 void TreeChanges::Remove(const fs::path& target) { changes_.push_back({Kind::Remove, target, {}, {}, {}}); }
 
+std::vector<JournalLine> TreeChanges::Lines() const {
+    std::vector<JournalLine> lines;
+    for (const fs::path& folder : foldersMade_) lines.push_back({Kind::Folder, folder.lexically_relative(tree_)});
+    for (const Change& change : changes_) lines.push_back({change.kind, change.target.lexically_relative(tree_)});
+    return lines;
+}
+
 void TreeChanges::Undo() noexcept {
     UndoFiles();
     undoneOnSignal_.reset();
@@ -218,19 +242,18 @@ void TreeChanges::Undo() noexcept {
 
 void TreeChanges::UndoFiles() noexcept {
     const SignalCleanupHeld held;
-    std::vector<JournalLine> lines;
-    for (const fs::path& folder : foldersMade_) lines.push_back({Kind::Folder, folder.lexically_relative(tree_)});
-    for (const Change& change : changes_) lines.push_back({change.kind, change.target.lexically_relative(tree_)});
     for (Change& change : changes_) change.staged.reset();
-    UndoLines(tree_, lines);
+    UndoLines(tree_, Lines());
     applied_ = false;
 }
 
-void TreeChanges::WriteJournal(const std::vector<fs::path>& folders) {
-    std::string text = "# An install into this tree that has not finished; the next one puts the tree back as it was.\n";
+void TreeChanges::WriteJournal(const std::vector<fs::path>& folders, bool done) {
+    std::string text = "# An install into this tree that has not finished; the next one puts the tree back as it was,\n"
+                       "# or, once it says done, removes the old files.\n";
     for (const fs::path& folder : folders) text += std::string(KindWord(Kind::Folder)) + " " + folder.lexically_relative(tree_).string() + "\n";
     for (const Change& change : changes_)
         text += std::string(KindWord(change.kind)) + " " + change.target.lexically_relative(tree_).string() + "\n";
+    if (done) text += std::string(KindWord(Kind::Done)) + "\n";
     OutputFile journal(JournalPath(tree_).string(), OutputFile::Durability::Synced);
     journal.Write(text);
     journal.Commit();
@@ -272,22 +295,21 @@ void TreeChanges::Apply() {
     } catch (const RastrumError& error) {
         Undo();
         const std::string text = error.what();
-        throw RastrumError(text.starts_with(kTreeError) ? text : kTreeError + text, error.Detail());
+        throw RastrumError(text.starts_with(kTreeError) ? text : kTreeError + text, error.Detail(), ErrorKind::Io);
     }
 }
 
 void TreeChanges::Done() {
-    {
-        const SignalCleanupHeld held;
-        ::unlink(JournalPath(tree_).c_str());
-        applied_ = false;
-        undoneOnSignal_.reset();
+    const SignalCleanupHeld held;  // a signal waits: the install is done once the journal says so
+    try {
+        WriteJournal(foldersMade_, true);
+    } catch (const RastrumError& error) {
+        Undo();
+        throw RastrumError(kTreeError + error.what(), error.Detail(), ErrorKind::Io);
     }
-    for (const Change& change : changes_) {
-        if (change.kind == Kind::Add) continue;
-        ::unlink(KeptPath(change.target).c_str());
-        if (change.kind == Kind::Remove) ::rmdir(change.target.parent_path().c_str());  // only when emptied
-    }
+    applied_ = false;
+    undoneOnSignal_.reset();
+    FinishLines(tree_, Lines());
 }
 
 void PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& target,

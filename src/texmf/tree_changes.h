@@ -45,6 +45,8 @@ private:
 // is none. Call under the tree's lock. Raises RastrumError when the journal cannot be read.
 void RecoverUnfinishedInstall(const std::filesystem::path& tree);
 
+struct JournalLine;
+
 // One install's changes to the tree, made by Apply under the tree's lock.
 class TreeChanges {
 public:
@@ -70,7 +72,8 @@ public:
 
 private:
     struct Change;
-    void WriteJournal(const std::vector<std::filesystem::path>& folders);
+    void WriteJournal(const std::vector<std::filesystem::path>& folders, bool done = false);
+    std::vector<JournalLine> Lines() const;
     void Undo() noexcept;
     void UndoFiles() noexcept;  // leaves the clean-up registered: it may be running it
 
