@@ -195,6 +195,7 @@ TreeLock::~TreeLock() { ::close(descriptor_); }
 
 void RecoverUnfinishedInstall(const fs::path& tree) {
     const fs::path journal = JournalPath(tree);
+    RemoveTemporariesOf(journal);  // of a journal being written when the install was killed
     if (!Exists(journal)) return;
     if (IsLink(journal)) {
         ::unlink(journal.c_str());
