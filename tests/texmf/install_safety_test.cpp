@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "common/temporary_folder.h"
 #include "support/recording_sinks.h"
 #include "support/scoped_environment.h"
+#include "support/started_program.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -31,44 +31,16 @@
 #include "texmf/tree_changes.h"
 #include "tree_of_its_own.h"
 
-extern char** environ;
-
 namespace rastrum::texmf {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// rastrum-cli started in the background, its output thrown away.
-class Started {
+// rastrum-cli started in the background.
+class Started : public testing::StartedProgram {
 public:
-    explicit Started(const std::vector<std::string>& arguments) {
-        std::vector<std::string> words = {RASTRUM_MKTEX_DRIVER};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        for (int descriptor : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/null", O_RDWR, 0);
-        ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Started() {
-        if (pid_ > 0) Wait();
-    }
-    void Signal(int signal) const { ::kill(pid_, signal); }
-    // The wait status.
-    int Wait() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
+    explicit Started(const std::vector<std::string>& arguments) : StartedProgram(RASTRUM_MKTEX_DRIVER, arguments) {}
 };
 
 std::vector<fs::path> Leftovers(const fs::path& folder) {
@@ -100,11 +72,7 @@ protected:
         return arguments;
     }
 
-    static int Run(const std::vector<std::string>& arguments) {
-        Started run(arguments);
-        const int status = run.Wait();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    static int Run(const std::vector<std::string>& arguments) { return Started(arguments).ExitCode(); }
 
     // The tree after the first install, and after the second one uninterrupted (in a tree of its own).
     void InstallBeforeAndAfter() {
