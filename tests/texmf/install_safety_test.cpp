@@ -173,7 +173,8 @@ TEST_F(InstallSafety, AKilledInstallIsUndoneByTheNextRun) {
 
     // Through mktexpk as through install.
     Started install(Arguments(home.string(), true));
-    while (!fs::exists(journal)) std::this_thread::yield();
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!fs::exists(journal) && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     install.Signal(SIGKILL);
     install.Wait();
     testing::RecordingMessages messages;
