@@ -80,6 +80,7 @@ std::vector<JournalLine> ReadJournal(const fs::path& journal) {
     if (!in) throw RastrumError("Cannot read " + journal.string() + ": " + std::strerror(errno));
     std::vector<JournalLine> lines;
     for (std::string line; std::getline(in, line);) {
+        if (line == KindWord(Kind::Done)) lines.push_back({Kind::Done, {}});
         const std::size_t blank = line.find(' ');
         if (blank == std::string::npos) continue;
         const std::string word = line.substr(0, blank);
@@ -87,7 +88,6 @@ std::vector<JournalLine> ReadJournal(const fs::path& journal) {
         if (!InsideFonts(relative)) continue;
         for (Kind kind : {Kind::Add, Kind::Replace, Kind::Remove, Kind::Folder})
             if (word == KindWord(kind)) lines.push_back({kind, relative});
-        if (line == KindWord(Kind::Done)) lines.push_back({Kind::Done, {}});
     }
     return lines;
 }
@@ -126,9 +126,8 @@ void UndoLines(const fs::path& tree, const std::vector<JournalLine>& lines) noex
     std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
         return a.string().size() > b.string().size();
     });
+    ::unlink(JournalPath(tree).c_str());  // the files are back: the folders made for the journal go too
     for (const fs::path& folder : folders) ::rmdir(folder.c_str());  // only when empty
-    ::unlink(JournalPath(tree).c_str());
-    ::rmdir(JournalPath(tree).parent_path().c_str());  // made for the journal, or the map is there
 }
 
 // The folders of `folder` that are missing, the outermost first.

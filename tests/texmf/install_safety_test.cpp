@@ -188,6 +188,47 @@ TEST_F(InstallSafety, AKilledInstallIsUndoneByTheNextRun) {
     EXPECT_EQ(Outline(home), complete);
 }
 
+// An install killed once its files are in place: undone while its journal lacks the last word,
+// finished once the journal says it is done.
+TEST_F(InstallSafety, AJournalIsUndoneUntilItSaysDoneAndFinishedAfter) {
+    const fs::path journal = FontMapPath(home).parent_path() / "rastrum.journal";
+    const fs::path replaced = TfmPath(home, "old"), added = PkPath(home, "old", 600), gone = PkPath(home, "old", 300);
+    for (bool done : {false, true}) {
+        fs::remove_all(home);
+        fs::create_directories(gone.parent_path());
+        fs::create_directories(replaced.parent_path());
+        testing::WriteFile(replaced.string(), "old tfm");
+        testing::WriteFile(gone.string(), "old pk");
+        testing::WriteFile(root.File("new"), "new");
+        const std::vector<std::string> asItWas = testing::TreeOf(home);
+        const pid_t child = ::fork();
+        if (child == 0) {  // applies the changes and dies as if killed, never saying done
+            TreeChanges changes(home);
+            changes.Put(replaced, root.File("new"));
+            changes.Put(added, root.File("new"));
+            changes.Remove(gone);
+            changes.Apply();
+            ::_exit(0);
+        }
+        ::waitpid(child, nullptr, 0);
+        ASSERT_TRUE(fs::exists(journal));
+        if (done) testing::WriteFile(journal.string(), testing::ReadFile(journal.string()) + "done\n");
+        {
+            const TreeLock lock(home);
+            RecoverUnfinishedInstall(home);
+        }
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << done;
+        if (!done) {
+            EXPECT_EQ(testing::TreeOf(home), asItWas);
+        } else {
+            EXPECT_EQ(testing::ReadFile(replaced.string()), "new");
+            EXPECT_EQ(testing::ReadFile(added.string()), "new");
+            EXPECT_FALSE(fs::exists(gone.parent_path()));
+        }
+    }
+}
+
 // Folders of processes that are gone, older than a few minutes, are removed by the next run;
 // those of live processes and young ones stay.
 TEST_F(InstallSafety, LeftoversOfDeadProcessesAreRemovedByTheNextRun) {
