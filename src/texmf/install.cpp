@@ -10,10 +10,9 @@
 
 #include "common/error.h"
 #include "common/limits.h"
-#include "raster/face_file.h"
+#include "raster/font_catalog.h"
 #include "texmf/font_maker.h"
 #include "texmf/font_map.h"
-#include "texmf/program_output.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
 #include "texmf/tree_changes.h"
@@ -24,18 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool NamesFile(const std::string& font) {
-    std::error_code ignored;
-    return font.find('/') != std::string::npos || fs::exists(font, ignored);
-}
-
-int FaceIndexOfStyle(const std::string& file, const std::string& style) {
-    if (style.empty()) return 0;
-    const FaceFileSearch search = FindFaceOfStyle(file, style);
-    if (!search.face) throw RastrumError("Style " + style + " not found in " + file);
-    return search.face->index;
-}
-
 // The encoding as the font map keeps it: a path made absolute, so that mktexpk finds it from
 // anywhere; nothing for code page 1252, as before there were encodings.
 std::string EncodingOfEntry(const std::string& encoding) {
@@ -44,15 +31,17 @@ std::string EncodingOfEntry(const std::string& encoding) {
     return encoding;
 }
 
-FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size) {
+// The face as the font maker finds it: a family spelled as fontconfig spells it.
+FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size, FontMaker& maker) {
     FontMapEntry entry;
     entry.texName = texName;
-    if (NamesFile(options.font)) {
+    const FaceEntry face = maker.FindFace(options.font, options.style);
+    if (NamesFontFile(options.font)) {
         entry.file = fs::absolute(options.font).lexically_normal().string();
-        entry.faceIndex = FaceIndexOfStyle(entry.file, options.style);
+        entry.faceIndex = face.index;
     } else {
-        entry.family = options.font;
-        entry.style = options.style;
+        entry.family = face.family;
+        entry.style = options.style.empty() ? std::string() : face.style;
     }
     entry.pointSize = size;
     if (!options.codeTable.empty()) entry.codeTable = fs::absolute(options.codeTable).lexically_normal().string();
@@ -83,11 +72,9 @@ InstallPlan PlanOf(const InstallOptions& options, FontMaker& maker) {
     CheckNumbers(options);
     const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
     if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
-    if (!options.codeTable.empty() && !fs::is_regular_file(options.codeTable))
-        throw RastrumError("Cannot read the code table " + options.codeTable);
     InstallPlan plan{fs::absolute(options.texmf).lexically_normal(), {}};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        plan.entries.push_back(EntryFor(options, names[i], options.sizes[i]));
+        plan.entries.push_back(EntryFor(options, names[i], options.sizes[i], maker));
         FontMapLine(plan.entries.back());  // a value the font map cannot hold is refused before any file is made
         maker.CheckFace(plan.entries.back());
     }
@@ -118,12 +105,12 @@ FontMap MapToChange(const InstallPlan& plan) {
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for
 // all: kpsewhich prints a line for each file it finds.
-std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames) {
+std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, ProcessStarter& starter) {
     std::map<std::string, fs::path> found;
     if (texNames.empty()) return found;
     ToolCommand command{"kpsewhich", {"-no-mktex=tfm"}};
     for (const std::string& name : texNames) command.arguments.push_back(name + ".tfm");
-    const std::optional<ProgramOutput> run = RunForOutput(command);
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
     if (!run) return found;
     std::istringstream lines(run->output);
     for (std::string line; std::getline(lines, line);) {
@@ -273,19 +260,19 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
 void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
     std::error_code ignored;
     if (!fs::exists(tree / "ls-R", ignored)) return;
-    const std::optional<int> status = RunAndWait(starter, {"mktexlsr", {tree.string()}});
-    if (status == 0) return;
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"mktexlsr", {tree.string()}}, OutputStreams::OutputAndErrors);
+    if (run && run->exitStatus == 0) return;
     messages.Show({"mktexlsr failed on " + tree.string() + "; kpathsea may not find the new files until it runs",
                    kWarningTitle, MessageIcon::Warning,
-                   status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
+                   run ? "exit status " + std::to_string(run->exitStatus) : "Unable to launch mktexlsr"});
 }
 
 // How kpathsea searches for TFM files in `folder`: not at all, on disk, or only through the ls-R
 // file of the tree (a "!!" element). From `kpsewhich -show-path=tfm`, which loads no database.
 enum class Search { None, Disk, FileDatabaseOnly };
 
-Search HowKpathseaSearches(const fs::path& folder) {
-    const std::optional<ProgramOutput> run = RunForOutput({"kpsewhich", {"-show-path=tfm"}});
+Search HowKpathseaSearches(const fs::path& folder, ProcessStarter& starter) {
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"kpsewhich", {"-show-path=tfm"}}, OutputStreams::Output);
     if (!run || run->exitStatus != 0) return Search::Disk;  // no kpathsea to ask: nothing to say
     std::error_code ignored;
     const fs::path wanted = fs::weakly_canonical(folder, ignored);
@@ -309,8 +296,8 @@ Search HowKpathseaSearches(const fs::path& folder) {
 }
 
 // One line when TeX will not find the fonts just installed, with the command that mends it.
-void TellWhereKpathseaLooks(const fs::path& tree, MessageSink& messages) {
-    const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path());
+void TellWhereKpathseaLooks(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
+    const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path(), starter);
     std::error_code ignored;
     if (search == Search::None)
         messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: export TEXMFAUXTREES=" + tree.string() + ",",
@@ -329,13 +316,15 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     const TreeLock lock(plan.tree);
     try {
         const FontMap map = MapToChange(plan);
-        auto elsewhere = std::async(std::launch::async, TfmsFoundByKpathsea, NewNames(plan, map));  // beside the conversions
+        auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
+            return TfmsFoundByKpathsea(names, starter);  // beside the conversions
+        });
         const std::vector<Conversion> conversions = ConversionsOf(options, plan, maker);
         const std::vector<MadeFont> made = MakeFonts(conversions, options.threads, messages, starter, progress, clock);
         CheckNotElsewhere(elsewhere.get(), plan.tree);
         std::vector<std::string> written = Publish(plan, map, made);
         UpdateFileDatabase(plan.tree, starter, messages);
-        TellWhereKpathseaLooks(plan.tree, messages);
+        TellWhereKpathseaLooks(plan.tree, starter, messages);
         return written;
     } catch (...) {
         if (lock.FolderMade()) {

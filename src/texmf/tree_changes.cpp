@@ -312,10 +312,10 @@ void TreeChanges::Done() {
     FinishLines(tree_, Lines());
 }
 
-void PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& target,
+bool PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& target,
                  const std::function<MadeFile(const FontMapEntry&)>& make) {
     for (;;) {
-        if (Exists(target)) return;
+        if (Exists(target)) return false;
         const MadeFile made = make(entry);
         const TreeLock lock(tree);
         try {
@@ -329,7 +329,7 @@ void PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& targe
             entry = *now;  // an install replaced the font meanwhile
             continue;
         }
-        if (Exists(target)) return;
+        if (Exists(target)) return false;
         std::vector<fs::path> madeFolders;
         try {
             for (const fs::path& folder : MissingFoldersOf(target.parent_path())) {
@@ -341,7 +341,7 @@ void PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& targe
             for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) ::rmdir(folder->c_str());
             throw;
         }
-        return;
+        return true;
     }
 }
 

@@ -95,8 +95,9 @@ struct MadeFile {
 // the lock (fonts on demand are made side by side); its file goes in place under the lock, and
 // only while the map still holds that line; when an install changed the line meanwhile, `make`
 // runs again with the new one. The folders of `target` are made only when the file goes in.
-// Raises RastrumError when the map no longer lists the font or the file cannot be put in place.
-void PutMadeFile(const std::filesystem::path& tree, FontMapEntry entry, const std::filesystem::path& target,
+// Returns whether it put the file (not when one was there). Raises RastrumError when the map no
+// longer lists the font or the file cannot be put in place.
+bool PutMadeFile(const std::filesystem::path& tree, FontMapEntry entry, const std::filesystem::path& target,
                  const std::function<MadeFile(const FontMapEntry&)>& make);
 
 }  // namespace rastrum::texmf

@@ -26,7 +26,6 @@
 #include "texmf/conversion_batch.h"
 #include "texmf/font_map.h"
 #include "texmf/install.h"
-#include "texmf/mktex.h"
 #include "texmf/texmf_paths.h"
 #include "texmf/tree_changes.h"
 #include "tree_of_its_own.h"
@@ -177,9 +176,8 @@ TEST_F(InstallSafety, AKilledInstallIsUndoneByTheNextRun) {
     while (!fs::exists(journal) && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     install.Signal(SIGKILL);
     install.Wait();
-    testing::RecordingMessages messages;
-    std::ostringstream out;
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvsr10"}, messages, out), 0);
+    const testing::ToolRun pk = testing::RunTool(RASTRUM_MKTEX_DRIVER, {"mktexpk", "--dpi", "300", "dvsr10"});
+    ASSERT_EQ(pk.exitCode, 0) << pk.errors;
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 720)));
     fs::remove_all(PkPath(home, "dvsr10", 300).parent_path());
