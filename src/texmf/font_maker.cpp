@@ -67,6 +67,13 @@ std::string JoinedDetail(const std::string& a, const std::string& b) { return a.
 // always fits.
 bool Fits(int dpi, int pointSize) { return IsResolution(dpi) && pointSize * dpi <= std::numeric_limits<std::int16_t>::max(); }
 
+// The PK file packed straight from the conversion's GF file in memory, as gftopk packs it.
+void WritePk(const std::vector<std::uint8_t>& gf, const fs::path& target) {
+    OutputFile file(target.string());
+    file.Write(PackGfFile(gf));
+    file.Commit();
+}
+
 }  // namespace
 
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
@@ -119,9 +126,9 @@ std::uint32_t FontChecksum(const FontMapEntry& entry, const SelectedFont& font) 
     return crc == 0 ? 1 : crc;  // 0 would say "no checksum"
 }
 
-ConvertedFont::ConvertedFont(std::unique_ptr<TemporaryFolder> folder, std::string gfPath, std::string plPath,
+ConvertedFont::ConvertedFont(std::unique_ptr<TemporaryFolder> folder, std::vector<std::uint8_t> gf, std::string plPath,
                              int magnifiedDpi)
-    : folder_(std::move(folder)), gfPath_(std::move(gfPath)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
+    : folder_(std::move(folder)), gf_(std::move(gf)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
 
 ConvertedFont::~ConvertedFont() = default;
 
@@ -133,9 +140,7 @@ fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
 
 fs::path ConvertedFont::MakePk() const {
     const fs::path pk = folder_->Path() / "font.pk";
-    WritePkFile(gfPath_, pk.string());
-    std::error_code ignored;
-    fs::remove(gfPath_, ignored);  // packed: the GF file, many times the PK file's size, is not kept meanwhile
+    WritePk(gf_, pk);
     return pk;
 }
 
@@ -212,7 +217,7 @@ std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Ren
 }
 
 std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
-                                           MessageSink& messages, const Clock& clock) {
+                                           MessageSink& messages, const Clock& clock, int glyphThreads) {
     auto folder = std::make_unique<TemporaryFolder>(kFolderPrefix);
     ConversionRequest request;
     request.font = font;
@@ -223,15 +228,17 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
     request.outputDirectory = folder->Path().string();
     request.ligatures = entry.ligatures;
     request.checksum = FontChecksum(entry, font);
+    request.threads = glyphThreads;
+    request.gfInMemory = true;
     request.sayWhenNoCodeTable = false;  // a TeX font without one is the usual case
 
     FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;
     NullProcessStarter noTools;
     ConversionEngine engine(rasterizer, messages, progress, clock, noTools);
-    const ConversionOutcome outcome = engine.Convert(request);
+    ConversionOutcome outcome = engine.Convert(request);
     if (!outcome.finished) throw RastrumError("The conversion of the TeX font " + entry.texName + " did not start");
-    return std::make_unique<ConvertedFont>(std::move(folder), outcome.gfPath, outcome.plPath,
+    return std::make_unique<ConvertedFont>(std::move(folder), std::move(outcome.gfBytes), outcome.plPath,
                                            outcome.parameters.MagnifiedDpi);
 }
 

@@ -190,10 +190,11 @@ std::vector<std::size_t> LargestFirst(const std::vector<Conversion>& conversions
 }
 
 // On a worker thread: the conversion and the TeX tools on its files.
-MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock) {
+MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock,
+              int glyphThreads) {
     MadeFont made;
     made.conversion = &conversion;
-    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock);
+    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock, glyphThreads);
     if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
     made.pk = made.font->MakePk();
     return made;
@@ -205,11 +206,13 @@ std::vector<MadeFont> MakeFonts(const std::vector<Conversion>& conversions, int 
     const std::vector<std::size_t> order = LargestFirst(conversions);
     std::vector<std::uint64_t> needs;
     for (std::size_t index : order) needs.push_back(ConversionMemory(PixelsPerEm(conversions[index])));
+    const int workers = ThreadsWithinMemory(WorkerThreads(threads, conversions.size()), needs, BatchMemoryBound());
+    const int glyphThreads = GlyphThreadsBeside(workers);
     std::vector<MadeFont> made(conversions.size());
     MessagesShownOnce shownOnce(messages);
-    RunBatch(conversions.size(), ThreadsWithinMemory(WorkerThreads(threads, conversions.size()), needs, BatchMemoryBound()),
-             [&](std::size_t index, MessageSink& sink) { made[index] = Make(conversions[index], sink, starter, clock); },
-             shownOnce, progress, order);
+    RunBatch(conversions.size(), workers, [&](std::size_t index, MessageSink& sink) {
+        made[index] = Make(conversions[index], sink, starter, clock, glyphThreads);
+    }, shownOnce, progress, order);
     return made;
 }
 
