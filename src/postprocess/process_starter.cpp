@@ -18,9 +18,13 @@ namespace {
 
 class SpawnActions {
 public:
-    explicit SpawnActions(const std::string& workingDirectory) {
+    SpawnActions(const std::string& workingDirectory, int outputDescriptor) {
         posix_spawn_file_actions_init(&actions_);
         posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (outputDescriptor >= 0) {
+            posix_spawn_file_actions_adddup2(&actions_, outputDescriptor, STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(&actions_, outputDescriptor, STDERR_FILENO);
+        }
         if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions_, workingDirectory.c_str());
         posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     }
@@ -102,7 +106,7 @@ std::optional<pid_t> PosixProcessStarter::Start(const ToolCommand& command, cons
         path = *found;
     }
 
-    const SpawnActions actions(workingDirectory);
+    const SpawnActions actions(workingDirectory, command.outputDescriptor);
     const SpawnAttributes attributes;
     const auto argv = ArgumentVector(command);
     pid_t pid = 0;

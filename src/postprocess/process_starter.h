@@ -18,6 +18,8 @@ namespace rastrum {
 struct ToolCommand {
     std::string program;  // a name searched for like a shell would, or a path when it holds a "/"
     std::vector<std::string> arguments;  // after the program name, one per item
+    // When set, the tool's standard output and standard error both go to this open descriptor.
+    int outputDescriptor = -1;
 
     bool operator==(const ToolCommand&) const = default;
 };

@@ -67,7 +67,17 @@ std::shared_ptr<const FontCatalog> CatalogSource::Get() {
     return catalog_;
 }
 
+void CatalogSource::Refresh() {
+    if (given_ || !catalog_ || catalog_->IsCurrent()) return;
+    catalog_.reset();
+    ++generation_;
+}
+
 const DrawableFace* FaceCache::Find(const std::string& family, const std::string& style, int cellHeight) {
+    if (generation_ != catalog_.Generation()) {
+        faces_.clear();
+        generation_ = catalog_.Generation();
+    }
     const auto key = std::make_tuple(family, style, cellHeight);
     auto found = faces_.find(key);
     if (found == faces_.end()) {

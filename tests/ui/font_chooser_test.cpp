@@ -55,7 +55,11 @@ void FontChooserTest::initTestCase() {
 }
 
 std::unique_ptr<FontDialog> FontChooserTest::Dialog(const std::optional<FontChoice>& initial) {
-    auto dialog = std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, initial);
+    const auto regularStyle = [this](const std::string& family) {
+        const std::optional<FaceEntry> regular = catalog_->Get()->FindFaceEntry(family, "");
+        return regular ? regular->style : std::string();
+    };
+    auto dialog = std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, regularStyle, initial);
     dialog->show();
     return dialog;
 }

@@ -30,11 +30,12 @@ struct DialogRig {
     SettingsFile settings{dir.File("rastrum.ini")};
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
+    ScriptedFolders folders;
     std::unique_ptr<TOptDlg> dialog;
 
     TOptDlg& Open(const std::string& fileText = "") {
         if (!fileText.empty()) WriteFile(settings.Path(), fileText);
-        dialog = std::make_unique<TOptDlg>(settings, files, messages);
+        dialog = std::make_unique<TOptDlg>(settings, files, folders, messages);
         dialog->show();
         return *dialog;
     }
@@ -182,7 +183,8 @@ void OptionsDialogTest::aFailingWriteIsReportedAndKeepsTheDialogOpen() {
     SettingsFile settings(dir.File("blocked/rastrum.ini"));
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
-    TOptDlg dialog(settings, files, messages);
+    ScriptedFolders folders;
+    TOptDlg dialog(settings, files, folders, messages);
     dialog.show();
     dialog.Dir1->setText("/tex/pk");
     PressOk(dialog);
