@@ -55,8 +55,9 @@ ToolTab BuildToolTab(QWidget* page, const ToolTabText& text) {
     layout.Place(directory, 8, 60, 240, 20);
     directory->setMaxLength(kTextLimit);
     label->setBuddy(directory);
-    auto* browse = Named(new QPushButton("Bro&wse...", page), text.browseName);
-    layout.Place(browse, 252, 60, 56, 20);
+    auto* browse = Named(new QPushButton("...", page), text.browseName);
+    layout.Place(browse, 252, 60, 32, 20);
+    browse->setToolTip("Choose the folder");
     return {call, label, directory, browse};
 }
 
@@ -114,14 +115,15 @@ void TOptDlg::BuildCommonTab(QWidget* page) {
     rgEncode = Named(new QGroupBox(" Glyph preview encoding ", page), "rgEncode");
     layout.Place(rgEncode, 8, 8, 137, 48);
     rbSource = Named(new QRadioButton("source", rgEncode), "rbSource");
-    layout.Place(rbSource, 8, 14, 120, 16);
+    // Below the frame's caption, which the stand-ins of "MS Sans Serif" make taller.
+    layout.Place(rbSource, 8, 16, 120, 15);
     rbDestination = Named(new QRadioButton("destination", rgEncode), "rbDestination");
-    layout.Place(rbDestination, 8, 30, 120, 16);
+    layout.Place(rbDestination, 8, 31, 120, 15);
     encoding_ = new QButtonGroup(this);
     encoding_->addButton(rbSource, 0);
     encoding_->addButton(rbDestination, 1);
     Label3 = Named(new QLabel("&CodeTable file:", page), "Label3");
-    layout.Place(Label3, 8, 64, 71, 13);
+    layout.Place(Label3, 8, 64, 200, 13);  // the layout's 71 pixels fitted "MS Sans Serif" alone
     Button1 = Named(new QPushButton("Browse...", page), "Button1");
     layout.Place(Button1, 232, 56, 72, 20);
     Edit1 = Named(new QLineEdit(page), "Edit1");
