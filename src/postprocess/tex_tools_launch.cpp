@@ -44,6 +44,13 @@ std::string FromWorkingDirectory(const std::string& path, const std::string& wor
     return (std::filesystem::path(workingDirectory) / path).lexically_normal().string();
 }
 
+// The file a tool writes, as a path that reads the same from anywhere.
+std::string OutputFileOf(const std::string& path, const std::string& workingDirectory) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(FromWorkingDirectory(path, workingDirectory), error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 // One level; a directory already there is the normal case from the second conversion on. Returns
 // the directory when this call made it.
 std::string CreatePkDirectory(const std::string& pkDirectory, const std::string& workingDirectory,
@@ -75,14 +82,14 @@ std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16
     if (settings.CallGFtoPK) {
         const std::string pkDirectory = ToolBase(settings.PKpath) + "dpi" + std::to_string(magnifiedDpi);
         const std::string pkFile = pkDirectory + "/" + baseName + ".pk";
-        const LaunchedTool tool{kGfToPk, 0, FromWorkingDirectory(pkFile, workingDirectory),
+        const LaunchedTool tool{kGfToPk, 0, OutputFileOf(pkFile, workingDirectory),
                                 CreatePkDirectory(pkDirectory, workingDirectory, messages)};
         const ToolCommand command{kGfToPk, FileArguments({InWorkingDirectory(baseName + ".gf"), pkFile})};
         StartTool(command, tool, workingDirectory, starter, messages, launched);
     }
     if (settings.CallPLtoTF) {
         const std::string tfmFile = ToolBase(settings.TFMpath) + baseName + ".tfm";
-        const LaunchedTool tool{kPlToTf, 0, FromWorkingDirectory(tfmFile, workingDirectory), {}};
+        const LaunchedTool tool{kPlToTf, 0, OutputFileOf(tfmFile, workingDirectory), {}};
         const ToolCommand command{kPlToTf, FileArguments({InWorkingDirectory(baseName + ".pl"), tfmFile})};
         StartTool(command, tool, workingDirectory, starter, messages, launched);
     }

@@ -32,7 +32,7 @@ namespace rastrum {
 struct LaunchedTool {
     std::string program;
     pid_t pid = 0;
-    std::string outputFile;  // the PK or TFM file the tool writes, from the working directory
+    std::string outputFile;  // the PK or TFM file the tool writes, as an absolute path
     std::string madeDirectory;  // the PK directory this launch made for it; empty when none was made
 };
 

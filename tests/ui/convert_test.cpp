@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <sys/types.h>
@@ -103,6 +106,9 @@ private slots:
     void anErrorEndsTheCommandWithTheStandardBox_data();
     void anErrorEndsTheCommandWithTheStandardBox();
     void theToolsAreReapedWithoutWaiting();
+    void aFailingToolIsReportedAndLeavesNoEmptyFolder();
+    void theOutputFolderIsChosenRememberedAndUsed();
+    void filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo();
     void theGlyphTableShowsTheFaceItself();
 };
 
@@ -226,6 +232,129 @@ void ConvertTest::theToolsAreReapedWithoutWaiting() {
     QCOMPARE(window.Tools().Pending(), std::size_t(2));  // the window did not wait for them
     QTRY_COMPARE_WITH_TIMEOUT(window.Tools().Pending(), std::size_t(0), 10000);
     QCOMPARE(Zombies(), 0);
+}
+
+// A tool on the path, for the life of the object: `script` is its shell script.
+class ToolsOnPath {
+public:
+    explicit ToolsOnPath(const std::vector<std::pair<std::string, std::string>>& tools)
+        : previous_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        for (const auto& [name, script] : tools) {
+            rastrum::testing::WriteFile(folder_.File(name), "#!/bin/sh\n" + script + "\n");
+            std::filesystem::permissions(folder_.File(name), std::filesystem::perms::owner_all);
+        }
+        ::setenv("PATH", (folder_.Path().string() + ":" + previous_).c_str(), 1);
+    }
+    ~ToolsOnPath() { ::setenv("PATH", previous_.c_str(), 1); }
+
+private:
+    TempDir folder_;
+    std::string previous_;
+};
+
+// gftopk refusing a GF file: the window tells its exit status and its last line when it ends,
+// without having waited, and removes the PK folder made for it; pltotf's file is named in the
+// status bar.
+void ConvertTest::aFailingToolIsReportedAndLeavesNoEmptyFolder() {
+    TempDir folder;
+    std::filesystem::create_directories(folder.Path() / "pk");
+    std::filesystem::create_directories(folder.Path() / "tfm");
+    const ToolsOnPath tools({{"gftopk", "sleep 0.3\necho 'This is GFtoPK'\necho 'Bad GF file: Locator for this "
+                                        "character already found'\nexit 1"},
+                             {"pltotf", "cp \"$1\" \"$2\""}});
+    WindowRig rig;
+    rastrum::testing::WriteFile(rig.settings.Path(),
+                                "[Options]\nCallGFtoPK=1\nCallPLtoTF=1\nPKpath=pk/\nTFMpath=tfm/\n");
+    CurrentFolder current(folder.Path());
+    TForm1& window = rig.Open();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 5};
+    window.Font1->trigger();
+    window.Button1Click();
+    QCOMPARE(rig.messages.shown, std::vector<Message>{kNoCodeTable});  // nothing waited for
+    QVERIFY(std::filesystem::is_directory(folder.Path() / "pk/dpi600"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Tools().Pending(), std::size_t(0), 10000);
+    QTRY_COMPARE(rig.messages.shown.size(), std::size_t(2));
+    QCOMPARE(rig.messages.shown[1], (Message{"gftopk failed with exit status 1", "Rastrum: Error", MessageIcon::Stop,
+                                             "Bad GF file: Locator for this character already found"}));
+    QVERIFY(!std::filesystem::exists(folder.Path() / "pk/dpi600"));
+    const QString status = window.statusBar()->currentMessage();
+    QVERIFY2(status.contains("gftopk failed with exit status 1"), qPrintable(status));
+    QVERIFY2(status.contains(QString::fromStdString("TFM file written: " + folder.File("tfm/DejaVu S.tfm"))),
+             qPrintable(status));
+    QCOMPARE(Zombies(), 0);
+}
+
+// File > Output folder: the folder is remembered in the settings file, shown in the status bar,
+// the conversion's files and tools go there, and the PDF page of Print glyphs is proposed there.
+void ConvertTest::theOutputFolderIsChosenRememberedAndUsed() {
+    TempDir current;
+    TempDir output;
+    CurrentFolder inCurrent(current.Path());
+    WindowRig rig;
+    {
+        TForm1& window = rig.Open();
+        QCOMPARE(window.OutputFolder(), std::string());  // none chosen: the current folder
+        QVERIFY2(window.StatusFolder->text().contains(QDir::currentPath()), qPrintable(window.StatusFolder->text()));
+        window.OutputFolder1->trigger();  // cancelled
+        QCOMPARE(window.OutputFolder(), std::string());
+        rig.folders.answer = output.Path().string();
+        window.OutputFolder1->trigger();
+        QCOMPARE(window.OutputFolder(), output.Path().string());
+    }
+    rig.window.reset();
+    TForm1& window = rig.Open();
+    QCOMPARE(window.OutputFolder(), output.Path().string());
+    QCOMPARE(window.StatusFolder->text(), QString::fromStdString("Output folder: " + output.Path().string()));
+    QVERIFY(window.BitBtn1->toolTip().contains(QString::fromStdString(output.Path().string())));
+    rig.fonts.answer = kSerif;
+    window.Font1->trigger();
+    window.Button1Click();
+    QCOMPARE(rastrum::testing::FileNamesIn(output.Path()), (std::vector<std::string>{"DejaVu S.gf", "DejaVu S.pl"}));
+    QCOMPARE(rastrum::testing::FileNamesIn(current.Path()), std::vector<std::string>{});
+    QCOMPARE(GfTypeProblems(output.File("DejaVu S.gf")), std::string());
+
+    QString proposed;
+    rig.print.answer = [&](QPrinter& printer) {
+        proposed = printer.outputFileName();
+        return false;
+    };
+    window.PrintGlyphs1Click();
+    QCOMPARE(proposed, QString::fromStdString(output.File("Glyph table of DejaVu Serif.pdf")));
+}
+
+// Faces whose names begin alike share a base name: before the files of another face are
+// replaced the user is asked, once, with both faces named; the same face again asks nothing.
+void ConvertTest::filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo() {
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Sans", "Book"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Sans", "Book").c_str());
+    TempDir folder;
+    CurrentFolder current(folder.Path());
+    WindowRig rig;
+    TForm1& window = rig.Open();
+    const auto convert = [&](const FontChoice& face) {
+        rig.fonts.answer = face;
+        window.Font1->trigger();
+        window.Button1Click();
+    };
+    convert({"DejaVu Sans", "Book", 10});
+    QVERIFY(rig.questions.asked.empty());
+    const std::string sans = ReadFile(folder.File("DejaVu S.gf"));
+
+    rig.questions.answer = false;
+    convert(kSerif);
+    QCOMPARE(rig.questions.asked.size(), std::size_t(1));
+    const QString question = rig.questions.asked[0].second;
+    QVERIFY2(question.contains("made from DejaVu Sans") && question.contains("with DejaVu Serif?"), qPrintable(question));
+    QVERIFY(ReadFile(folder.File("DejaVu S.gf")) == sans);  // No: nothing written
+
+    rig.questions.answer = true;
+    convert(kSerif);
+    QCOMPARE(rig.questions.asked.size(), std::size_t(2));
+    QVERIFY(ReadFile(folder.File("DejaVu S.gf")) != sans);
+    QVERIFY(ReadFile(folder.File("DejaVu S.pl")).find("(FAMILY DejaVu Serif)") != std::string::npos);
+
+    convert(kSerif);  // its own files: no question
+    QCOMPARE(rig.questions.asked.size(), std::size_t(2));
 }
 
 void ConvertTest::theGlyphTableShowsTheFaceItself() {
