@@ -431,9 +431,9 @@ void PrintTest::aFaceWhoseFileHasGoneIsReportedAndNothingPrinted() {
     QCOMPARE(rig.messages.shown[0].title, std::string("Rastrum"));
     QVERIFY(!fs::exists(rig.dir.File("box.pdf")));
     QVERIFY(!QApplication::overrideCursor());
-    window.Button1Click();  // Convert says the same
-    QCOMPARE(rig.messages.shown.size(), std::size_t(2));
-    QCOMPARE(rig.messages.shown[1].text, rig.messages.shown[0].text);
+    window.Button1Click();  // Convert says the same, after its code table warning
+    QCOMPARE(rig.messages.shown.size(), std::size_t(3));
+    QCOMPARE(rig.messages.shown.back().text, rig.messages.shown[0].text);
 }
 
 void PrintTest::qtPrintDialogOffersThePrintersAndAPdfFile() {
