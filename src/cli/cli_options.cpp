@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/console.h"
+#include "common/limits.h"
 
 namespace rastrum::cli {
 
@@ -23,11 +24,11 @@ std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
     return value;
 }
 
-std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, 1, 32767); }
+std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, kMinResolution, kMaxResolution); }
 
 // Checks the text before CLI11 converts it, so that the message names the value as typed.
 CLI::Validator WholeNumberIn(int low, int high) {
-    const std::string range = std::to_string(low) + ".." + std::to_string(high);
+    const std::string range = RangeText(low, high);
     return CLI::Validator(
         [low, high, range](std::string& text) {
             return ParseWholeNumber(text, low, high) ? std::string()
@@ -38,7 +39,7 @@ CLI::Validator WholeNumberIn(int low, int high) {
 
 const CLI::Validator kResolutionText(
     [](std::string& text) {
-        return ParseResolution(text) ? std::string() : "expected N or XxY with values 1..32767, got '" + text + "'";
+        return ParseResolution(text) ? std::string() : "expected N or XxY with values " + RangeText(kMinResolution, kMaxResolution) + ", got '" + text + "'";
     },
     "N|XxY");
 
@@ -55,8 +56,9 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_option("--style", options.style, "style of the family (default: its regular style)");
     convert.add_option("--size", options.pointSize, "point size, 4..72")->check(WholeNumberIn(4, 72));
     convert.add_option("--dpi", dpiText, "device resolution, N or XxY (default 600)")->check(kResolutionText);
-    convert.add_option("--mag", options.magnification, "magnification in thousandths, 1..32767")
-        ->check(WholeNumberIn(1, 32767));
+    convert.add_option("--mag", options.magnification,
+                       "magnification in thousandths, " + RangeText(kMinMagnification, kMaxMagnification))
+        ->check(WholeNumberIn(kMinMagnification, kMaxMagnification));
     convert.add_option("--name", options.name, "text of the file-name field (base name: its first 8 characters)")
         ->check(kPrintableName);
     // A missing path is bad usage; a table that exists but cannot be read is the command's error.

@@ -24,9 +24,6 @@ namespace rastrum::cli {
 
 namespace {
 
-// The title of the rasterizer's per-glyph fault.
-constexpr const char* kRasterizerFaultTitle = "GDI Error";
-
 // A directory named on the command line is made, parents included, so that the tools can write
 // there; the settings' directories are used as they are.
 std::string PreparedDirectory(std::string directory) {
@@ -141,7 +138,7 @@ public:
     ConversionMessages(Console& console, std::string cause) : console_(console), cause_(std::move(cause)) {}
     void Show(const Message& message) override {
         Message shown = message;
-        if (shown.title == kRasterizerFaultTitle) shown.detail = JoinCauses(shown.detail, cause_);
+        if (shown.kind == ErrorKind::GlyphFailure) shown.detail = JoinCauses(shown.detail, cause_);
         console_.Show(shown);
     }
 
@@ -164,15 +161,16 @@ bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings, Cons
     return allSucceeded && outcome.tools.size() == asked;
 }
 
-// Errors of the size, resolution and magnification (the rasterizer's, an overflow) name them.
+// Errors of the size, resolution and magnification (the rasterizer's, an overflow, no glyph
+// rendered) name them.
 ConversionOutcome Convert(ConversionEngine& engine, const ConversionRequest& request, const std::string& cause) {
     try {
         return engine.Convert(request);
-    } catch (const RasterError& error) {
-        throw RastrumError(error.what(), JoinCauses(error.Detail(), cause));
     } catch (const RastrumError& error) {
-        if (error.what() != std::string_view(kIntegerOverflow)) throw;
-        throw RastrumError(error.what(), JoinCauses(error.Detail(), cause));
+        const ErrorKind kind = error.Kind();
+        if (kind != ErrorKind::Rasterizer && kind != ErrorKind::IntegerOverflow && kind != ErrorKind::NothingRendered)
+            throw;
+        throw RastrumError(error.what(), JoinCauses(error.Detail(), cause), error.Kind());
     }
 }
 

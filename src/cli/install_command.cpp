@@ -4,6 +4,7 @@
 
 #include "cli/batch_progress_line.h"
 #include "cli/command_guard.h"
+#include "common/limits.h"
 
 namespace rastrum::cli {
 
@@ -18,10 +19,10 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options) {
     install->add_option("--name", options.texName, "TeX font name: letters and digits (several sizes: NAME + size)")
         ->required();
     install->add_option("--texmf", options.texmf, "the TEXMF tree, such as ~/texmf")->required();
-    install->add_option("--dpi", options.dpi, "device resolution (default 600)")->check(CLI::Range(1, 32767));
+    install->add_option("--dpi", options.dpi, "device resolution (default 600)")->check(CLI::Range(kMinResolution, kMaxResolution));
     install->add_option("--mag", options.magnifications, "magnifications in thousandths, separated by commas (default 1000)")
         ->delimiter(',')
-        ->check(CLI::Range(1, 32767));
+        ->check(CLI::Range(kMinMagnification, kMaxMagnification));
     install->add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingFile);
     install->add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
     install->add_option("--threads", options.threads, "conversions side by side (default 0: one per core; 1: one after another)")

@@ -26,7 +26,7 @@ template <typename T>
 T CheckedMul(T a, T b, std::string_view field = {}) {
     T result;
     if (__builtin_mul_overflow(a, b, &result))
-        throw RastrumError(kIntegerOverflow, DoesNotFit(field, std::to_string(a) + " x " + std::to_string(b), BitsOf<T>()));
+        throw IntegerOverflowError(DoesNotFit(field, std::to_string(a) + " x " + std::to_string(b), BitsOf<T>()));
     return result;
 }
 
@@ -34,7 +34,7 @@ template <typename T>
 T CheckedAdd(T a, T b, std::string_view field = {}) {
     T result;
     if (__builtin_add_overflow(a, b, &result))
-        throw RastrumError(kIntegerOverflow, DoesNotFit(field, std::to_string(a) + " + " + std::to_string(b), BitsOf<T>()));
+        throw IntegerOverflowError(DoesNotFit(field, std::to_string(a) + " + " + std::to_string(b), BitsOf<T>()));
     return result;
 }
 

@@ -8,20 +8,36 @@
 
 namespace rastrum {
 
+// What kind of failure an error (or a message) reports, for callers that must tell them apart.
+enum class ErrorKind {
+    General,
+    IntegerOverflow,  // a checked product, sum or rounding left its width
+    Rasterizer,  // the rasterizer failed: a glyph, a height
+    GlyphFailure,  // one glyph of a conversion could not be rendered (a message, the work goes on)
+    NothingRendered,  // no glyph of a conversion could be rendered
+    Io,  // a file could not be read or written
+};
+
 class RastrumError : public std::runtime_error {
 public:
-    explicit RastrumError(const std::string& text, std::string detail = {})
-        : std::runtime_error(text), detail_(std::move(detail)) {}
+    explicit RastrumError(const std::string& text, std::string detail = {}, ErrorKind kind = ErrorKind::General)
+        : std::runtime_error(text), detail_(std::move(detail)), kind_(kind) {}
 
     // What caused it, for the command line (the value that did not fit, the glyph's code); the
     // window shows the text alone. Empty when the text says it all.
     const std::string& Detail() const { return detail_; }
+    ErrorKind Kind() const { return kind_; }
 
 private:
     std::string detail_;
+    ErrorKind kind_;
 };
 
 // Text of the error raised when an overflow-checked product or sum leaves its width.
 inline constexpr const char* kIntegerOverflow = "Integer overflow";
+
+inline RastrumError IntegerOverflowError(std::string detail = {}) {
+    return RastrumError(kIntegerOverflow, std::move(detail), ErrorKind::IntegerOverflow);
+}
 
 }  // namespace rastrum

@@ -4,6 +4,8 @@
 // error; tests record what was said.
 #include <string>
 
+#include "common/error.h"
+
 namespace rastrum {
 
 enum class MessageIcon { None, Information, Warning, Stop };
@@ -15,6 +17,8 @@ struct Message {
     // What caused it (a glyph's code, the reason a file failed): a line of its own on the command
     // line, the informative text of the window's box. Empty when the text says it all.
     std::string detail = {};
+    // What the message reports, for a front end that treats some kinds apart (GlyphFailure).
+    ErrorKind kind = ErrorKind::General;
 
     bool operator==(const Message&) const = default;
 };

@@ -21,7 +21,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 // The reason alone is the error's detail, for a caller that words the failure its own way.
 RastrumError OutputFailure(const char* what, const std::string& path, int error) {
-    return RastrumError(std::string(what) + " " + path + ": " + std::strerror(error), std::strerror(error));
+    return RastrumError(std::string(what) + " " + path + ": " + std::strerror(error), std::strerror(error), ErrorKind::Io);
 }
 
 // Read without setting it where Linux tells it: setting it to read it back would let files of

@@ -28,7 +28,7 @@ T RoundTo(Extended value, std::string_view field = {}) {
           rounded <= static_cast<Extended>(std::numeric_limits<T>::max()))) {
         char text[64];
         std::snprintf(text, sizeof text, "%.0Lf", rounded);
-        throw RastrumError(kIntegerOverflow, DoesNotFit(field, text, BitsOf<T>()));
+        throw IntegerOverflowError(DoesNotFit(field, text, BitsOf<T>()));
     }
     return static_cast<T>(rounded);
 }

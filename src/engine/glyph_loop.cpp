@@ -11,7 +11,18 @@ namespace rastrum {
 
 namespace {
 
-const Message kGlyphFailed{"Symbol is too large", "GDI Error", MessageIcon::Stop};
+constexpr const char* kGlyphFailureTitle = "GDI Error";
+const Message kGlyphFailed{"Symbol is too large", kGlyphFailureTitle, MessageIcon::Stop, {}, ErrorKind::GlyphFailure};
+
+// "3 more characters could not be rendered: codes 101, 102, 105" (one: "1 more character ...: code 101").
+Message MoreGlyphsFailed(const std::vector<GlyphFailure>& later) {
+    std::string codes;
+    for (const GlyphFailure& failure : later) codes += (codes.empty() ? "" : ", ") + std::to_string(failure.code);
+    const bool one = later.size() == 1;
+    const std::string text = std::to_string(later.size()) + (one ? " more character" : " more characters") +
+                             " could not be rendered: " + (one ? "code " : "codes ") + codes;
+    return {text, kGlyphFailureTitle, MessageIcon::Warning, {}, ErrorKind::GlyphFailure};
+}
 
 // A bitmap must hold its rows: at least one byte per 8 pixels of width.
 bool BitmapHoldsBox(std::int32_t byteCount, const GlyphMetrics& metrics) {
@@ -64,6 +75,26 @@ void GlyphLoop::BitmapPass(JobParameters& job) {
         if (converted) WriteCharacter(source, metrics, byteCount);
         progress_.SetProgress(ProgressAfter(code));
     }
+    ReportFailures();
+}
+
+void GlyphLoop::ReportFailures() {
+    if (failures_.size() == reportedFailures_) return;
+    const bool anyConverted = std::find(charMetrics_.Converted.begin(), charMetrics_.Converted.end(), true) !=
+                              charMetrics_.Converted.end();
+    if (!anyConverted && reportedFailures_ == 0)
+        throw RastrumError(kNothingRendered, failures_.front().cause, ErrorKind::NothingRendered);
+    const std::vector<GlyphFailure> unreported(failures_.begin() + static_cast<std::ptrdiff_t>(reportedFailures_),
+                                               failures_.end());
+    auto later = unreported.begin();
+    if (reportedFailures_ == 0) {
+        Message first = kGlyphFailed;
+        first.detail = failures_.front().cause;
+        messages_.Show(first);
+        ++later;
+    }
+    if (later != unreported.end()) messages_.Show(MoreGlyphsFailed({later, unreported.end()}));
+    reportedFailures_ = failures_.size();
 }
 
 std::int32_t GlyphLoop::FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, JobParameters& job) {
@@ -80,9 +111,7 @@ std::int32_t GlyphLoop::FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, Jo
         context_.FetchGlyph(code, std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)));
         return byteCount;
     } catch (const RasterError& error) {
-        Message failed = kGlyphFailed;
-        failed.detail = "code " + std::to_string(code) + ": " + error.what();
-        messages_.Show(failed);
+        failures_.push_back({code, "code " + std::to_string(code) + ": " + error.what()});
         leftOut_[code] = true;
         return 0;
     }

@@ -4,6 +4,7 @@
 // height equal to the em square, for the TFM widths and the PL metrics.
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "codetable/code_map.h"
@@ -15,13 +16,24 @@
 
 namespace rastrum {
 
+// Text of the error that ends a conversion in which every glyph tried failed to render.
+inline constexpr const char* kNothingRendered = "No character of the face could be rendered";
+
+// A glyph the rasterizer failed on, and why: "code 100: Cannot load glyph 100 of F: too many hints".
+struct GlyphFailure {
+    std::uint8_t code = 0;
+    std::string cause;
+};
+
 class GlyphLoop {
 public:
     GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
               MessageSink& messages, ProgressSink& progress);
 
     // Codes 0..255 at the current (em) height, less those left out in an earlier pass of this
-    // loop; sets job.TooLarge for glyphs left out for size.
+    // loop; sets job.TooLarge for glyphs left out for size. The first glyph the rasterizer fails on
+    // is shown with its cause, the later ones in one message at the end; when they leave no
+    // character, the pass raises kNothingRendered (kind NothingRendered) with the first cause.
     void BitmapPass(JobParameters& job);
     // Sets the context to a cell height of otmEMSquare pixels and fetches the outline metrics again.
     void SwitchToEmSquare(JobParameters& job);
@@ -38,6 +50,7 @@ private:
     std::int32_t FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, JobParameters& job);
     void WriteCharacter(std::uint8_t code, const GlyphMetrics& metrics, std::int32_t byteCount);
     void MeasureCharacter(std::uint8_t code, const JobParameters& job);
+    void ReportFailures();
 
     RenderContext& context_;
     const CodeMap& codeMap_;
@@ -48,6 +61,8 @@ private:
     std::vector<std::uint8_t> bitmap_;
     std::bitset<256> leftOut_;  // not fetched again: failed, too large or not measurable
     std::bitset<256> tooLarge_;  // left out for their size or because they could not be measured
+    std::vector<GlyphFailure> failures_;  // ascending
+    std::size_t reportedFailures_ = 0;
 };
 
 }  // namespace rastrum

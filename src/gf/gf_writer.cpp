@@ -49,7 +49,7 @@ void GfAppender::Int32(std::int32_t value) {
 void GfAppender::Bytes(std::span<const std::uint8_t> bytes) {
     if (!file_) throw std::logic_error("GF file not open");
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw RastrumError(kIntegerOverflow);
+        throw IntegerOverflowError();
     const std::int32_t end = CheckedAdd(position_, static_cast<std::int32_t>(bytes.size()));
     file_->Write(bytes);
     position_ = end;

@@ -85,7 +85,7 @@ PrintedTableGeometry PrintedTableGeometryFor(int verticalDpi) {
     page.fontHeight = PointsToPixels(kGlyphPoints, verticalDpi);
     page.cellSize = PointsToPixels(kCellPoints, verticalDpi);
     if (static_cast<std::int64_t>(page.cellSize) * kLastPageRow > std::numeric_limits<std::int16_t>::max())
-        throw RastrumError(kIntegerOverflow);
+        throw IntegerOverflowError();
     page.glyphOffsetX = RoundedShare(page.cellSize, 4.0f);
     page.offsetY = RoundedShare(page.cellSize, 6.0f);
     page.footerHeight = page.fontHeight / 2;

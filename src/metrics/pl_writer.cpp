@@ -35,7 +35,7 @@ std::string Real(long double value, const Field& field, long double limit = kLar
     std::string text = FormatPlReal(value, kRealDecimals);
     const bool nearLimit = !(std::fabs(value) < limit - 1e-6L);  // else the text is below it too
     if (nearLimit && std::fabs(std::strtold(text.c_str(), nullptr)) >= limit)
-        throw RastrumError(kIntegerOverflow, "the " + std::string(field()) + ", " + text +
+        throw IntegerOverflowError("the " + std::string(field()) + ", " + text +
                                                  ", does not fit a TFM file, which holds less than " +
                                                  FormatPlReal(limit, 0) + " in magnitude");
     return text;
@@ -96,8 +96,7 @@ private:
 void WriteHeader(PlText& out, const PlHeader& header) {
     const std::string designSize = FormatPlReal(header.designSize, kDesignSizeDecimals);
     if (!(header.designSize >= 1 && std::strtold(designSize.c_str(), nullptr) < kLargestNumber))
-        throw RastrumError(kIntegerOverflow,
-                           "the design size, " + designSize + ", does not fit a TFM file, which holds 1 to 2047 points");
+        throw IntegerOverflowError("the design size, " + designSize + ", does not fit a TFM file, which holds 1 to 2047 points");
     out.Line("(FAMILY ", PlFamily(header.family), ")");
     out.Line("(FACE H ", Code(kFaceByte), ")");
     out.Line("(CODINGSCHEME ", PlString(header.codingScheme, kCodingSchemeLength), ")");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "common/error.h"
 
@@ -16,7 +17,8 @@ namespace rastrum {
 // per glyph, anywhere else it ends the conversion like any other RastrumError.
 class RasterError : public RastrumError {
 public:
-    using RastrumError::RastrumError;
+    explicit RasterError(const std::string& text, std::string detail = {})
+        : RastrumError(text, std::move(detail), ErrorKind::Rasterizer) {}
 };
 
 struct GlyphMetrics {

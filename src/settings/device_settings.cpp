@@ -11,7 +11,7 @@ constexpr const char* kResolutionY = "ResolutionY";
 
 std::optional<std::int16_t> ResolutionValue(const IniFile& ini, const char* key) {
     const std::int32_t value = ini.ReadInteger(kSection, key, 0);
-    if (value < 1 || value > kMaxDeviceResolution) return std::nullopt;
+    if (!IsResolution(value)) return std::nullopt;
     return static_cast<std::int16_t>(value);
 }
 

@@ -7,11 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "common/limits.h"
 #include "settings/settings_file.h"
 
 namespace rastrum {
 
-inline constexpr std::int16_t kMaxDeviceResolution = 32767;
+inline constexpr std::int16_t kMaxDeviceResolution = kMaxResolution;
 
 struct RememberedDevice {
     std::string name;

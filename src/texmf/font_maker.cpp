@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/limits.h"
 #include "common/output_file.h"
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
@@ -47,13 +49,15 @@ private:
 };
 
 void CheckSizeAndCodeTable(const FontMapEntry& entry) {
-    if (entry.pointSize < 1 || entry.pointSize > 32767)
+    if (entry.pointSize < 1 || entry.pointSize > kMaxPointSize)
         throw RastrumError("The size of the TeX font " + entry.texName + " is not a size in points");
     if (!entry.codeTable.empty() && !fs::is_regular_file(entry.codeTable))
         throw RastrumError("The code table " + entry.codeTable + " of the TeX font " + entry.texName + " is missing");
 }
 
-bool Fits(int dpi, int pointSize) { return dpi <= 32767 && pointSize * dpi <= 32767; }
+// The engine keeps the em's height, size x resolution / 72.27, in 16 bits: a product within them
+// always fits.
+bool Fits(int dpi, int pointSize) { return IsResolution(dpi) && pointSize * dpi <= std::numeric_limits<std::int16_t>::max(); }
 
 }  // namespace
 
@@ -73,14 +77,15 @@ void PublishFile(const fs::path& from, const fs::path& to) {
 }
 
 Rendering RenderingForDpi(int dpi, int pointSize) {
-    if (dpi < 1 || dpi > 32767 || pointSize < 1)
+    if (!IsResolution(dpi) || pointSize < 1)
         throw RastrumError("Cannot make a font of " + std::to_string(pointSize) + " pt at " + std::to_string(dpi) + " dpi");
     if (Fits(dpi, pointSize)) return {{static_cast<std::int16_t>(dpi), static_cast<std::int16_t>(dpi)}, 1000};
     // A lower device resolution, magnified: the bitmaps are the same, only the numbers differ.
-    for (int resolution = 32767 / pointSize; resolution >= 1; --resolution) {
+    for (int resolution = kMaxResolution / pointSize; resolution >= kMinResolution; --resolution) {
         const int near = static_cast<int>(static_cast<long long>(dpi) * 1000 / resolution);
         for (int magnification : {near, near + 1}) {
-            if (magnification > 32767 || static_cast<long long>(resolution) * magnification > 32767000LL) continue;
+            if (!IsMagnification(magnification) || static_cast<long long>(resolution) * magnification > kMaxResolution * 1000LL)
+                continue;
             const auto r = static_cast<std::int16_t>(resolution);
             if (ComputeMagnifiedDpi(r, static_cast<std::int16_t>(magnification)) == dpi) return {{r, r}, magnification};
         }
@@ -118,12 +123,12 @@ void MessagesShownOnce::Show(const Message& message) {
 }
 
 std::unique_ptr<ConvertedFont> FontMaker::ConvertAtDpi(const FontMapEntry& entry, int dpi) {
-    if (dpi >= 1 && dpi <= 32767) {
+    if (IsResolution(dpi)) {
         const auto resolution = static_cast<std::int16_t>(dpi);
         try {
             return Convert(entry, {{resolution, resolution}, 1000});
         } catch (const RastrumError& error) {
-            if (std::string_view(error.what()) != kIntegerOverflow) throw;
+            if (error.Kind() != ErrorKind::IntegerOverflow) throw;
         }
     }
     return Convert(entry, RenderingForDpi(dpi, entry.pointSize));

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "common/error.h"
+#include "common/limits.h"
 #include "raster/face_file.h"
 #include "texmf/font_maker.h"
 #include "texmf/font_map.h"
@@ -83,12 +84,10 @@ void CheckNumbers(const InstallOptions& options) {
     if (options.sizes.empty()) throw RastrumError("No size given");
     if (std::set<int>(options.sizes.begin(), options.sizes.end()).size() != options.sizes.size())
         throw RastrumError("A size is given twice");
-    if (options.dpi < 1 || options.dpi > 32767)
-        throw RastrumError("The resolution " + std::to_string(options.dpi) + " dpi is out of range (1 to 32767)");
+    if (const auto problem = ResolutionProblem(options.dpi)) throw RastrumError(*problem);
     if (options.magnifications.empty()) throw RastrumError("No magnification given");
     for (int magnification : options.magnifications)
-        if (magnification < 1 || magnification > 32767)
-            throw RastrumError("The magnification " + std::to_string(magnification) + " is out of range (1 to 32767)");
+        if (const auto problem = MagnificationProblem(magnification)) throw RastrumError(*problem);
 }
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/error.h"
+#include "common/limits.h"
 #include "postprocess/process_starter.h"
 #include "texmf/font_maker.h"
 #include "texmf/font_map.h"
@@ -138,10 +139,11 @@ int Dpi(const std::optional<std::string>& text) {
     if (!text) throw RastrumError("The resolution is missing (--dpi)");
     int dpi = 0;
     for (char c : *text) {
-        if (c < '0' || c > '9' || dpi > 32767) throw RastrumError("The resolution " + *text + " is not a number of dots per inch");
+        if (c < '0' || c > '9' || dpi > kMaxResolution) throw RastrumError("The resolution " + *text + " is not a number of dots per inch");
         dpi = dpi * 10 + (c - '0');
     }
-    if (text->empty() || dpi < 1 || dpi > 32767) throw RastrumError("The resolution " + *text + " dpi is out of range (1 to 32767)");
+    if (text->empty()) throw RastrumError("The resolution " + *text + " is not a number of dots per inch");
+    if (const auto problem = ResolutionProblem(dpi)) throw RastrumError(*problem);
     return dpi;
 }
 

@@ -25,7 +25,7 @@ QString Entry(const OutputDevice& device) {
 std::optional<std::int16_t> TypedResolution(const QLineEdit* edit) {
     bool ok = false;
     const int value = edit->text().trimmed().toInt(&ok);
-    if (!ok || value < 1 || value > kMaxDeviceResolution) return std::nullopt;
+    if (!ok || !IsResolution(value)) return std::nullopt;
     return static_cast<std::int16_t>(value);
 }
 
@@ -117,7 +117,7 @@ void DeviceDialog::ShowSelection() {
 void DeviceDialog::accept() {
     std::optional<OutputDevice> device = Selection();
     if (!device) {
-        Problem->setText("Each resolution must be a whole number from 1 to 32767.");
+        Problem->setText(QString("Each resolution must be a whole number from %1 to %2.").arg(kMinResolution).arg(kMaxResolution));
         return;
     }
     chosen_ = std::move(device);

@@ -283,16 +283,20 @@ std::uint32_t Read(const std::string& bytes, std::size_t at, int size) {
     return value;
 }
 
-// `font` with every glyph outline claiming 65536 points it does not hold, so that no glyph loads.
-std::string WithBrokenGlyphs(std::string font) {
+// `font` with every glyph outline but the last `spared` claiming 65536 points it does not hold,
+// so that those glyphs do not load.
+std::string WithBrokenGlyphs(std::string font, std::uint32_t spared = 0) {
     std::map<std::string, std::size_t> tables;
     for (std::uint32_t i = 0; i < Read(font, 4, 2); ++i) tables[font.substr(12 + 16 * i, 4)] = Read(font, 12 + 16 * i + 8, 4);
     const bool longOffsets = Read(font, tables.at("head") + 50, 2) == 1;
     const auto location = [&](std::uint32_t glyph) {
         return longOffsets ? Read(font, tables.at("loca") + 4 * glyph, 4) : 2 * Read(font, tables.at("loca") + 2 * glyph, 2);
     };
-    for (std::uint32_t glyph = 0; glyph < Read(font, tables.at("maxp") + 4, 2); ++glyph) {
-        if (location(glyph + 1) - location(glyph) < 12) continue;  // no outline
+    std::vector<std::uint32_t> outlined;
+    for (std::uint32_t glyph = 0; glyph < Read(font, tables.at("maxp") + 4, 2); ++glyph)
+        if (location(glyph + 1) - location(glyph) >= 12) outlined.push_back(glyph);  // else no outline
+    outlined.resize(outlined.size() - std::min<std::size_t>(spared, outlined.size()));
+    for (const std::uint32_t glyph : outlined) {
         const std::size_t at = tables.at("glyf") + location(glyph);
         font.replace(at, 2, std::string("\0\1", 2));  // one contour,
         font.replace(at + 10, 2, "\xff\xff");          // ending at point 65535
@@ -300,24 +304,39 @@ std::string WithBrokenGlyphs(std::string font) {
     return font;
 }
 
-// A glyph that fails to load is reported with the options it was rendered at.
+// The first glyph that fails to load is reported with its cause and the options it was rendered
+// at, the later ones in one line at the end.
 TEST(Causes, AGlyphThatFailsToLoadNamesTheOptions) {
+    testing::TempDir dir;
+    testing::WriteFile(dir.File("broken.ttf"), WithBrokenGlyphs(testing::ReadFile(kTestCell), 1));
+    const testing::ToolRun run = Cli({"convert", "./broken.ttf", "--name", "x", "--dpi", "300x600", "--mag", "1095"}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> faults;
+    for (const std::string& line : Lines(run.errors))
+        if (line.rfind("GDI Error", 0) == 0) faults.push_back(line);
+    const std::string options = "size 10 pt, resolution 300 x 600 dpi, magnification 1095";
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "GDI Error: Symbol is too large (code 65: Cannot load glyph 65 of ./broken.ttf: invalid outline; " +
+                              options + ")",
+                          "GDI Error: 4 more characters could not be rendered: codes 72, 84, 86, 111 (" + options + ")"}))
+        << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("x.gf"));
+    EXPECT_EQ(testing::ParseGfFile(testing::ReadFile(dir.File("x.gf"))).chars.size(), 1u);
+    testing::ExpectCompilesToTfm(dir.File("x.pl"), dir.File("x.tfm"));
+}
+
+// A face none of whose glyphs load is an error that names the first cause, and writes no file.
+TEST(Causes, AFaceWithoutARenderableGlyphIsAnError) {
     testing::TempDir dir;
     testing::WriteFile(dir.File("broken.ttf"), WithBrokenGlyphs(testing::ReadFile(kTestCell)));
     const testing::ToolRun run = Cli({"convert", "./broken.ttf", "--name", "x", "--dpi", "300x600", "--mag", "1095"}, dir);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    // One line for each glyph of the Cell font: its code, the rasterizer's reason and the options.
-    std::set<std::string> faults;
-    for (const std::string& line : Lines(run.errors))
-        if (line.rfind("GDI Error", 0) == 0) faults.insert(line);
-    std::set<std::string> expected;
-    for (const int code : {65, 72, 84, 86, 95, 111})
-        expected.insert("GDI Error: Symbol is too large (code " + std::to_string(code) + ": Cannot load glyph " +
-                        std::to_string(code) +
-                        " of ./broken.ttf: invalid outline; size 10 pt, resolution 300 x 600 dpi, magnification 1095)");
-    EXPECT_EQ(faults, expected) << run.errors;
-    testing::ExpectGfTypeAccepts(dir.File("x.gf"));
-    testing::ExpectCompilesToTfm(dir.File("x.pl"), dir.File("x.tfm"));
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(Lines(run.errors).back(),
+              "Rastrum: No character of the face could be rendered (code 65: Cannot load glyph 65 of ./broken.ttf: "
+              "invalid outline; size 10 pt, resolution 300 x 600 dpi, magnification 1095).")
+        << run.errors;
+    EXPECT_EQ(run.errors.find("GDI Error"), std::string::npos) << run.errors;
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"broken.ttf"});
 }
 
 // The family reaches FAMILY, the identifier special and the proposed base name as fontconfig

@@ -133,6 +133,30 @@ TEST_F(ConversionJobTest, AGlyphThatCannotBeMeasuredIsLeftOutWithTheWarning) {
     EXPECT_EQ(pl.find("KRN"), std::string::npos) << pl;  // its kerning pair went with it
 }
 
+// When no glyph could be rendered the conversion is an error and writes nothing: the files of an
+// earlier conversion stay as they were, and no tool starts.
+TEST_F(ConversionJobTest, AConversionWithNoGlyphRenderedWritesNothing) {
+    testing::WriteFile(dir.File("Sample F.gf"), "old gf");
+    testing::WriteFile(dir.File("Sample F.pl"), "old pl");
+    request.settings.CallGFtoPK = request.settings.CallPLtoTF = true;
+    context.FailQuery('A');
+    context.FailFetch('V');
+    try {
+        engine.Convert(request);
+        ADD_FAILURE() << "the conversion did not fail";
+    } catch (const RastrumError& error) {
+        EXPECT_EQ(error.Kind(), ErrorKind::NothingRendered);
+        EXPECT_STREQ(error.what(), "No character of the face could be rendered");
+        EXPECT_EQ(error.Detail(), "code 65: scripted failure of the size query of code 65");
+    }
+    EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified}));
+    EXPECT_EQ(testing::ReadFile(dir.File("Sample F.gf")), "old gf");
+    EXPECT_EQ(testing::ReadFile(dir.File("Sample F.pl")), "old pl");
+    EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"}));
+    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_EQ(progress.visibility, (std::vector<bool>{true, false}));
+}
+
 TEST_F(ConversionJobTest, ASizeThatDoesNotFitEndsTheJobBeforeAnyFile) {
     const struct {
         int pointSize;

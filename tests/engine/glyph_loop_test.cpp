@@ -200,21 +200,73 @@ TEST_F(GlyphLoopTest, SkippedCodesStillCountAsTooLarge) {
     EXPECT_TRUE(job.TooLarge);
 }
 
-TEST_F(GlyphLoopTest, ARasterizerErrorLeavesOneCodeOutWithOneMessage) {
+// The first glyph the rasterizer fails on is shown with its cause; the later ones are counted
+// and named in one message at the end of the pass.
+TEST_F(GlyphLoopTest, TheFirstRasterizerErrorIsShownAndTheLaterOnesSummed) {
+    const struct {
+        std::vector<std::uint8_t> failing;
+        std::vector<Message> shown;
+    } cases[] = {
+        {{'A'},
+         {{"Symbol is too large", "GDI Error", MessageIcon::Stop, "code 65: scripted failure of the size query of code 65",
+           ErrorKind::GlyphFailure}}},
+        {{'A', 'B'},
+         {{"Symbol is too large", "GDI Error", MessageIcon::Stop, "code 65: scripted failure of the size query of code 65",
+           ErrorKind::GlyphFailure},
+          {"1 more character could not be rendered: code 66", "GDI Error", MessageIcon::Warning, "",
+           ErrorKind::GlyphFailure}}},
+        {{'A', 'B', 'E', 'D'},
+         {{"Symbol is too large", "GDI Error", MessageIcon::Stop, "code 65: scripted failure of the size query of code 65",
+           ErrorKind::GlyphFailure},
+          {"3 more characters could not be rendered: codes 66, 68, 69", "GDI Error", MessageIcon::Warning, "",
+           ErrorKind::GlyphFailure}}},
+    };
+    for (const auto& c : cases) {
+        FakeRenderContext fresh;
+        fresh.SetOutlineMetrics(context.GetOutlineMetrics());
+        fresh.SetHeight(-kRenderHeight);
+        for (const std::uint8_t code : {'A', 'B', 'C', 'D', 'E'})
+            fresh.SetGlyph(-kRenderHeight, code, FakeGlyph::FromRows(Rows(4, 4), 0, 4, 5));
+        for (const std::uint8_t code : c.failing) {
+            if (code == 'B')
+                fresh.FailFetch(code);
+            else
+                fresh.FailQuery(code);
+        }
+        testing::RecordingMessages shown;
+        CharMetrics measured;
+        const testing::GfFile gf = RunIntoGfFile(fresh, job, codes, measured, shown, progress, gfPath);
+        ASSERT_EQ(gf.chars.size(), 5 - c.failing.size());
+        EXPECT_TRUE(std::none_of(gf.chars.begin(), gf.chars.end(), [&](const testing::GfCharBlock& block) {
+            return std::find(c.failing.begin(), c.failing.end(), block.c) != c.failing.end();
+        }));
+        EXPECT_EQ(shown.shown, c.shown) << c.failing.size();
+        EXPECT_FALSE(job.TooLarge);
+    }
+}
+
+// A pass in which every glyph tried failed has nothing to write: it ends the conversion, with
+// the first failure as the cause.
+TEST_F(GlyphLoopTest, APassInWhichEveryGlyphFailedIsAnError) {
     context.SetGlyph(-kRenderHeight, 'A', FakeGlyph::FromRows(Rows(4, 4), 0, 4, 5));
     context.SetGlyph(-kRenderHeight, 'B', FakeGlyph::FromRows(Rows(4, 4), 0, 4, 5));
-    context.SetGlyph(-kRenderHeight, 'C', FakeGlyph::FromRows(Rows(4, 4), 0, 4, 5));
     context.FailQuery('A');
     context.FailFetch('B');
-    const testing::GfFile gf = Run();
-    ASSERT_EQ(gf.chars.size(), 1u);
-    EXPECT_EQ(gf.chars[0].c, 'C');
-    const Message failedA{"Symbol is too large", "GDI Error", MessageIcon::Stop,
-                          "code 65: scripted failure of the size query of code 65"};
-    const Message failedB{"Symbol is too large", "GDI Error", MessageIcon::Stop,
-                          "code 66: scripted failure of the fetch of code 66"};
-    EXPECT_EQ(messages.shown, (std::vector<Message>{failedA, failedB}));
-    EXPECT_FALSE(job.TooLarge);
+    const testing::FixedClock fixed;
+    GfWriter writer(fixed);
+    writer.PrepareGfWriter();
+    writer.OpenGfFile(gfPath);
+    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
+    try {
+        loop.BitmapPass(job);
+        ADD_FAILURE() << "the pass did not raise";
+    } catch (const RastrumError& error) {
+        EXPECT_EQ(error.Kind(), ErrorKind::NothingRendered);
+        EXPECT_STREQ(error.what(), "No character of the face could be rendered");
+        EXPECT_EQ(error.Detail(), "code 65: scripted failure of the size query of code 65");
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    writer.AbandonGfFile();
 }
 
 TEST_F(GlyphLoopTest, EmptyGlyphsAndFailedQueriesAreNotConverted) {
