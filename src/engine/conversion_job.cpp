@@ -80,7 +80,7 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
         messages_.Show(kInvalidFileName);
         return outcome;
     }
-    LoadCodeTable(codeMap_, request.settings.CTfile, messages_);
+    LoadCodeTable(codeMap_, request.settings.CTfile, messages_, Crosslinks::HigherKept);
 
     std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution);
     JobParameters job = ComputeParameters(request, *context, baseName);
