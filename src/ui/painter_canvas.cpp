@@ -19,13 +19,18 @@ QColor ToColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
+// Glyphs are placed from the face's unhinted metrics (the cell's ascent), so they are drawn from
+// unhinted outlines too: hinting at small sizes makes a face's capitals shorter or taller than
+// their outlines, and put DejaVu Serif's accents above the cell at 96 dpi.
+constexpr QFont::HintingPreference kDrawnHinting = QFont::PreferNoHinting;
+
 // Qt opens the first face of a font file. For a later face of a collection, the collection's
 // header is copied with that face's entry in the first place: the table offsets are from the
 // file's start, so the face reads as it stands.
 QRawFont RawFont(const FaceLocation& location, double em) {
     const QString file = QString::fromStdString(location.file);
     const int face = location.index & 0xFFFF;
-    if (face == 0) return QRawFont(file, em);
+    if (face == 0) return QRawFont(file, em, kDrawnHinting);
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) return {};
     QByteArray data = input.readAll();
@@ -35,7 +40,7 @@ QRawFont RawFont(const FaceLocation& location, double em) {
         data.size() < kFirstOffset + 4 * (face + 1))
         return {};
     for (qsizetype byte = 0; byte < 4; ++byte) std::swap(data[kFirstOffset + byte], data[kFirstOffset + 4 * face + byte]);
-    return QRawFont(data, em);
+    return QRawFont(data, em, kDrawnHinting);
 }
 
 std::optional<DrawableFace> LoadFace(const FaceLocation& location, int cellHeight) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "raster/freetype_rasterizer.h"
@@ -110,6 +112,7 @@ private slots:
     void theOutputFolderIsChosenRememberedAndUsed();
     void filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo();
     void theGlyphTableShowsTheFaceItself();
+    void everyGlyphOfTheTableStaysInsideItsCell();
 };
 
 void ConvertTest::init() {
@@ -411,6 +414,49 @@ void ConvertTest::theGlyphTableShowsTheFaceItself() {
     // A code the face's character set leaves undefined stays blank.
     for (int y = 0; y < 15; ++y)
         for (int x = 1; x < 15; ++x) QCOMPARE(picture.pixel((0x81 % 16 + 1) * 16 + x, (0x81 / 16 - 1) * 16 + y), qRgb(255, 255, 255));
+}
+
+// DejaVu Serif at 96 dpi, where hinting drew the capitals taller than the outlines the glyphs are
+// placed by: each glyph, drawn alone where the table draws it, keeps its ink, accents included,
+// inside its cell (the grid lines left out; sideways only where its advance fits the cell, which
+// that of the per mille sign does not), and every accented capital has ink above its letter's.
+// Ink: pixels darker than 160 of 255, leaving out the faint fringe of an accent that reaches a
+// fraction of a pixel past the face's ascent.
+void ConvertTest::everyGlyphOfTheTableStaysInsideItsCell() {
+    WindowRig rig;
+    const int s = 16;  // cells and glyph heights of a 96 dpi screen
+    QStringList outside;
+    std::map<int, int> topOfInk;
+    std::map<int, int> advance;
+    for (int code = 32; code < 256; ++code) {
+        QImage picture(17 * s, 15 * s, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        const int left = (code % 16 + 1) * s;
+        const int top = (code / 16 - 1) * s;
+        {
+            QPainter painter(&picture);
+            PainterCanvas canvas(painter, rig.faces);
+            canvas.SetFont({kSerif.family, kSerif.style, 14, kBlack});
+            canvas.DrawCode(left + 1, top, static_cast<std::uint8_t>(code));
+            advance[code] = canvas.CodeAdvance(static_cast<std::uint8_t>(code));
+        }
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+        if (ink.isEmpty()) continue;
+        topOfInk[code] = ink.top() - top;
+        const bool fits = advance[code] + 1 <= s - 1;
+        const QRect cell = fits ? QRect(left, top, s - 1, s - 1) : QRect(ink.left(), top, ink.width(), s - 1);
+        if (!cell.contains(ink))
+            outside << QString("%1: %2,%3 %4x%5").arg(code).arg(ink.x() - left).arg(ink.y() - top).arg(ink.width()).arg(ink.height());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable("ink outside its cell: " + outside.join("; ")));
+    // A-grave..A-ring over A, E-grave..E-diaeresis over E, N-tilde over N, S-caron over S.
+    for (const auto& [accented, bare] : std::vector<std::pair<int, int>>{
+             {0xC0, 'A'}, {0xC5, 'A'}, {0xC8, 'E'}, {0xCB, 'E'}, {0xCF, 'I'}, {0xD1, 'N'}, {0xD6, 'O'}, {0xDD, 'Y'},
+             {0x8A, 'S'}, {0x8E, 'Z'}, {0x9F, 'Y'}})
+        QVERIFY2(topOfInk[accented] < topOfInk[bare] - 1, qPrintable(QString("%1 over %2").arg(accented).arg(bare)));
 }
 
 QTEST_MAIN(ConvertTest)
