@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "raster/freetype_rasterizer.h"
+#include "support/font_tables.h"
 #include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "support/tex_tools.h"
@@ -113,6 +114,7 @@ private slots:
     void filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo();
     void theGlyphTableShowsTheFaceItself();
     void everyGlyphOfTheTableStaysInsideItsCell();
+    void aDamagedFaceGivesOneBoxWithItsCauseThenOneSummary();
 };
 
 void ConvertTest::init() {
@@ -457,6 +459,46 @@ void ConvertTest::everyGlyphOfTheTableStaysInsideItsCell() {
              {0xC0, 'A'}, {0xC5, 'A'}, {0xC8, 'E'}, {0xCB, 'E'}, {0xCF, 'I'}, {0xD1, 'N'}, {0xD6, 'O'}, {0xDD, 'Y'},
              {0x8A, 'S'}, {0x8E, 'Z'}, {0x9F, 'Y'}})
         QVERIFY2(topOfInk[accented] < topOfInk[bare] - 1, qPrintable(QString("%1 over %2").arg(accented).arg(bare)));
+}
+
+// A face whose glyph outlines are broken: the first failure is one box with its cause, the rest
+// one summary at the end of the bitmap pass; a face of which no glyph renders is an error, and
+// writes nothing.
+void ConvertTest::aDamagedFaceGivesOneBoxWithItsCauseThenOneSummary() {
+    for (const std::uint32_t spared : {1u, 0u}) {
+        TempDir fonts;
+        const std::string broken = fonts.File("broken.ttf");
+        rastrum::testing::WriteFile(broken, rastrum::testing::WithBrokenGlyphs(ReadFile(RASTRUM_TEST_FONTS "/RastrumTestCell.ttf"), spared));
+        TempDir folder;
+        CurrentFolder current(folder.Path());
+        WindowRig rig;
+        rig.catalog = CatalogSource(std::make_shared<const FontCatalog>(std::vector<std::string>{fonts.Path().string()}));
+        TForm1& window = rig.Open();
+        rig.fonts.answer = FontChoice{"Rastrum Test Cell", "Regular", 10};
+        window.Font1->trigger();
+        rig.messages.shown.clear();
+        window.Button1Click();
+        QCOMPARE(rig.messages.shown.size(), std::size_t(spared ? 3 : 2));
+        QCOMPARE(rig.messages.shown[0], kNoCodeTable);
+        const Message& first = rig.messages.shown[1];
+        const std::string cause = "code 65: Cannot load glyph 65 of " + broken + ": ";
+        QVERIFY2(first.detail.starts_with(cause), first.detail.c_str());
+        if (spared) {
+            QCOMPARE(first.text, std::string("Symbol is too large"));
+            QCOMPARE(first.title, std::string("GDI Error"));
+            const Message& summary = rig.messages.shown[2];
+            QCOMPARE(QString::fromStdString(summary.text),
+                     QString("4 more characters could not be rendered: codes 72, 84, 86, 111"));
+            QCOMPARE(summary.title, std::string("GDI Error"));
+            QCOMPARE(summary.icon, MessageIcon::Warning);
+            QCOMPARE(rastrum::testing::FileNamesIn(folder.Path()), (std::vector<std::string>{"Rastrum .gf", "Rastrum .pl"}));
+            QCOMPARE(GfTypeProblems(folder.File("Rastrum .gf")), std::string());
+        } else {
+            QCOMPARE(first.text, std::string("No character of the face could be rendered."));
+            QCOMPARE(first.title, std::string("Rastrum"));
+            QCOMPARE(rastrum::testing::FileNamesIn(folder.Path()), std::vector<std::string>{});
+        }
+    }
 }
 
 QTEST_MAIN(ConvertTest)
