@@ -153,7 +153,7 @@ void TForm1::BuildControls() {
     Panel1->setLineWidth(1);
     layout.Place(Panel1, 284, 4, 112, 172);
     // Wider than the layout's 45 pixels, which "MS Sans Serif" alone fitted "Filename:" into.
-    Label2 = Named(new QLabel("&Filename:", Panel1), "Label2");
+    Label2 = Named(new QLabel("File&name:", Panel1), "Label2");
     layout.Place(Label2, 8, 8, 96, 13);
     Edit1 = Named(new QLineEdit(Panel1), "Edit1");
     layout.Place(Edit1, 8, 24, 96, 20);

@@ -32,6 +32,7 @@ private slots:
     void refusesATypedNameThatIsNoFamily();
     void drawsTheSampleInTheFace();
     void startsFromTheLastChoice();
+    void preselectsTheRegularStyle();
     void drawsEachFaceOfACollection_data();
     void drawsEachFaceOfACollection();
 
@@ -156,6 +157,29 @@ void FontChooserTest::startsFromTheLastChoice() {
     QCOMPARE(dialog->FamilyList->currentItem()->text(), QString("Rastrum Chooser"));
     QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
     QCOMPARE(dialog->SizeBox->value(), 30);
+}
+
+// A family picked selects its regular style, not the first in the list ("Bold" sorts before
+// "Regular"); switching family keeps the style where the new family has it, else takes the new
+// family's regular one.
+void FontChooserTest::preselectsTheRegularStyle() {
+    const auto dialog = Dialog();
+    const auto pick = [&](const QString& family) {
+        dialog->FamilyList->setCurrentRow(dialog->Families().indexOf(family));
+        return dialog->StyleList->currentItem() ? dialog->StyleList->currentItem()->text() : QString();
+    };
+    QCOMPARE(pick("Rastrum Chooser"), QString("Regular"));
+    QCOMPARE(pick("Rastrum Test Slant"), QString("Italic"));  // its only style
+    QCOMPARE(pick("Rastrum Collection"), QString("Regular"));
+    dialog->StyleList->setCurrentRow(dialog->Styles().indexOf("Bold"));
+    QCOMPARE(pick("Rastrum Chooser"), QString("Bold"));  // kept: the family has it
+    QCOMPARE(pick("Rastrum Test Box"), QString("Regular"));
+    QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(dialog->Chosen()->style, std::string("Regular"));
+
+    const auto typed = Dialog();  // a family typed selects its regular style as well
+    QTest::keyClicks(typed->FamilyEdit, "rastrum chooser");
+    QCOMPARE(typed->StyleList->currentItem()->text(), QString("Regular"));
 }
 
 void FontChooserTest::drawsEachFaceOfACollection_data() {

@@ -58,7 +58,7 @@ void MainWindowTest::startsWithEveryControlInPlace_data() {
     QTest::newRow("Bevel2") << "Bevel2" << QRect(4, 252, 276, 20) << "";
     QTest::newRow("Label1") << "Label1" << QRect(8, 254, 268, 16) << "Select TrueType font from \"Font\" menu";
     QTest::newRow("Panel1") << "Panel1" << QRect(284, 4, 112, 172) << "";
-    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 96, 13) << "&Filename:";  // wide enough for its text
+    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 96, 13) << "File&name:";  // wide enough for its text
     QTest::newRow("Edit1") << "Edit1" << QRect(8, 24, 96, 20) << "";
     QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 56, 96, 48) << " Resolution (XY) ";
     QTest::newRow("LabelRes") << "LabelRes" << QRect(2, 20, 92, 20) << "600x600dpi";  // for "32767x32767dpi"
@@ -160,6 +160,16 @@ void MainWindowTest::menuHoldsTheCommands() {
     QVERIFY2(window.BtnPrGl->toolTip().endsWith("(Ctrl+P)"), qPrintable(window.BtnPrGl->toolTip()));
     // The labels of the fields carry mnemonics that move to their fields.
     QCOMPARE(window.Label2->buddy(), static_cast<QWidget*>(window.Edit1));
+    // No two of them share a letter: Qt would then take neither.
+    QStringList mnemonics;
+    const auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf('&');
+        return at >= 0 && at + 1 < text.size() ? text.mid(at + 1, 1).toLower() : QString();
+    };
+    for (QAction* action : window.MainMenu1->actions()) mnemonics << mnemonic(action->text());
+    for (QLabel* label : window.centralWidget()->findChildren<QLabel*>()) mnemonics << mnemonic(label->text());
+    mnemonics.removeAll(QString());
+    QCOMPARE(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size());
     QStringList help;
     for (QAction* action : window.Help1->actions()) help << (action->isSeparator() ? "-" : action->text());
     QCOMPARE(help, QStringList({"Contents...", "-", "About"}));
