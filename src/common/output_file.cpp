@@ -19,9 +19,8 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// The reason alone is the error's detail, for a caller that words the failure its own way.
-RastrumError OutputFailure(const char* what, const std::string& path, int error) {
-    return RastrumError(std::string(what) + " " + path + ": " + std::strerror(error), std::strerror(error), ErrorKind::Io);
+std::string Describe(const char* what, const std::string& path, int error) {
+    return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
 // Read without setting it where Linux tells it: setting it to read it back would let files of
@@ -53,7 +52,7 @@ OutputFile::OutputFile(std::string path, Durability durability)
     if (descriptor_ < 0) {
         const int error = errno;
         temporaryPath_.clear();
-        throw OutputFailure("Unable to create", path_, error);
+        throw RastrumError(Describe("Unable to create", path_, error), {}, ErrorKind::Io);
     }
     ::fchmod(descriptor_, CreationMode(path_));
     buffer_.reserve(kBufferSize);
@@ -62,7 +61,7 @@ OutputFile::OutputFile(std::string path, Durability durability)
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
-    if (descriptor_ < 0) throw OutputFailure("Unable to write to", path_, EBADF);
+    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
     if (bytes.size() < kBufferSize - buffer_.size()) [[likely]] {
         buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
         return;
@@ -96,7 +95,7 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::Finish() {
-    if (descriptor_ < 0) throw OutputFailure("Unable to write to", path_, EBADF);
+    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
     Flush();
     if (durability_ == Durability::Synced && ::fsync(descriptor_) != 0) Fail("Unable to write to", errno);
     const int descriptor = descriptor_;
@@ -106,14 +105,14 @@ void OutputFile::Finish() {
 
 void OutputFile::Commit() {
     if (descriptor_ >= 0) Finish();
-    if (temporaryPath_.empty()) throw OutputFailure("Unable to write to", path_, EBADF);
+    if (temporaryPath_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
     if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("Unable to write to", errno);
     temporaryPath_.clear();
 }
 
 void OutputFile::Fail(const char* what, int error) {
     Discard();
-    throw OutputFailure(what, path_, error);
+    throw RastrumError(Describe(what, path_, error), {}, ErrorKind::Io);
 }
 
 void OutputFile::Discard() noexcept {

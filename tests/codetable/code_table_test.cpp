@@ -308,6 +308,22 @@ TEST(KeepHigherOfCrosslinkedTest, LeavesOutEveryLowerCodeOfASharedDestination) {
     }
 }
 
+// The manual's example table maps and leaves out codes without a crosslink, so that following it
+// gives no warning.
+TEST_F(CodeTableTest, TheManualsExampleHasNoCrosslink) {
+    const std::string manual = testing::ReadFile(RASTRUM_TEST_FONTS "/../../doc/manual/index.html");
+    const std::size_t start = manual.find("<pre>[Encoding]");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = manual.find("</pre>", start);
+    Load(manual.substr(start + 5, end - start - 5) + "\n");
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(map_.DestinationCode(223), 25);
+    EXPECT_TRUE(map_.IsSkipped(25));
+    EXPECT_TRUE(map_.IsSkipped(134));
+    EXPECT_EQ(map_.DestinationCode(196), 0x80);
+    EXPECT_EQ(map_.DestinationCode(128), 0xC4);
+}
+
 TEST(CheckCrosslinksTest, TheIdentityHasNone) {
     RecordingMessages messages;
     CheckCrosslinks(CodeMap(), messages);
