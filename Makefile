@@ -7,7 +7,7 @@ WERROR ?=
 WERROR_FLAG = $(if $(WERROR),-DRASTRUM_WERROR=$(WERROR))
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench test-sanitize fuzz install clean
+.PHONY: all deps build run test bench test-sanitize fuzz install deb test-deb clean
 
 all: build
 
@@ -80,5 +80,25 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# The Debian package $(BUILD)/rastrum_VERSION_ARCH.deb, by CPack's DEB generator: a Release build
+# from scratch in $(DEB_BUILD), with Debian's compiler and linker flags, installed under /usr.
+DEB_BUILD ?= build-deb
+DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+deb:
+	@RASTRUM_WITH_DEB=1 bash scripts/install-deps.sh
+	rm -rf $(DEB_BUILD) $(BUILD)/rastrum_*.deb
+	CXXFLAGS="$$($(DEB_BUILDFLAGS) CXXFLAGS) $$($(DEB_BUILDFLAGS) CPPFLAGS)" LDFLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" \
+	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DRASTRUM_DEB=ON \
+	  -DRASTRUM_TESTS=OFF -DRASTRUM_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cpack --config $(DEB_BUILD)/CPackConfig.cmake -B $(DEB_BUILD)/package
+	mkdir -p $(BUILD) && mv $(DEB_BUILD)/package/rastrum_*.deb $(BUILD)/
+
+# Checks the package, installs it with apt, uses it, removes and purges it: run as root, on a
+# machine without the package; it leaves the machine without it.
+test-deb: deb
+	bash tests/deb/package_test.sh $(BUILD) $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz out
+	rm -rf $(BUILD) build-sanitize build-fuzz $(DEB_BUILD) out

@@ -17,7 +17,7 @@
 #include "bench_faces.h"
 #include "common/clock.h"
 #include "engine/conversion_job.h"
-#include "raster/code_page.h"
+#include "encoding/code_page.h"
 #include "raster/freetype_rasterizer.h"
 
 namespace {

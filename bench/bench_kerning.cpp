@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_faces.h"
-#include "raster/code_page.h"
+#include "encoding/code_page.h"
 #include "raster/freetype_rasterizer.h"
 #include "raster/gpos_kerning.h"
 #include "raster/kerning.h"

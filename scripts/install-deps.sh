@@ -17,6 +17,11 @@ packages=(
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
 fi
+# The Debian package: building it (dpkg-shlibdeps), checking it (lintian, man), and what it
+# recommends.
+if [ "${RASTRUM_WITH_DEB:-0}" = 1 ]; then
+  packages+=(dpkg-dev lintian man-db texlive-latex-base)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

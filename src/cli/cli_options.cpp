@@ -69,6 +69,7 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
     convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file");
     convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    convert.add_option("--encoding", options.encoding, kEncodingHelp);
 }
 
 // A tool's directory means something only when the tool runs: by its flag, or by the settings.

@@ -12,6 +12,11 @@ namespace rastrum::cli {
 
 enum class Command { None, Convert, Fonts, Install };
 
+// The --encoding option of convert and install.
+inline constexpr const char* kEncodingHelp =
+    "TeX encoding: ansi (code page 1252, the default), T1, OT1, LY1, TS1, T2A, or a dvips encoding file "
+    "(a path, or a file name kpsewhich finds)";
+
 struct ConvertOptions {
     std::string font;  // a font file, or a family name for fontconfig
     std::string style;
@@ -27,6 +32,7 @@ struct ConvertOptions {
     bool pltotf = false;
     std::optional<std::string> tfmDirectory;
     bool ligatures = false;
+    std::optional<std::string> encoding;  // nothing: ansi
 };
 
 struct ParsedCommandLine {

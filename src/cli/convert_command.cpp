@@ -19,6 +19,7 @@
 #include "raster/freetype_rasterizer.h"
 #include "settings/device_settings.h"
 #include "settings/settings.h"
+#include "texmf/kpsewhich_finder.h"
 
 namespace rastrum::cli {
 
@@ -185,6 +186,8 @@ int Convert(const ConvertOptions& given, Console& console) {
     request.magnificationText = std::to_string(options.magnification);
     request.resolution = options.resolution;
     request.ligatures = options.ligatures;
+    if (options.encoding)
+        request.font.encoding = std::make_shared<const Encoding>(texmf::ReadEncodingOfTexInstallation(*options.encoding));
 
     const std::string cause = OptionsCause(options);
     FreeTypeRasterizer rasterizer(catalog);

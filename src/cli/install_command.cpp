@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/batch_progress_line.h"
+#include "cli/cli_options.h"
 #include "cli/command_guard.h"
 #include "common/limits.h"
 
@@ -25,6 +26,7 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options) {
         ->check(CLI::Range(kMinMagnification, kMaxMagnification));
     install->add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingFile);
     install->add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    install->add_option("--encoding", options.encoding, kEncodingHelp);
     install->add_option("--threads", options.threads, "conversions side by side (default 0: one per core; 1: one after another)")
         ->check(CLI::Range(0, 1024));
     return install;

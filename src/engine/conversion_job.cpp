@@ -23,6 +23,21 @@ Message GlyphsTooLarge(const std::vector<int>& codes) {
     return message;
 }
 
+std::string HexCode(std::uint8_t code) {
+    constexpr const char* kDigits = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[code >> 4] + kDigits[code & 15];
+}
+
+// The slots whose glyph the face lacks, as "0x17 cwm, 0x18 perthousandzero".
+Message EmptySlots(const Encoding& encoding, const std::vector<std::uint8_t>& slots) {
+    std::string list;
+    for (const std::uint8_t slot : slots)
+        list += (list.empty() ? "" : ", ") + HexCode(slot) + " " + encoding.table[slot].glyphName;
+    return {"The face has no glyph for " + std::to_string(slots.size()) + " slots of the encoding " + encoding.name +
+                ", which stay empty: " + list,
+            kWarningTitle, MessageIcon::Warning};
+}
+
 std::string OutputPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     return directory.back() == '/' ? directory + name : directory + "/" + name;
@@ -83,6 +98,8 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
     LoadCodeTable(codeMap_, request.settings.CTfile, messages_, Crosslinks::HigherKept);
 
     std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution);
+    if (const std::vector<std::uint8_t> empty = context->EmptySlots(); !empty.empty())
+        messages_.Show(EmptySlots(*request.font.encoding, empty));
     JobParameters job = ComputeParameters(request, *context, baseName);
 
     outcome.gfPath = OutputPath(request.outputDirectory, baseName + ".gf");
@@ -131,7 +148,7 @@ JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& reque
     job.Vppp = ComputePixelsPerPoint(request.resolution.y);
     job.outlineMetrics = context.GetOutlineMetrics();
     job.Slant = ComputeSlant(job.outlineMetrics);
-    job.CodingScheme = CodingSchemeName(job.outlineMetrics.tmCharSet);
+    job.CodingScheme = CodingSchemeName(job.outlineMetrics.tmCharSet, request.font.encoding.get());
     job.IdentifierSpecial = CutText("identifier " + request.font.faceName);
     job.CodingSchemeSpecial = CutText("codingscheme " + job.CodingScheme);
     job.DesignSize = ComputeDesignSize(job.PointSize);

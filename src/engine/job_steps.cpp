@@ -64,7 +64,8 @@ float ComputeSlant(const OutlineMetrics& metrics) {
     return static_cast<float>(std::atan(quotient));
 }
 
-std::string CodingSchemeName(std::uint8_t charSet) {
+std::string CodingSchemeName(std::uint8_t charSet, const Encoding* encoding) {
+    if (encoding != nullptr && !encoding->codePage) return encoding->name;
     switch (charSet) {
         case 0: return "ANSI";
         case 1: return "DEFAULT";

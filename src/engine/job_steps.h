@@ -37,7 +37,8 @@ std::int32_t ComputePixelsPerPoint(std::int16_t resolution);
 // Arc tangent of the caret slope run / rise for an italic face, else 0.
 float ComputeSlant(const OutlineMetrics& metrics);
 
-std::string CodingSchemeName(std::uint8_t charSet);
+// The encoding's name under an encoding of its own, else the name of the face's character set.
+std::string CodingSchemeName(std::uint8_t charSet, const Encoding* encoding = nullptr);
 
 // PointSize x 2^20, checked in 32 bits.
 std::int32_t ComputeDesignSize(std::int16_t pointSize);

@@ -50,15 +50,14 @@ double XHeight(RenderContext& context, const OutlineMetrics& outline) {
 }
 
 PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, RenderContext& context) {
-    GlyphMetrics breakChar;
-    context.QueryGlyph(job.outlineMetrics.tmBreakChar, breakChar);
+    const std::int16_t breakAdvance = context.BreakCharAdvance(job.outlineMetrics.tmBreakChar);
     PlHeader header;
     header.family = font.faceName;
     header.codingScheme = job.CodingScheme;
     header.designSize = font.pointSize;
     header.slant = job.Slant;
     // The break character's advance, in ems like every width.
-    header.space = static_cast<double>(CellPixelsToEms(breakChar.gmCellIncX, job.outlineMetrics));
+    header.space = static_cast<double>(CellPixelsToEms(breakAdvance, job.outlineMetrics));
     header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
     header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
     header.xHeight = XHeight(context, job.outlineMetrics);
@@ -134,16 +133,29 @@ std::size_t ReadKerning(PlFont& font, const JobParameters& job, RenderContext& c
 // TeX's ligatures belong to faces in code page 1252: a symbol face's codes are other characters.
 bool HasTexLigatures(const JobParameters& job) { return job.outlineMetrics.tmCharSet == kAnsiCharSet; }
 
+void AddLigatures(PlFont& font, const std::vector<PlKernGroup>& ligatures) {
+    if (ligatures.empty()) return;
+    font.kerning = PlKerning::Program;
+    MergeLigatures(font.ligTable, ligatures);
+}
+
+// The encoding's program: its kern removals, boundary character and ligatures; returns how many
+// kerns it removed.
+std::size_t AddEncodingLigKern(PlFont& font, const Encoding& encoding, const CharMetrics& metrics, const CodeMap& codes) {
+    const SlotLigKern program = EncodingLigKern(encoding);
+    const std::size_t removed = RemoveKerns(font.ligTable, program.removedKerns, codes);
+    AddLigatures(font, TexLigatureGroups(metrics, codes, program.ligatures));
+    font.boundaryLigatures = BoundaryLigatures(metrics, codes, program.boundaryLigatures);
+    if (!font.boundaryLigatures.empty()) font.kerning = PlKerning::Program;
+    if (program.boundaryChar) font.boundaryChar = codes.DestinationCode(*program.boundaryChar);
+    return removed;
+}
+
 void ComputeLigKernProgram(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
-                           const CodeMap& codes, bool texLigatures, MessageSink& messages) {
-    const std::size_t pairs = ReadKerning(font, job, context, metrics, codes, messages);
-    if (texLigatures && HasTexLigatures(job)) {
-        const std::vector<PlKernGroup> ligatures = TexLigatureGroups(metrics, codes);
-        if (!ligatures.empty()) {
-            font.kerning = PlKerning::Program;
-            MergeLigatures(font.ligTable, ligatures);
-        }
-    }
+                           const CodeMap& codes, const Encoding* encoding, bool texLigatures, MessageSink& messages) {
+    std::size_t pairs = ReadKerning(font, job, context, metrics, codes, messages);
+    if (encoding != nullptr && !encoding->codePage) pairs -= AddEncodingLigKern(font, *encoding, metrics, codes);
+    else if (texLigatures && HasTexLigatures(job)) AddLigatures(font, TexLigatureGroups(metrics, codes));
     if (font.kerning != PlKerning::Program) return;
     const std::size_t kept = FitKerningProgramToTfm(font.ligTable);
     if (kept < pairs) messages.Show(KerningCut(pairs - kept, pairs));
@@ -155,7 +167,7 @@ PlFont ComputePlFont(const JobParameters& job, const SelectedFont& font, RenderC
                      const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages, bool texLigatures) {
     PlFont pl;
     pl.header = ComputeHeader(job, font, context);
-    ComputeLigKernProgram(pl, job, context, metrics, codes, texLigatures, messages);
+    ComputeLigKernProgram(pl, job, context, metrics, codes, font.encoding.get(), texLigatures, messages);
     for (int code = 0; code < 256; ++code) {
         if (!metrics.Converted[code]) continue;
         pl.characters.push_back({codes.DestinationCode(static_cast<std::uint8_t>(code)), metrics.Width[code],

@@ -14,8 +14,10 @@ namespace rastrum {
 
 // `context` is at the metrics pass's height and `job.outlineMetrics` were fetched there. When
 // memory for the kerning pairs cannot be had, `messages` is told and the font has no kerning
-// section. With `texLigatures`, a face in code page 1252 gets TeX's ligatures (tex_ligatures.h)
-// in its kerning program; without them the program holds kerns alone. `messages` is also told
+// section. Under an encoding of its own (`font.encoding`) the font gets the encoding's ligatures,
+// kern removals and boundary character (tex_ligatures.h); else, with `texLigatures`, a face in
+// code page 1252 gets TeX's ligatures in its kerning program; without them the program holds
+// kerns alone. `messages` is also told
 // of pairs the rasterizer left out and of kerns beyond what a TFM file holds.
 PlFont ComputePlFont(const JobParameters& job, const SelectedFont& font, RenderContext& context,
                      const CharMetrics& metrics, const CodeMap& codes, MessageSink& messages,

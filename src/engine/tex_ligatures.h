@@ -1,14 +1,25 @@
 #pragma once
-// The ligatures TeX users type, as plain TeX's fonts have them: "--" an en dash, "---" an em
-// dash (the en dash followed by a hyphen), "``" and "''" the double quotes, ",," the low double
-// quote, "!`" and "?`" the inverted marks. The characters are those of code page 1252; a face
-// gets a ligature where the conversion keeps all three of its characters, under the codes the
-// code table gives them.
+// Ligatures in the kerning program.
+//
+// Under code page 1252 they are the ones TeX users type, as plain TeX's fonts have them, when
+// asked for: "--" an en dash, "---" an em dash (the en dash followed by a hyphen), "``" and "''"
+// the double quotes, ",," the low double quote, "!`" and "?`" the inverted marks.
+//
+// Under another encoding they are the encoding's own: the steps of its LIGKERN comments, or,
+// where its file has none, TeX's usual ligatures by glyph name (ligkern.h); and everywhere the
+// f-ligatures. A ligature is made on every slot of its glyph names; it needs the encoding to hold
+// its result.
+//
+// A face gets a ligature where the conversion keeps all three of its characters, under the codes
+// the code table gives them.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "codetable/code_map.h"
+#include "encoding/encoding.h"
 #include "job/char_metrics.h"
 #include "job/pl_font.h"
 
@@ -18,6 +29,8 @@ struct TexLigature {
     std::uint8_t left = 0;
     std::uint8_t right = 0;
     std::uint8_t result = 0;
+    LigatureOp op = LigatureOp::Lig;
+    bool rightIsBoundary = false;  // `right` is the boundary character, which needs no glyph
 };
 
 // Source codes in code page 1252, by ascending left code.
@@ -31,13 +44,38 @@ inline constexpr std::array<TexLigature, 7> kTexLigatures = {{
     {0x96, '-', 0x97},  // em dash: en dash and hyphen
 }};
 
+// A kern the encoding removes, in slots; nothing stands for any slot.
+struct RemovedKern {
+    std::optional<std::uint8_t> left;
+    std::optional<std::uint8_t> right;
+};
+
+// An encoding's ligature program on its slots.
+struct SlotLigKern {
+    std::vector<TexLigature> ligatures;
+    std::vector<TexLigature> boundaryLigatures;  // with the word boundary on the left: `left` unused
+    std::vector<RemovedKern> removedKerns;
+    std::optional<std::uint8_t> boundaryChar;
+};
+
+SlotLigKern EncodingLigKern(const Encoding& encoding);
+
 // The ligatures of the converted characters, in destination codes, one group a left code (a code
 // table that maps two left characters to one code makes one group of both; a pair given twice
 // keeps its first ligature). The groups hold no kerns.
-std::vector<PlKernGroup> TexLigatureGroups(const CharMetrics& metrics, const CodeMap& codes);
+std::vector<PlKernGroup> TexLigatureGroups(const CharMetrics& metrics, const CodeMap& codes,
+                                           std::span<const TexLigature> ligatures = kTexLigatures);
+
+// The ligatures of the word boundary on the left, in destination codes, the first of a pair kept.
+std::vector<PlLigature> BoundaryLigatures(const CharMetrics& metrics, const CodeMap& codes,
+                                          std::span<const TexLigature> ligatures);
 
 // Adds the ligatures of `groups` to the group of the same left code in `program`; a left code
 // without one gets a group of its own, before the first group of a higher left code.
 void MergeLigatures(std::vector<PlKernGroup>& program, const std::vector<PlKernGroup>& groups);
+
+// Takes the kerns `removed` names (in source codes) out of `program` (in destination codes);
+// returns how many.
+std::size_t RemoveKerns(std::vector<PlKernGroup>& program, std::span<const RemovedKern> removed, const CodeMap& codes);
 
 }  // namespace rastrum

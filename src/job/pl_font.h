@@ -3,8 +3,11 @@
 // stands by the PL writer: the header values, the kerning program and the characters. Codes are
 // destination codes; lengths are in units of the design size (1.0 = one em).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "encoding/ligkern.h"
 
 namespace rastrum {
 
@@ -28,10 +31,12 @@ struct PlKern {
     bool operator==(const PlKern&) const = default;
 };
 
-// A ligature: the left character followed by `right` becomes `result`, the two replaced by it.
+// A ligature: the left character followed by `right` becomes `result`, the two replaced by it
+// (LIG), or as another of METAFONT's operations keeps and skips them.
 struct PlLigature {
     std::uint8_t right = 0;
     std::uint8_t result = 0;
+    LigatureOp op = LigatureOp::Lig;
 
     bool operator==(const PlLigature&) const = default;
 };
@@ -65,6 +70,8 @@ struct PlFont {
     PlHeader header;
     PlKerning kerning = PlKerning::NoPairs;
     std::vector<PlKernGroup> ligTable;  // one group a left code, steps only to characters of the font
+    std::optional<std::uint8_t> boundaryChar;  // BOUNDARYCHAR: the code that stands for a word's ends
+    std::vector<PlLigature> boundaryLigatures;  // the steps of the word boundary on the left
     std::vector<PlCharacter> characters;  // in the order they are written
 };
 

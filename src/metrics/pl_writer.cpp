@@ -115,14 +115,23 @@ void WriteHeader(PlText& out, const PlHeader& header) {
     out.Indented(")");
 }
 
-void WriteLigTable(PlText& out, const std::vector<PlKernGroup>& ligTable) {
+void WriteLigature(PlText& out, const PlLigature& ligature) {
+    out.Property(PlLigatureName(ligature.op), "H ", Code(ligature.right), " H ", Code(ligature.result));
+}
+
+void WriteLigTable(PlText& out, const PlFont& font) {
+    const std::vector<PlKernGroup>& ligTable = font.ligTable;
     out.Line("(LIGTABLE");
+    if (!font.boundaryLigatures.empty()) {
+        out.Indented("(LABEL BOUNDARYCHAR)");
+        for (const PlLigature& ligature : font.boundaryLigatures) WriteLigature(out, ligature);
+        out.Indented("(STOP)");
+    }
     for (const PlKernGroup& group : ligTable) {
         // A label must lead to a step: pltotf refuses a STOP right after it.
         if (group.ligatures.empty() && group.kerns.empty()) continue;
         out.Property("LABEL", "H ", Code(group.left));
-        for (const PlLigature& ligature : group.ligatures)
-            out.Property("LIG", "H ", Code(ligature.right), " H ", Code(ligature.result));
+        for (const PlLigature& ligature : group.ligatures) WriteLigature(out, ligature);
         for (const PlKern& kern : group.kerns)
             out.Property("KRN", "H ", Code(kern.right), " R ",
                          Real(kern.amount, [&] { return "KRN of " + Code(group.left) + " " + Code(kern.right); }));
@@ -135,7 +144,7 @@ void WriteKerning(PlText& out, const PlFont& font) {
     switch (font.kerning) {
         case PlKerning::NoPairs: out.Line("(COMMENT NO KERNING INFORMATION SUPPLIED)"); return;
         case PlKerning::Omitted: return;
-        case PlKerning::Program: WriteLigTable(out, font.ligTable); return;
+        case PlKerning::Program: WriteLigTable(out, font); return;
     }
 }
 
@@ -156,6 +165,7 @@ std::string PlFamily(std::string_view family) { return PlString(family, kFamilyL
 void WritePlFile(OutputFile& file, const PlFont& font) {
     PlText out(file);
     WriteHeader(out, font.header);
+    if (font.boundaryChar) out.Line("(BOUNDARYCHAR H ", Code(*font.boundaryChar), ")");
     WriteKerning(out, font);
     for (const PlCharacter& character : font.characters) WriteCharacter(out, character);
 }

@@ -33,10 +33,10 @@ const FontCatalog& FreeTypeRasterizer::Catalog() {
 std::unique_ptr<RenderContext> FreeTypeRasterizer::Open(const SelectedFont& font, DeviceResolution resolution) {
     const int emPixels = InitialEmPixels(font, resolution);
     if (!font.file.empty())
-        return std::make_unique<FreeTypeRenderContext>(font.file, font.faceIndex, resolution, emPixels);
+        return std::make_unique<FreeTypeRenderContext>(font.file, font.faceIndex, resolution, emPixels, font.encoding);
     const std::optional<FaceLocation> face = Catalog().FindFace(font.faceName, font.style);
     if (!face) throw RastrumError("Font not found: " + FontName(font));
-    return std::make_unique<FreeTypeRenderContext>(face->file, face->index, resolution, emPixels);
+    return std::make_unique<FreeTypeRenderContext>(face->file, face->index, resolution, emPixels, font.encoding);
 }
 
 }  // namespace rastrum

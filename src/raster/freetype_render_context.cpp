@@ -11,7 +11,8 @@
 #include <system_error>
 
 #include "common/rounding.h"
-#include "raster/code_page.h"
+#include "encoding/code_page.h"
+#include "raster/face_codes.h"
 #include "raster/sfnt_directory.h"
 
 namespace rastrum {
@@ -24,9 +25,6 @@ namespace {
 // that mean nothing to TeX, and the interpreter would cost more than the rest of that pass.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT;
 constexpr FT_Int32 kMeasureFlags = kLoadFlags | FT_LOAD_NO_HINTING;
-constexpr char32_t kSymbolBase = 0xF000;
-constexpr std::uint8_t kAnsiCharSet = 0;
-constexpr std::uint8_t kSymbolCharSet = 2;
 constexpr std::uint8_t kDefaultBreakChar = 32;
 constexpr long double kMaxEmPixels = 65535;  // FreeType keeps the em in 16 bits
 
@@ -84,8 +82,11 @@ std::int32_t ItalicAngleTenths(FT_Fixed angle) {
     return tenths;
 }
 
-// OS/2 usBreakChar (from version 2 on) as a code of the character set.
-std::uint8_t BreakCharCode(const TT_OS2* os2, std::uint8_t charSet) {
+// OS/2 usBreakChar (from version 2 on), else the space.
+char32_t BreakChar(const TT_OS2* os2) { return os2 == nullptr || os2->version < 2 ? kDefaultBreakChar : os2->usBreakChar; }
+
+// The break character as a code page 1252 byte or, in a symbol face, as a code of its symbol map.
+std::uint8_t CodePageBreakCharCode(const TT_OS2* os2, std::uint8_t charSet) {
     if (os2 == nullptr || os2->version < 2) return kDefaultBreakChar;
     const char32_t breakChar = os2->usBreakChar;
     if (charSet == kSymbolCharSet) {
@@ -96,20 +97,18 @@ std::uint8_t BreakCharCode(const TT_OS2* os2, std::uint8_t charSet) {
     return EncodeCp1252(breakChar).value_or(kDefaultBreakChar);
 }
 
-// usWinAscent + usWinDescent, else hhea ascender - descender; a face that gives no cell at all is
-// sized as if its cell were one em.
-std::uint32_t CellUnits(const TT_OS2* os2, const TT_HoriHeader* hhea, FT_UShort unitsPerEm) {
-    long cell = os2 ? static_cast<long>(os2->usWinAscent) + os2->usWinDescent : 0;
-    if (cell <= 0 && hhea) cell = static_cast<long>(hhea->Ascender) - hhea->Descender;
-    if (cell <= 0) cell = unitsPerEm;
-    return static_cast<std::uint32_t>(cell);
+// Under an encoding: the first slot that holds the break character's glyph.
+std::uint8_t SlotOfGlyph(const CodeGlyphs& glyphs, std::uint32_t glyph) {
+    for (int slot = 0; slot < 256; ++slot)
+        if (glyph != 0 && glyphs[slot] == glyph) return static_cast<std::uint8_t>(slot);
+    return kDefaultBreakChar;
 }
 
 }  // namespace
 
 FreeTypeRenderContext::FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution,
-                                             int emPixels)
-    : file_(file), resolution_(resolution) {
+                                             int emPixels, std::shared_ptr<const Encoding> encoding)
+    : file_(file), resolution_(resolution), encoding_(std::move(encoding)) {
     if (resolution.x <= 0 || resolution.y <= 0)
         throw RastrumError("Invalid device resolution " + std::to_string(resolution.x) + " x " +
                            std::to_string(resolution.y));
@@ -136,22 +135,12 @@ void FreeTypeRenderContext::OpenFace(int faceIndex) {
 }
 
 void FreeTypeRenderContext::SelectCharacterMap() {
-    FT_Face face = face_.get();
-    for (int i = 0; i < face->num_charmaps; ++i) {
-        FT_CharMap map = face->charmaps[i];
-        if (map->platform_id != TT_PLATFORM_MICROSOFT || map->encoding_id != TT_MS_ID_SYMBOL_CS) continue;
-        FT_Set_Charmap(face, map);
-        outlineMetrics_.tmCharSet = kSymbolCharSet;
-        for (int code = 0; code < 256; ++code) glyphs_[code] = FT_Get_Char_Index(face, kSymbolBase + code);
-        return;
-    }
-    outlineMetrics_.tmCharSet = kAnsiCharSet;
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return;  // no Unicode map: every code is empty
-    for (int code = 0; code < 256; ++code) {
-        const std::optional<char32_t> character = DecodeCp1252(static_cast<std::uint8_t>(code));
-        glyphs_[code] = character ? FT_Get_Char_Index(face, *character) : 0;
-    }
+    const FaceCodes codes = LookUpCodes(face_.get(), encoding_.get());
+    outlineMetrics_.tmCharSet = codes.charSet;
+    glyphs_ = codes.glyphs;
 }
+
+bool FreeTypeRenderContext::UnderCodePage() const { return !encoding_ || encoding_->codePage; }
 
 void FreeTypeRenderContext::ReadOutlineMetrics() {
     FT_Face face = face_.get();
@@ -161,13 +150,18 @@ void FreeTypeRenderContext::ReadOutlineMetrics() {
     if (os2 != nullptr && os2->version == 0xFFFF) os2 = nullptr;  // FreeType's mark for "no OS/2 table"
     OutlineMetrics& metrics = outlineMetrics_;
     metrics.otmEMSquare = face->units_per_EM;
-    metrics.tmBreakChar = BreakCharCode(os2, metrics.tmCharSet);
+    if (UnderCodePage()) {
+        metrics.tmBreakChar = CodePageBreakCharCode(os2, metrics.tmCharSet);
+    } else {
+        breakGlyph_ = UnicodeGlyph(face, BreakChar(os2));
+        metrics.tmBreakChar = SlotOfGlyph(glyphs_, breakGlyph_);
+    }
     metrics.otmItalicAngle = post ? ItalicAngleTenths(post->italicAngle) : 0;
     if (hhea) {
         metrics.otmsCharSlopeRise = static_cast<std::uint16_t>(hhea->caret_Slope_Rise);
         metrics.otmsCharSlopeRun = static_cast<std::uint16_t>(hhea->caret_Slope_Run);
     }
-    metrics.cellUnits = CellUnits(os2, hhea, face->units_per_EM);
+    metrics.cellUnits = CellOf(face).cellUnits;
     if (os2 != nullptr && os2->version >= 2 && os2->sxHeight > 0) metrics.sxHeight = static_cast<std::uint16_t>(os2->sxHeight);
 }
 
@@ -278,6 +272,23 @@ void FreeTypeRenderContext::FetchGlyph(std::uint8_t code, std::span<std::uint8_t
         std::memcpy(target, source, rowBytes);
         target[rowBytes - 1] &= lastByteMask;
     }
+}
+
+std::int16_t FreeTypeRenderContext::BreakCharAdvance(std::uint8_t breakCode) {
+    if (UnderCodePage() || glyphs_[breakCode] == breakGlyph_) return RenderContext::BreakCharAdvance(breakCode);
+    if (breakGlyph_ == 0) return 0;
+    loaded_.reset();
+    if (const FT_Error error = FT_Load_Glyph(face_.get(), breakGlyph_, loadFlags_))
+        FailGlyph(breakCode, "Cannot load the break character's glyph for code", error);
+    bool fits = true;
+    const auto advance = Narrow<std::int16_t>(RoundedPixels(face_->glyph->advance.x), fits);
+    if (!fits) throw RasterError("The break character of " + file_ + " is too large at height " + std::to_string(height_));
+    return advance;
+}
+
+std::vector<std::uint8_t> FreeTypeRenderContext::EmptySlots() {
+    if (UnderCodePage()) return {};
+    return rastrum::EmptySlots(*encoding_, glyphs_);
 }
 
 AbcWidths FreeTypeRenderContext::GetCharAbcWidths(std::uint8_t code) {

@@ -1,9 +1,9 @@
 #pragma once
 // A RenderContext on one FreeType face at one size, for one device resolution.
 //
-// Codes: a face with a Microsoft Symbol character map (platform 3, encoding 0) has character set
-// 2 and code c is U+F000 + c in that map; any other face has character set 0 and its codes are
-// code page 1252 bytes looked up in its Unicode map. A code without a glyph is an empty glyph.
+// Codes find their glyphs under the font's encoding as face_codes.h says: by default code page
+// 1252 (or, in a symbol face, U+F000 + code); under another encoding by glyph name. A code
+// without a glyph is an empty glyph.
 // Glyphs are loaded from their outlines: at an em height (the bitmaps) hinted for monochrome
 // output by the face's own TrueType instructions, never the auto-hinter; at a cell height (the
 // metrics, with a square em whatever the device) unhinted. The size query reads the box FreeType
@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding/encoding.h"
+#include "raster/face_codes.h"
 #include "raster/kerning.h"
 #include "raster/render_context.h"
 
@@ -26,7 +28,9 @@ class FreeTypeRenderContext final : public RenderContext {
 public:
     // Opens face `faceIndex` of `file` at an em of `emPixels` pixels; raises RastrumError when the
     // file cannot be read or holds no TrueType face.
-    FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels);
+    // `encoding` nullptr: code page 1252.
+    FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels,
+                          std::shared_ptr<const Encoding> encoding = nullptr);
 
     void SetHeight(int height) override;
     OutlineMetrics GetOutlineMetrics() override;
@@ -36,6 +40,8 @@ public:
     std::size_t CountKerningPairs() override;
     void GetKerningPairs(std::span<KerningPair> pairs) override;
     std::size_t CountDroppedKerningPairs() override;
+    std::int16_t BreakCharAdvance(std::uint8_t breakCode) override;
+    std::vector<std::uint8_t> EmptySlots() override;
 
 private:
     struct LibraryDeleter {
@@ -56,6 +62,7 @@ private:
     void OpenFace(int faceIndex);
     void SelectCharacterMap();
     void ReadOutlineMetrics();
+    bool UnderCodePage() const;
     LoadedGlyph& Load(std::uint8_t code);
     void Render(LoadedGlyph& glyph);
     const ScaledKerningPairs& PixelKerningPairs();
@@ -63,6 +70,8 @@ private:
 
     std::string file_;
     DeviceResolution resolution_;
+    std::shared_ptr<const Encoding> encoding_;
+    std::uint32_t breakGlyph_ = 0;  // under an encoding: the break character's glyph
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
     CodeGlyphs glyphs_{};

@@ -23,14 +23,12 @@
 #include <span>
 #include <vector>
 
+#include "raster/face_codes.h"
 #include "raster/render_context.h"
 
 struct FT_FaceRec_;
 
 namespace rastrum {
-
-// The glyph index of each code of the character set; 0 where the code has no glyph.
-using CodeGlyphs = std::array<std::uint32_t, 256>;
 
 // A kerning amount in font units between two codes, the left one first.
 struct UnitKerningPair {

@@ -1,15 +1,18 @@
 #pragma once
 // The font rasterizer as the conversion sees it: one face at one height on one output device.
-// Codes are bytes 0..255 of the face's own character set. Values and widths mirror the records
-// the conversion relies on (black box, origin, advance; ABC widths; kerning pairs).
+// Codes are bytes 0..255, the slots of the font's encoding (by default the face's own character
+// set). Values and widths mirror the records the conversion relies on (black box, origin,
+// advance; ABC widths; kerning pairs).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/error.h"
+#include "encoding/encoding.h"
 
 namespace rastrum {
 
@@ -97,6 +100,17 @@ public:
     // How many of the face's nonzero pairs at the current height the two calls above leave out:
     // a face with more pairs than the rasterizer keeps loses those of the smallest amounts.
     virtual std::size_t CountDroppedKerningPairs() = 0;
+
+    // The advance in pixels of the face's break character (code `breakCode`, tmBreakChar), which
+    // sets the word space. An encoding without that character in a slot still has the face's.
+    virtual std::int16_t BreakCharAdvance(std::uint8_t breakCode) {
+        GlyphMetrics metrics;
+        QueryGlyph(breakCode, metrics);
+        return metrics.gmCellIncX;
+    }
+
+    // The slots whose glyph the font's encoding names and the face lacks, ascending.
+    virtual std::vector<std::uint8_t> EmptySlots() { return {}; }
 };
 
 // The face the user chose.
@@ -106,6 +120,8 @@ struct SelectedFont {
     int pointSize = 10;
     std::string file;  // when set, the face is this file's face `faceIndex`, found without fontconfig
     int faceIndex = 0;
+    // The glyphs of the font's slots; nullptr: code page 1252, the face's own character set.
+    std::shared_ptr<const Encoding> encoding = nullptr;
 };
 
 inline constexpr const char* kNoFontFaceName = "System";

@@ -99,4 +99,19 @@ SfntExtent CheckSfntExtent(const std::string& path, int faceIndex) {
     return CheckDirectory(file, *directory);
 }
 
+std::optional<std::string> CollectionWithFaceFirst(const std::string& path, int faceIndex) {
+    const std::uint64_t face = static_cast<std::uint32_t>(faceIndex) & 0xFFFF;
+    BigEndianFile file(path);
+    const auto tag = file.Read(0, 4);
+    const auto faceCount = file.Read(8, 4);
+    if (!tag || *tag != kCollectionTag || !faceCount || face >= *faceCount) return std::nullopt;
+    if (file.Size() < kCollectionHeaderSize + 4 * (face + 1)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    std::swap_ranges(bytes.begin() + kCollectionHeaderSize, bytes.begin() + kCollectionHeaderSize + 4,
+                     bytes.begin() + static_cast<std::ptrdiff_t>(kCollectionHeaderSize + 4 * face));
+    return bytes;
+}
+
 }  // namespace rastrum

@@ -9,6 +9,7 @@
 //   directory:   sfntVersion (4: 0x00010000, 'true' or 'OTTO'), numTables (2), searchRange,
 //                entrySelector, rangeShift (2 each), then numTables records of tag, checksum,
 //                offset, length (4 each)
+#include <optional>
 #include <string>
 
 namespace rastrum {
@@ -22,5 +23,11 @@ enum class SfntExtent {
 // The extent of face `faceIndex` (low 16 bits) of `file`. 'hmtx' and 'vmtx' need only start
 // inside the file: FreeType clips them, as other readers do.
 SfntExtent CheckSfntExtent(const std::string& file, int faceIndex);
+
+// The bytes of a collection file with face `faceIndex` (low 16 bits) put in the first place of its
+// offsets, so that a reader that opens a collection's first face opens that one (the tables'
+// offsets count from the file's start, so the face reads as it stands); nothing when the file is
+// no collection holding that face.
+std::optional<std::string> CollectionWithFaceFirst(const std::string& file, int faceIndex);
 
 }  // namespace rastrum

@@ -16,6 +16,7 @@
 #include "raster/face_file.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
+#include "texmf/kpsewhich_finder.h"
 #include "texmf/program_output.h"
 
 namespace rastrum::texmf {
@@ -138,6 +139,19 @@ FontMaker::FontMaker(MessageSink& messages) : messages_(messages) {}
 FontMaker::~FontMaker() = default;
 
 SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
+    SelectedFont font = FaceOf(entry);
+    font.encoding = EncodingOf(entry);
+    return font;
+}
+
+std::shared_ptr<const Encoding> FontMaker::EncodingOf(const FontMapEntry& entry) {
+    if (entry.encoding.empty()) return nullptr;
+    std::shared_ptr<const Encoding>& encoding = encodings_[entry.encoding];
+    if (!encoding) encoding = std::make_shared<const Encoding>(ReadEncodingOfTexInstallation(entry.encoding));
+    return encoding;
+}
+
+SelectedFont FontMaker::FaceOf(const FontMapEntry& entry) {
     SelectedFont font;
     font.pointSize = entry.pointSize;
     font.style = entry.style;

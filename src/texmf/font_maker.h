@@ -4,6 +4,7 @@
 // real name only when complete, so that a reader never sees half a file, also when two
 // processes make the same file at once.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,9 +84,11 @@ public:
     explicit FontMaker(MessageSink& messages);
     ~FontMaker();
 
-    // Raises RastrumError when the face of `entry` is not there, or its size or code table is unusable.
+    // Raises RastrumError when the face of `entry` is not there, or its size, code table or encoding
+    // is unusable.
     void CheckFace(const FontMapEntry& entry);
-    // The face of `entry` as the engine takes it, its file found; raises as CheckFace does.
+    // The face of `entry` as the engine takes it, its file found and its encoding read; raises as
+    // CheckFace does.
     SelectedFont FontOf(const FontMapEntry& entry);
     // Converts the face of `entry`; raises RastrumError when the conversion fails.
     std::unique_ptr<ConvertedFont> Convert(const FontMapEntry& entry, Rendering rendering);
@@ -94,9 +97,14 @@ public:
     std::unique_ptr<ConvertedFont> ConvertAtDpi(const FontMapEntry& entry, int dpi);
 
 private:
+    SelectedFont FaceOf(const FontMapEntry& entry);
+    // Each encoding read once (through kpsewhich); nothing for code page 1252.
+    std::shared_ptr<const Encoding> EncodingOf(const FontMapEntry& entry);
+
     MessagesShownOnce messages_;
     SystemClock clock_;
     std::unique_ptr<const FontCatalog> catalog_;
+    std::map<std::string, std::shared_ptr<const Encoding>> encodings_;
 };
 
 }  // namespace rastrum::texmf

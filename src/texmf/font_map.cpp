@@ -76,6 +76,7 @@ FontMapEntry EntryOfLine(const std::string& line) {
         else if (key == "size") entry.pointSize = Integer(value).value_or(0);
         else if (key == "codetable") entry.codeTable = value;
         else if (key == "ligatures") entry.ligatures = value == "yes";
+        else if (key == "encoding") entry.encoding = value;
         else if (key == "made-by") entry.madeByRastrum = value == kMadeByRastrum;
     }
     return entry;
@@ -102,6 +103,7 @@ std::string FontMapLine(const FontMapEntry& entry) {
     line += " size=" + std::to_string(entry.pointSize);
     line += " codetable=" + Quoted(entry.codeTable);
     line += std::string(" ligatures=") + (entry.ligatures ? "yes" : "no");
+    if (!entry.encoding.empty()) line += " encoding=" + Quoted(entry.encoding);
     if (entry.madeByRastrum) line += std::string(" made-by=") + kMadeByRastrum;
     return line;
 }

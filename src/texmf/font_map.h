@@ -14,6 +14,8 @@
 //   size       the design size in whole points
 //   codetable  the code table file; empty for none
 //   ligatures  yes or no: TeX's ligatures added to the kerning program
+//   encoding   the TeX encoding (T1, a dvips encoding file's name or path); absent for code
+//              page 1252
 //   made-by    "rastrum" when Rastrum made the font; a line without it is never replaced
 // Blank lines and lines beginning with "#" or "%" are comments. Unknown keys are ignored. When the
 // map is rewritten every line stays as it stands except the lines of the fonts being replaced;
@@ -34,6 +36,7 @@ struct FontMapEntry {
     int pointSize = 10;
     std::string codeTable;
     bool ligatures = false;
+    std::string encoding;  // empty: code page 1252
     bool madeByRastrum = false;
 
     bool operator==(const FontMapEntry&) const = default;

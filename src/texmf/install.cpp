@@ -63,6 +63,14 @@ int FaceIndexOfStyle(const std::string& file, const std::string& style) {
     return search.face->index;
 }
 
+// The encoding as the font map keeps it: a path made absolute, so that mktexpk finds it from
+// anywhere; nothing for code page 1252, as before there were encodings.
+std::string EncodingOfEntry(const std::string& encoding) {
+    if (encoding.empty() || encoding == kAnsiEncodingName) return {};
+    if (encoding.find('/') != std::string::npos) return fs::absolute(encoding).lexically_normal().string();
+    return encoding;
+}
+
 FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size) {
     FontMapEntry entry;
     entry.texName = texName;
@@ -76,6 +84,7 @@ FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName,
     entry.pointSize = size;
     if (!options.codeTable.empty()) entry.codeTable = fs::absolute(options.codeTable).lexically_normal().string();
     entry.ligatures = options.ligatures;
+    entry.encoding = EncodingOfEntry(options.encoding);
     entry.madeByRastrum = true;
     return entry;
 }

@@ -22,6 +22,7 @@ struct InstallOptions {
     std::vector<int> magnifications = {1000};
     std::string codeTable;  // empty: none
     bool ligatures = false;
+    std::string encoding;  // empty: ansi
     int threads = 0;  // conversions made side by side; 0: one per core, 1: one after another
 };
 

@@ -1,8 +1,6 @@
 #include "ui/painter_canvas.h"
 
-#include <QFile>
 #include <QFontMetrics>
-#include <QtEndian>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
@@ -10,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "raster/sfnt_directory.h"
 
 namespace rastrum::ui {
 
@@ -24,23 +24,13 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 // their outlines, and put DejaVu Serif's accents above the cell at 96 dpi.
 constexpr QFont::HintingPreference kDrawnHinting = QFont::PreferNoHinting;
 
-// Qt opens the first face of a font file. For a later face of a collection, the collection's
-// header is copied with that face's entry in the first place: the table offsets are from the
-// file's start, so the face reads as it stands.
+// Qt opens the first face of a font file: a later face of a collection is handed over first.
 QRawFont RawFont(const FaceLocation& location, double em) {
     const QString file = QString::fromStdString(location.file);
-    const int face = location.index & 0xFFFF;
-    if (face == 0) return QRawFont(file, em, kDrawnHinting);
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) return {};
-    QByteArray data = input.readAll();
-    constexpr qsizetype kFirstOffset = 12;  // 'ttcf', version, numFonts, then one offset per face
-    if (data.size() < kFirstOffset || !data.startsWith("ttcf") ||
-        qFromBigEndian<quint32>(data.constData() + 8) <= static_cast<quint32>(face) ||
-        data.size() < kFirstOffset + 4 * (face + 1))
-        return {};
-    for (qsizetype byte = 0; byte < 4; ++byte) std::swap(data[kFirstOffset + byte], data[kFirstOffset + 4 * face + byte]);
-    return QRawFont(data, em, kDrawnHinting);
+    if ((location.index & 0xFFFF) == 0) return QRawFont(file, em, kDrawnHinting);
+    const std::optional<std::string> bytes = CollectionWithFaceFirst(location.file, location.index);
+    if (!bytes) return {};
+    return QRawFont(QByteArray::fromStdString(*bytes), em, kDrawnHinting);
 }
 
 std::optional<DrawableFace> LoadFace(const FaceLocation& location, int cellHeight) {

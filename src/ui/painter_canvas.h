@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "glyphtable/canvas.h"
+#include "raster/face_codes.h"
 #include "raster/font_catalog.h"
-#include "ui/face_glyphs.h"
 
 class QPainter;
 

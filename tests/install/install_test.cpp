@@ -62,9 +62,11 @@ TEST_F(InstalledPrefix, DesktopEntryIconAndManPageArePlacedWhereTheDesktopLooksA
     EXPECT_EQ(wellFormed.exitCode, 0) << wellFormed.errors;
     EXPECT_NE(ReadFile(icon).find("<svg"), std::string::npos);
 
-    const ToolRun manual = RunTool("groff", {"-man", "-Tutf8", "-ww", "-z", Installed("share/man/man1/rastrum-cli.1")});
-    EXPECT_EQ(manual.exitCode, 0) << manual.errors;
-    EXPECT_EQ(manual.errors, "");
+    for (const char* page : {"rastrum.1", "rastrum-cli.1"}) {
+        const ToolRun manual = RunTool("groff", {"-man", "-Tutf8", "-ww", "-z", Installed(std::string("share/man/man1/") + page)});
+        EXPECT_EQ(manual.exitCode, 0) << page << manual.errors;
+        EXPECT_EQ(manual.errors, "") << page;
+    }
 }
 
 TEST_F(InstalledPrefix, EveryFileOfTheManualIsInstalledInTheDocumentationFolder) {

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <vector>
 
-#include "raster/code_page.h"
+#include "encoding/code_page.h"
 #include "raster/freetype_rasterizer.h"
 #include "raster_test_fonts.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "raster/code_page.h"
+#include "encoding/code_page.h"
 #include "raster/kerning.h"
 #include "raster_test_fonts.h"
 #include "support/font_tables.h"

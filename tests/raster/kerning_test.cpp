@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "raster/code_page.h"
+#include "encoding/code_page.h"
 #include "raster/gpos_kerning.h"
 #include "raster_test_fonts.h"
 

@@ -26,7 +26,7 @@
 #include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "support/tex_tools.h"
-#include "ui/face_glyphs.h"
+#include "raster/face_codes.h"
 #include "ui_test_support.h"
 
 using namespace rastrum;

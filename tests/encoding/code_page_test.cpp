@@ -1,4 +1,4 @@
-#include "raster/code_page.h"
+#include "encoding/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,31 @@
+#include "encoding/encoding.h"
+
+#include "encoding/code_page.h"
+
+namespace rastrum {
+
+std::optional<char32_t> EncodingSlot::Unicode() const {
+    for (const std::u32string& reading : readings)
+        if (reading.size() == 1) return reading.front();
+    return std::nullopt;
+}
+
+std::vector<int> Encoding::SlotsOf(std::string_view glyphName) const {
+    std::vector<int> found;
+    if (glyphName.empty()) return found;
+    for (int slot = 0; slot < 256; ++slot)
+        if (table[static_cast<std::size_t>(slot)].glyphName == glyphName) found.push_back(slot);
+    return found;
+}
+
+Encoding AnsiEncoding() {
+    Encoding encoding;
+    encoding.name = std::string(kAnsiEncodingName);
+    encoding.codePage = true;
+    for (int code = 0; code < 256; ++code)
+        if (const std::optional<char32_t> character = DecodeCp1252(static_cast<std::uint8_t>(code)))
+            encoding.table[static_cast<std::size_t>(code)].readings = {std::u32string(1, *character)};
+    return encoding;
+}
+
+}  // namespace rastrum

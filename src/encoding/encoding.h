@@ -1,0 +1,42 @@
+#pragma once
+// A TeX encoding: the glyph of each of a font's 256 slots, by glyph name, with what each name
+// stands for in Unicode, and the ligature program the encoding gives its slots.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/glyph_list.h"
+#include "encoding/ligkern.h"
+
+namespace rastrum {
+
+struct EncodingSlot {
+    std::string glyphName;  // empty: the slot holds no glyph (".notdef")
+    GlyphReadings readings;  // what the name stands for; empty where no glyph list knows it
+
+    // The first reading of one code point: the character the face's Unicode map is asked for.
+    std::optional<char32_t> Unicode() const;
+};
+
+struct Encoding {
+    // The vector's own name (ECEncoding), which the fonts give as their coding scheme.
+    std::string name;
+    std::array<EncodingSlot, 256> table;  // by slot
+    LigKernProgram ligKern;
+    // The face's own character set, as fonts have always been made: code page 1252 in a face
+    // with a Unicode map, U+F000 + code in a symbol face. Its slots have no glyph names.
+    bool codePage = false;
+
+    // The slots whose glyph is `glyphName`, ascending.
+    std::vector<int> SlotsOf(std::string_view glyphName) const;
+};
+
+// The name that selects code page 1252, today's layout and the default.
+inline constexpr std::string_view kAnsiEncodingName = "ansi";
+
+// Code page 1252: no glyph names, each slot's character as the code page decodes it.
+Encoding AnsiEncoding();
+
+}  // namespace rastrum

@@ -1,0 +1,22 @@
+#include "texmf/kpsewhich_finder.h"
+
+#include "texmf/program_output.h"
+
+namespace rastrum::texmf {
+
+std::optional<std::string> KpsewhichFinder::Find(const std::string& fileName) {
+    if (fileName.empty() || fileName.front() == '-') return std::nullopt;
+    const std::optional<ProgramOutput> run = RunForOutput({"kpsewhich", {fileName}});
+    if (!run || run->exitStatus != 0) return std::nullopt;
+    std::string path = run->output.substr(0, run->output.find('\n'));
+    while (!path.empty() && path.back() == '\r') path.pop_back();
+    if (path.empty()) return std::nullopt;
+    return path;
+}
+
+Encoding ReadEncodingOfTexInstallation(const std::string& name) {
+    KpsewhichFinder finder;
+    return ReadEncoding(name, finder);
+}
+
+}  // namespace rastrum::texmf

@@ -1,0 +1,21 @@
+#pragma once
+// Finding the TeX installation's files by name through kpsewhich: encoding vectors and the glyph
+// lists that an encoding's names are read through.
+#include <optional>
+#include <string>
+
+#include "encoding/encoding_reader.h"
+
+namespace rastrum::texmf {
+
+class KpsewhichFinder final : public TexFileFinder {
+public:
+    // The path kpsewhich prints for `fileName`; nothing when it finds none, cannot be run, or the
+    // name begins with "-" (kpsewhich would read it as an option).
+    std::optional<std::string> Find(const std::string& fileName) override;
+};
+
+// The encoding `name` names (encoding_reader.h), its files found through kpsewhich.
+Encoding ReadEncodingOfTexInstallation(const std::string& name);
+
+}  // namespace rastrum::texmf

@@ -1,0 +1,95 @@
+// How codes find their glyphs: code page 1252 (or a symbol map) by default, glyph names under an
+// encoding; and a later face of a collection handed over as its first.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <fstream>
+
+#include "raster/face_codes.h"
+#include "raster/sfnt_directory.h"
+#include "support/installed_faces.h"
+#include "support/temp_dir.h"
+#include "support/test_fonts.h"
+
+namespace rastrum {
+namespace {
+
+class OpenFace {
+public:
+    explicit OpenFace(const std::string& file) {
+        FT_Init_FreeType(&library_);
+        if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) face_ = nullptr;
+    }
+    ~OpenFace() {
+        if (face_) FT_Done_Face(face_);
+        FT_Done_FreeType(library_);
+    }
+    FT_Face Face() const { return face_; }
+    std::uint32_t Glyph(char32_t c) const { return UnicodeGlyph(face_, c); }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+TEST(FaceCodes, AnEncodingFindsGlyphsByTheFacesNamesThenByUnicode) {
+    const std::optional<std::string> serif = testing::InstalledFaceFile("DejaVu Serif");
+    if (!serif) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
+    const OpenFace face(*serif);
+    ASSERT_TRUE(face.Face());
+    Encoding encoding;
+    encoding.name = "Test";
+    encoding.table[1] = {"Lslash", {}};  // the face's own name, no reading needed
+    encoding.table[2] = {"mylslash", {U"\u0141"}};  // no such name in the face: its reading
+    encoding.table[3] = {"Delta", {U"\U0010FFFD", U"\u0394"}};  // the first reading the face has
+    encoding.table[4] = {"nosuchglyph", {}};
+    encoding.table[5] = {"Germandbls", {U"SS"}};  // a sequence is no glyph
+    encoding.table[6] = {"nosuchglyph2", {U"\U0010FFFD"}};
+    const FaceCodes codes = LookUpCodes(face.Face(), &encoding);
+    EXPECT_EQ(codes.charSet, kAnsiCharSet);
+    EXPECT_EQ(codes.glyphs[0], 0u);
+    EXPECT_EQ(codes.glyphs[1], face.Glyph(0x141));
+    EXPECT_EQ(codes.glyphs[2], face.Glyph(0x141));
+    EXPECT_NE(codes.glyphs[3], 0u);
+    EXPECT_EQ(codes.glyphs[4], 0u);
+    EXPECT_EQ(codes.glyphs[5], 0u);
+    EXPECT_EQ(EmptySlots(encoding, codes.glyphs), (std::vector<std::uint8_t>{4, 5, 6}));
+
+    // Code page 1252, as always: the euro sign at 0x80, nothing at the undefined 0x81.
+    const Encoding ansiEncoding = AnsiEncoding();
+    for (const Encoding* ansi : {static_cast<const Encoding*>(nullptr), &ansiEncoding}) {
+        const FaceCodes cp1252 = LookUpCodes(face.Face(), ansi);
+        EXPECT_EQ(cp1252.glyphs[0x80], face.Glyph(0x20AC));
+        EXPECT_EQ(cp1252.glyphs[0x81], 0u);
+        EXPECT_EQ(cp1252.glyphs['A'], face.Glyph('A'));
+    }
+}
+
+TEST(FaceCodes, ASymbolFaceKeepsItsCodesUnderCodePage1252) {
+    const OpenFace face(testing::TestFont("RastrumTestSymbol.ttf"));
+    ASSERT_TRUE(face.Face());
+    const FaceCodes codes = LookUpCodes(face.Face(), nullptr);
+    EXPECT_EQ(codes.charSet, kSymbolCharSet);
+    EXPECT_EQ(codes.glyphs['A'], FT_Get_Char_Index(face.Face(), kSymbolBase + 'A'));
+}
+
+TEST(CollectionFaces, ALaterFaceIsHandedOverInTheFirstPlace) {
+    testing::TempDir dir;
+    // 'ttcf', version 1.0, three faces at 0x100, 0x200, 0x300, then filler.
+    std::string collection = std::string("ttcf") + std::string("\0\1\0\0", 4) + std::string("\0\0\0\3", 4) +
+                             std::string("\0\0\1\0\0\0\2\0\0\0\3\0", 12) + std::string(64, 'x');
+    std::ofstream(dir.File("c.ttc"), std::ios::binary) << collection;
+    std::string expected = collection;
+    expected.replace(12, 4, std::string("\0\0\3\0", 4));
+    expected.replace(20, 4, std::string("\0\0\1\0", 4));
+    EXPECT_EQ(CollectionWithFaceFirst(dir.File("c.ttc"), 2), expected);
+    EXPECT_EQ(CollectionWithFaceFirst(dir.File("c.ttc"), 3), std::nullopt);  // no such face
+    std::ofstream(dir.File("single.ttf"), std::ios::binary) << std::string("\0\1\0\0", 4) + std::string(64, 'x');
+    EXPECT_EQ(CollectionWithFaceFirst(dir.File("single.ttf"), 1), std::nullopt);
+    EXPECT_EQ(CollectionWithFaceFirst(dir.File("missing.ttc"), 1), std::nullopt);
+}
+
+}  // namespace
+}  // namespace rastrum
