@@ -10,6 +10,9 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <cstdlib>
 
 #include "support/temp_dir.h"
 #include "ui/font_dialog.h"
@@ -33,6 +36,7 @@ private slots:
     void drawsTheSampleInTheFace();
     void startsFromTheLastChoice();
     void preselectsTheRegularStyle();
+    void aFontInstalledMeanwhileIsOfferedNextTime();
     void drawsEachFaceOfACollection_data();
     void drawsEachFaceOfACollection();
 
@@ -180,6 +184,36 @@ void FontChooserTest::preselectsTheRegularStyle() {
     const auto typed = Dialog();  // a family typed selects its regular style as well
     QTest::keyClicks(typed->FamilyEdit, "rastrum chooser");
     QCOMPARE(typed->StyleList->currentItem()->text(), QString("Regular"));
+}
+
+// A font copied into a font folder while the program runs: the catalog reads the faces anew once
+// fontconfig sees the folder changed, and the faces drawn are looked up again.
+void FontChooserTest::aFontInstalledMeanwhileIsOfferedNextTime() {
+    rastrum::testing::TempDir dir;
+    std::filesystem::create_directories(dir.File("fonts"));
+    const std::string config = dir.File("fonts.conf");
+    rastrum::testing::WriteFile(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                        "<fontconfig>\n  <dir>" + dir.File("fonts") + "</dir>\n  <cachedir>" +
+                                            dir.File("cache") + "</cachedir>\n</fontconfig>\n");
+    const std::string previous = std::getenv("FONTCONFIG_FILE");
+    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    CatalogSource catalog;
+    FaceCache faces(catalog);
+    QVERIFY(catalog.Get()->ListTrueTypeFaces().empty());
+    QVERIFY(!faces.Find("Rastrum Test Box", "Regular", 20));
+    catalog.Refresh();  // nothing changed: the same catalog
+    QCOMPARE(catalog.Generation(), 0);
+
+    // fontconfig compares whole seconds, and takes a time ahead of the clock for a clock fault.
+    QTest::qSleep(1100);
+    std::filesystem::copy_file(RASTRUM_TEST_FONTS "/RastrumTestBox.ttf", dir.File("fonts/RastrumTestBox.ttf"));
+    catalog.Refresh();
+    QCOMPARE(catalog.Generation(), 1);
+    const std::vector<FaceEntry> listed = catalog.Get()->ListTrueTypeFaces();
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed[0].family, std::string("Rastrum Test Box"));
+    QVERIFY(faces.Find("Rastrum Test Box", "Regular", 20));
+    ::setenv("FONTCONFIG_FILE", previous.c_str(), 1);
 }
 
 void FontChooserTest::drawsEachFaceOfACollection_data() {
