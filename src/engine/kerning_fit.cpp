@@ -32,15 +32,15 @@ bool Fits(std::size_t steps, std::size_t amounts) {
     return steps <= kTfmLigKernSteps && amounts <= kTfmKernAmounts && steps + amounts <= kTfmWordsForKerning;
 }
 
-bool FitsAsItIs(const std::vector<PlKernGroup>& program, std::size_t kerns) {
-    return Fits(kerns + LigatureCount(program) + program.size(), std::min(kerns, kTfmKernAmounts + 1));
+bool FitsAsItIs(const std::vector<PlKernGroup>& program, std::size_t kerns, std::size_t boundarySteps) {
+    return Fits(kerns + LigatureCount(program) + program.size() + boundarySteps, std::min(kerns, kTfmKernAmounts + 1));
 }
 
 }  // namespace
 
-std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program) {
+std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program, std::size_t boundarySteps) {
     const std::size_t kerns = KernCount(program);
-    if (FitsAsItIs(program, kerns)) return kerns;
+    if (FitsAsItIs(program, kerns, boundarySteps)) return kerns;
 
     std::vector<KernAt> order;
     order.reserve(kerns);
@@ -55,7 +55,7 @@ std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program) {
     std::set<std::size_t> labels;
     for (std::size_t g = 0; g < program.size(); ++g)
         if (!program[g].ligatures.empty()) labels.insert(g);
-    const std::size_t ligatures = LigatureCount(program);
+    const std::size_t ligatures = LigatureCount(program) + boundarySteps;
     std::set<std::string> amounts;
     std::size_t kept = 0;
     for (const KernAt& at : order) {

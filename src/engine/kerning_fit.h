@@ -22,7 +22,8 @@ inline constexpr std::size_t kTfmKernAmounts = 5000;
 
 // Keeps every ligature and, beside them, the kerns of the largest amounts (by magnitude; of equal
 // ones those first in the program) that fit, in their order, and drops the groups left empty.
-// Ligature steps and their labels count like those of kerns. Returns how many kerns stay.
-std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program);
+// Ligature steps and their labels count like those of kerns, and so do `boundarySteps`, the steps
+// and label of the word boundary's own program, which stay too. Returns how many kerns stay.
+std::size_t FitKerningProgramToTfm(std::vector<PlKernGroup>& program, std::size_t boundarySteps = 0);
 
 }  // namespace rastrum

@@ -157,7 +157,8 @@ void ComputeLigKernProgram(PlFont& font, const JobParameters& job, RenderContext
     if (encoding != nullptr && !encoding->codePage) pairs -= AddEncodingLigKern(font, *encoding, metrics, codes);
     else if (texLigatures && HasTexLigatures(job)) AddLigatures(font, TexLigatureGroups(metrics, codes));
     if (font.kerning != PlKerning::Program) return;
-    const std::size_t kept = FitKerningProgramToTfm(font.ligTable);
+    const std::size_t boundarySteps = font.boundaryLigatures.empty() ? 0 : font.boundaryLigatures.size() + 1;
+    const std::size_t kept = FitKerningProgramToTfm(font.ligTable, boundarySteps);
     if (kept < pairs) messages.Show(KerningCut(pairs - kept, pairs));
 }
 

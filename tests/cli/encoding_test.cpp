@@ -53,6 +53,68 @@ TEST_F(Encodings, T1PutsTheLigaturesOnItsSlotsAndNamesItsEmptySlots) {
     EXPECT_EQ(pl.find("(KRN C 1"), std::string::npos);  // ec.enc removes the kerns of the digits
     // Word spaces are the face's space, though T1 has the visible space in slot 32.
     EXPECT_NEAR(testing::RealAfter(pl, "(FONTDIMEN\n", "(SPACE R "), 651 / 2048.0, 0.001);
+
+    // The face's kerns, found by glyph, sit on the slots: A V as in code page 1252, and the
+    // quotes' kerns on T1's slots of them.
+    ASSERT_EQ(Cli({"convert", serif_, "--name", "dvsansi", "--pltotf"}, dir).exitCode, 0);
+    testing::ExpectGfTypeAccepts(dir.File("dvsansi.gf"));
+    const std::string ansi = testing::TfToPl(dir.File("dvsansi.tfm")).output;
+    const double kern = testing::RealAfter(ansi, "(LABEL C A)\n", "(KRN C V R ");
+    EXPECT_LT(kern, 0);
+    EXPECT_EQ(testing::RealAfter(pl, "(LABEL C A)\n", "(KRN C V R "), kern);
+    EXPECT_EQ(testing::RealAfter(pl, "(LABEL O 20)\n", "(KRN C A R "),
+              testing::RealAfter(ansi, "(LABEL O 223)\n", "(KRN C A R "));
+}
+
+TEST_F(Encodings, ACodeTableMapsTheEncodingsSlots) {
+    testing::TempDir dir;
+    // fi (T1 slot 0x1C) to code 24, the slot of perthousandzero, which the face lacks; the
+    // f-ligature's result follows it.
+    std::ofstream(dir.File("t.ctf")) << "[Encoding]\nc28=24\n";
+    const testing::ToolRun run =
+        Cli({"convert", serif_, "--encoding", "T1", "--codetable", "t.ctf", "--name", "moved", "--pltotf"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("moved.gf"));
+    const std::string pl = testing::TfToPl(dir.File("moved.tfm")).output;
+    EXPECT_NE(pl.find("(CHARACTER O 30\n"), std::string::npos);
+    EXPECT_EQ(pl.find("(CHARACTER O 34\n"), std::string::npos);
+    EXPECT_NE(pl.find("(LIG C i O 30)"), std::string::npos) << pl.substr(0, 2000);
+}
+
+// An encoding file of the ASCII letters, the space and the hyphen in their ASCII slots, with
+// `ligkern` before the vector.
+std::string LetterEncoding(const std::string& ligkern) {
+    std::string text = ligkern + "/Letters [\n";
+    for (int slot = 0; slot < 256; ++slot) {
+        std::string name = ".notdef";
+        if ((slot >= 'A' && slot <= 'Z') || (slot >= 'a' && slot <= 'z')) name = std::string(1, static_cast<char>(slot));
+        if (slot == ' ') name = "space";
+        if (slot == '-') name = "hyphen";
+        text += "/" + name + "\n";
+    }
+    return text + "] def\n";
+}
+
+TEST_F(Encodings, TheEncodingsOwnProgramReachesTheTfmWithItsOperationsBoundaryAndRemovedKerns) {
+    testing::TempDir dir;
+    std::ofstream(dir.File("letters.enc")) << LetterEncoding(
+        "% LIGKERN || = 32 ; || A =: B ; A || =: C ; A B |=:> C ; B C =:| A ; C A |=:|>> B ;\n"
+        "% LIGKERN A {} V ; * {} T ; q r =: nosuchglyph ;\n");
+    const testing::ToolRun run = Cli({"convert", serif_, "--encoding", "./letters.enc", "--name", "letters"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("letters.gf"));
+    const std::string pl = testing::ExpectCompilesToTfm(dir.File("letters.pl"), dir.File("letters.tfm"));
+    EXPECT_NE(pl.find("(CODINGSCHEME LETTERS)"), std::string::npos);
+    EXPECT_NE(pl.find("(BOUNDARYCHAR O 40)"), std::string::npos) << pl.substr(0, 800);
+    for (const char* steps : {"(LABEL BOUNDARYCHAR)\n   (LIG C A C B)\n   (STOP)",
+                              "(LABEL C A)\n   (LIG O 40 C C)\n   (/LIG> C B C C)", "(LIG/ C C C A)", "(/LIG/>> C A C B)"})
+        EXPECT_NE(pl.find(steps), std::string::npos) << steps << "\n" << pl.substr(0, 3000);
+    const std::size_t a = pl.find("(LABEL C A)");
+    const std::string kernsOfA = pl.substr(a, pl.find("(STOP)", a) - a);
+    EXPECT_EQ(kernsOfA.find("(KRN C V"), std::string::npos) << kernsOfA;
+    EXPECT_NE(kernsOfA.find("(KRN C W"), std::string::npos) << kernsOfA;
+    EXPECT_EQ(pl.find("(KRN C T"), std::string::npos);
+    EXPECT_EQ(pl.find("(LABEL C q)"), std::string::npos);  // its result is not in the encoding
 }
 
 TEST_F(Encodings, AnsiAndNoEncodingMakeTheFilesOfBefore) {
@@ -70,6 +132,10 @@ TEST_F(Encodings, AnsiAndNoEncodingMakeTheFilesOfBefore) {
     }
     EXPECT_EQ(plain.specials, ansi.specials);
     EXPECT_NE(FileText(dir.File("plain.pl")).find("(CODINGSCHEME ANSI)"), std::string::npos);
+    for (const char* base : {"plain", "ansi"}) {
+        testing::ExpectGfTypeAccepts(dir.File(std::string(base) + ".gf"));
+        testing::ExpectCompilesToTfm(dir.File(std::string(base) + ".pl"), dir.File(std::string(base) + ".tfm"));
+    }
 }
 
 TEST_F(Encodings, BadEncodingsAreClearErrorsAndWriteNothing) {

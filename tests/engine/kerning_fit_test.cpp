@@ -164,6 +164,23 @@ TEST(KerningFit, TheCutCountsLigaturesAndKeepsThem) {
     }
 }
 
+// The word boundary's own program (an encoding's "|| A =: B") counts like the rest: a program of
+// kerns that fills a TFM file to the last word loses one kern for each of its steps and its label.
+TEST(KerningFit, TheBoundarysProgramCountsToo) {
+    const std::size_t full = 31881;  // as above: all a TFM file holds
+    std::vector<PlKernGroup> program = Program(full, 100);
+    PlFont font = FullFont({});
+    font.boundaryChar = 32;
+    font.boundaryLigatures = {{'A', 'B'}, {'C', 'D', LigatureOp::LigKeepLeft}};
+    EXPECT_EQ(FitKerningProgramToTfm(program, font.boundaryLigatures.size() + 1), full - 3);
+    font.ligTable = program;
+    testing::TempDir dir;
+    WritePlFile(dir.File("boundary.pl"), font);
+    const std::string listing = testing::ExpectCompilesToTfm(dir.File("boundary.pl"), dir.File("boundary.tfm"));
+    EXPECT_NE(listing.find("(BOUNDARYCHAR O 40)"), std::string::npos);
+    EXPECT_NE(listing.find("(LABEL BOUNDARYCHAR)\n   (LIG C A C B)\n   (/LIG C C C D)"), std::string::npos);
+}
+
 TEST(KerningFit, TheJobSaysHowManyPairsItLeftOut) {
     testing::FakeRenderContext context;
     JobParameters job;

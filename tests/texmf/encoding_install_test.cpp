@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 #include "support/listing.h"
 #include "support/recording_sinks.h"
@@ -24,12 +23,7 @@ namespace fs = std::filesystem;
 std::set<int> PkCodes(const fs::path& pk) {
     const testing::ToolRun type = testing::PkType(pk.string());
     EXPECT_EQ(type.exitCode, 0) << pk;
-    std::set<int> codes;
-    std::istringstream listing(type.output);
-    for (std::string line; std::getline(listing, line);)
-        if (const std::size_t at = line.find("Character = "); at != std::string::npos)
-            codes.insert(std::stoi(line.substr(at + 12)));
-    return codes;
+    return testing::NumbersAfter(type.output, "Character = ");
 }
 
 class EncodingInstall : public TreeOfItsOwn {
@@ -43,12 +37,18 @@ protected:
         options.encoding = encoding;
         return options;
     }
+
+    void ExpectReadByTheTexTools() const {
+        EXPECT_FALSE(PkCodes(PkPath(home, "dvst1", 600)).empty());
+        EXPECT_EQ(testing::TfToPl(TfmPath(home, "dvst1").string()).exitCode, 0);
+    }
 };
 
 TEST_F(EncodingInstall, TheFontMapKeepsTheEncodingAndMktexpkAndMktextfmFollowIt) {
     testing::RecordingMessages messages;
     PosixProcessStarter starter;
     Install(Options("T1"), messages, starter);
+    ExpectReadByTheTexTools();
     const std::optional<FontMapEntry> entry = FontMap::Read(FontMapPath(home)).Find("dvst1");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->encoding, "T1");
@@ -75,6 +75,7 @@ TEST_F(EncodingInstall, AnsiAndNoEncodingWriteTheMapLineOfBefore) {
         const std::string map = testing::ReadFile(FontMapPath(home).string());
         EXPECT_EQ(map.find("encoding="), std::string::npos) << encoding;
         EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvst1")->encoding, "");
+        ExpectReadByTheTexTools();
     }
 }
 
@@ -85,6 +86,7 @@ TEST_F(EncodingInstall, AnEncodingFileIsKeptByItsAbsolutePathAndABadOneWritesNot
     fs::copy_file(ec, work / "mine.enc");
     Install(Options((work / ".." / "work" / "mine.enc").string()), messages, starter);
     EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvst1")->encoding, (work / "mine.enc").string());
+    ExpectReadByTheTexTools();
 
     testing::WriteFile((work / "bad.enc").string(), "/Bad [ /a /b ] def\n");
     const std::vector<std::string> before = testing::TreeOf(home);
