@@ -251,7 +251,9 @@ void TForm1::RestoreRememberedFace() {
 void TForm1::ShowOutputFolder() {
     const QString folder =
         outputFolder_.empty() ? "the current folder, " + QDir::currentPath() : QString::fromStdString(outputFolder_);
-    StatusFolder->setText("Output folder: " + folder);
+    // A long path is cut in its middle to the window's width; the tooltip holds it whole.
+    const int room = centralWidget()->width() - Layout96(Layout96::ScreenDensity()).Px(12);
+    StatusFolder->setText(StatusFolder->fontMetrics().elidedText("Output folder: " + folder, Qt::ElideMiddle, room));
     StatusFolder->setToolTip(folder);
     BitBtn1->setToolTip(WithShortcut("Writes the GF and PL files into " + folder, kConvertShortcut));
 }

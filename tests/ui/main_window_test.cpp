@@ -370,7 +370,11 @@ void MainWindowTest::contentsReportsAnOpenerThatFails() {
 // on a 192 dpi screen of its own (see tests/CMakeLists.txt).
 void MainWindowTest::everyTextFitsItsControl() {
     WindowRig rig;
+    // An output folder longer than the status bar: cut in its middle.
+    rastrum::testing::WriteFile(rig.settings.Path(), "[Window]\nOutputFolder=/" + std::string(200, 'f') + "\n");
     TForm1& window = rig.Open();
+    QVERIFY2(window.StatusFolder->text().contains(QChar(0x2026)), qPrintable(window.StatusFolder->text()));
+    QCOMPARE(window.StatusFolder->toolTip(), QString::fromStdString("/" + std::string(200, 'f')));
     window.LabelRes->setText("32767x32767dpi");  // the widest resolution there is
     window.show();
     window.OptDlg->show();
