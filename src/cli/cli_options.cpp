@@ -24,8 +24,6 @@ std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
     return value;
 }
 
-std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, kMinResolution, kMaxResolution); }
-
 // Checks the text before CLI11 converts it, so that the message names the value as typed.
 CLI::Validator WholeNumberIn(int low, int high) {
     const std::string range = RangeText(low, high);
@@ -69,6 +67,8 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
     convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file");
     convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    convert.add_option("--threads", options.threads, "threads that render the glyphs (default 0: as many as pay)")
+        ->check(CLI::Range(0, 1024));
     convert.add_option("--encoding", options.encoding, kEncodingHelp);
 }
 
@@ -116,6 +116,8 @@ ParsedCommandLine Ended(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 }  // namespace
+
+std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, kMinResolution, kMaxResolution); }
 
 std::optional<DeviceResolution> ParseResolution(const std::string& text) {
     const auto cross = text.find_first_of("xX");

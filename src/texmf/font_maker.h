@@ -3,6 +3,7 @@
 // temporary folder, the TeX tools on its GF and PL files, and the result published under its
 // real name only when complete, so that a reader never sees half a file, also when two
 // processes make the same file at once.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 
 namespace rastrum {
 class FontCatalog;
+struct FaceEntry;
 }
 
 namespace rastrum::texmf {
@@ -36,16 +38,19 @@ struct Rendering {
 };
 Rendering RenderingForDpi(int dpi, int pointSize);
 
-// The GF and PL files of one conversion, in a folder of their own that goes with the object.
+// The GF file (in memory) and the PL file (in a folder of its own that goes with the object) of
+// one conversion.
 class ConvertedFont {
 public:
-    ConvertedFont(std::filesystem::path folder, std::string gfPath, std::string plPath, int magnifiedDpi)
-        : folder_(std::move(folder)), gfPath_(std::move(gfPath)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
+    ConvertedFont(std::filesystem::path folder, std::vector<std::uint8_t> gf, std::string plPath, int magnifiedDpi)
+        : folder_(std::move(folder)), gf_(std::move(gf)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
     ~ConvertedFont();
     ConvertedFont(const ConvertedFont&) = delete;
     ConvertedFont& operator=(const ConvertedFont&) = delete;
 
     int MagnifiedDpi() const { return magnifiedDpi_; }
+    // The GF file, which MakePk and InstallPk pack as gftopk packs it.
+    const std::vector<std::uint8_t>& Gf() const { return gf_; }
     // Makes the file in the object's folder; returns its path there.
     std::filesystem::path MakeTfm(ProcessStarter& starter) const;
     std::filesystem::path MakePk() const;
@@ -55,7 +60,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    std::string gfPath_;
+    std::vector<std::uint8_t> gf_;
     std::string plPath_;
     int magnifiedDpi_;
 };
@@ -76,8 +81,9 @@ private:
 // so that no font catalog is asked), by engine objects of its own: FreeType library, engine, GF
 // writer. Calls at once on several threads are safe when `messages` is each call's own and
 // `clock` is safe to share (SystemClock is). Raises RastrumError when the conversion fails.
+// `glyphThreads` renders its glyphs (0: as many as pay).
 std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
-                                           MessageSink& messages, const Clock& clock);
+                                           MessageSink& messages, const Clock& clock, int glyphThreads = 0);
 
 class FontMaker {
 public:
@@ -90,6 +96,9 @@ public:
     // The face of `entry` as the engine takes it, its file found and its encoding read; raises as
     // CheckFace does.
     SelectedFont FontOf(const FontMapEntry& entry);
+    // The face `font` names (a font file or a family, texts as in convert) in `style`; raises
+    // RastrumError when there is none.
+    FaceEntry FindFace(const std::string& font, const std::string& style);
     // Converts the face of `entry`; raises RastrumError when the conversion fails.
     std::unique_ptr<ConvertedFont> Convert(const FontMapEntry& entry, Rendering rendering);
     // Converts at exactly `dpi`: at that device resolution, or where the engine's arithmetic cannot
@@ -97,6 +106,7 @@ public:
     std::unique_ptr<ConvertedFont> ConvertAtDpi(const FontMapEntry& entry, int dpi);
 
 private:
+    const FontCatalog& Catalog();
     SelectedFont FaceOf(const FontMapEntry& entry);
     // Each encoding read once (through kpsewhich); nothing for code page 1252.
     std::shared_ptr<const Encoding> EncodingOf(const FontMapEntry& entry);
