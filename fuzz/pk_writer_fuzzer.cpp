@@ -188,7 +188,7 @@ int RunGftopk(const std::string& gfPath, const std::string& pkPath) {
 // Refusals by limits of ours where gftopk would not give a sound PK file in reasonable time.
 bool OwnLimit(const std::string& error) {
     for (const char* limit : {"too many rows and runs", "too long for a PK file", "is too large", "too far from its origin",
-                              "a negative length"})
+                              "a negative length", "more columns than gftopk counts"})
         if (error.find(limit) != std::string::npos) return true;
     return false;
 }

@@ -24,8 +24,6 @@ std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
     return value;
 }
 
-std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, kMinResolution, kMaxResolution); }
-
 // Checks the text before CLI11 converts it, so that the message names the value as typed.
 CLI::Validator WholeNumberIn(int low, int high) {
     const std::string range = RangeText(low, high);
@@ -116,6 +114,8 @@ ParsedCommandLine Ended(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 }  // namespace
+
+std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, kMinResolution, kMaxResolution); }
 
 std::optional<DeviceResolution> ParseResolution(const std::string& text) {
     const auto cross = text.find_first_of("xX");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "raster/render_context.h"
 #include "texmf/install.h"
@@ -48,6 +49,9 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// A resolution in dots per inch, 1..32767, in decimal digits.
+std::optional<int> ParseDpi(std::string_view text);
 
 // "600" or "360x180": both resolutions 1..32767.
 std::optional<DeviceResolution> ParseResolution(const std::string& text);

@@ -1,11 +1,7 @@
 #include "cli/convert_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "cli/base_name_notice.h"
 #include "cli/command_guard.h"
@@ -14,7 +10,6 @@
 #include "common/error.h"
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
-#include "raster/face_file.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
 #include "settings/device_settings.h"
@@ -36,43 +31,11 @@ std::string PreparedDirectory(std::string directory) {
     return directory;
 }
 
-bool NamesFile(const std::string& font) {
-    return font.find('/') != std::string::npos || std::filesystem::exists(font);
-}
-
-// A font file named on the command line: its first face, or with --style the face of that style
-// (a collection holds several).
-FaceEntry FaceOfFile(const std::string& file, const std::string& style) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored))
-        throw RastrumError("Cannot open font file " + file + ": " + std::strerror(EISDIR));
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not wait
-    if (descriptor < 0) throw RastrumError("Cannot open font file " + file + ": " + std::strerror(errno));
-    ::close(descriptor);
-    const std::optional<FaceEntry> first = DescribeFaceFile(file, 0);
-    if (!first) throw RastrumError("Not a TrueType font: " + file);
-    if (style.empty()) return *first;
-    const FaceFileSearch search = FindFaceOfStyle(file, style);
-    if (search.face) return *search.face;
-    if (search.Capped())
-        throw RastrumError("Style " + style + " not found in the first " + std::to_string(kMaxFacesSearched) +
-                           " of the " + std::to_string(search.faceCount) + " faces of " + file);
-    throw RastrumError("Style " + style + " not found in " + file);
-}
-
-// An installed family, in the style asked for, with the names as fontconfig spells them: they
-// reach the font files (FAMILY, the identifier special, the proposed base name).
-FaceEntry FaceOfFamily(const FontCatalog& catalog, const std::string& family, const std::string& style) {
-    if (std::optional<FaceEntry> face = catalog.FindFaceEntry(family, style)) return *face;
-    if (!style.empty() && catalog.FindFace(family, "")) throw RastrumError("Style " + style + " not found in " + family);
-    throw RastrumError("Font not found: " + family);
-}
-
 // `catalog` is read only when a family is named, and then handed on to the rasterizer.
 SelectedFont ChooseFont(const ConvertOptions& options, std::shared_ptr<const FontCatalog>& catalog) {
     SelectedFont font;
     font.pointSize = options.pointSize;
-    if (NamesFile(options.font)) {
+    if (NamesFontFile(options.font)) {
         const FaceEntry face = FaceOfFile(options.font, options.style);
         font.faceName = face.family;
         font.style = face.style;

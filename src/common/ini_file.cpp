@@ -1,13 +1,8 @@
 #include "common/ini_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
-
 #include "common/ini_integer.h"
 #include "common/output_file.h"
+#include "common/small_file.h"
 #include "common/text.h"
 
 namespace rastrum {
@@ -77,64 +72,22 @@ std::string EncodedValue(std::string_view value) {
     return encoded;
 }
 
-std::string SystemReason(int error) { return std::system_category().message(error); }
-
 std::string TooLargeReason() {
     return "larger than " + std::to_string(kMaxIniFileSize >> 20) + " MiB (" + std::to_string(kMaxIniFileSize) +
            " bytes), the limit of an INI file";
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 // Reads at most kMaxIniFileSize bytes; `failure` tells why nothing was read.
 IniFile::LoadResult ReadIniBytes(const std::string& path, std::string& content, std::string& failure) {
     using LoadResult = IniFile::LoadResult;
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) {
-        failure = SystemReason(errno);
-        return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Unreadable;
+    SmallFile file = ReadSmallFile(path, kMaxIniFileSize);
+    switch (file.result) {
+        case SmallFile::Result::Read: content = std::move(file.content); return LoadResult::Loaded;
+        case SmallFile::Result::Missing: failure = file.failure; return LoadResult::Missing;
+        case SmallFile::Result::Unreadable: failure = file.failure; return LoadResult::Unreadable;
+        case SmallFile::Result::TooLarge: failure = TooLargeReason(); return LoadResult::TooLarge;
     }
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) {
-        failure = SystemReason(errno);
-        return LoadResult::Unreadable;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        failure = S_ISDIR(status.st_mode) ? SystemReason(EISDIR) : "not a regular file";
-        return LoadResult::Unreadable;
-    }
-    if (static_cast<std::uintmax_t>(status.st_size) > kMaxIniFileSize) {
-        failure = TooLargeReason();
-        return LoadResult::TooLarge;
-    }
-    content.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got == 0) return LoadResult::Loaded;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            failure = SystemReason(errno);
-            return LoadResult::Unreadable;
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-        if (content.size() > kMaxIniFileSize) {  // grown since it was measured
-            failure = TooLargeReason();
-            return LoadResult::TooLarge;
-        }
-    }
+    return LoadResult::Unreadable;
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
         messages_.Show(kInvalidFileName);
         return outcome;
     }
-    LoadCodeTable(codeMap_, request.settings.CTfile, messages_);
+    if (request.settings.CTfile.empty() && !request.sayWhenNoCodeTable) codeMap_.SetIdentity();
+    else LoadCodeTable(codeMap_, request.settings.CTfile, messages_);
 
     std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution);
     if (const std::vector<std::uint8_t> empty = context->EmptySlots(); !empty.empty())

@@ -26,6 +26,7 @@ struct ConversionRequest {
     Settings settings;  // the code table and the TeX tools
     std::string outputDirectory;  // where the GF and PL files go; empty: the current directory
     bool ligatures = false;  // TeX's ligatures ("--", "``" ...) added to the kerning program
+    bool sayWhenNoCodeTable = true;  // the window and convert tell that no code table was given
 };
 
 struct ConversionOutcome {

@@ -94,6 +94,9 @@ void ReadBoc(std::uint8_t command, GfInput& input, GfCharacter& character) {
 GfCharacter ReadGfCharacter(std::uint8_t command, GfInput& input, PkOutput& output) {
     GfCharacter character;
     ReadBoc(command, input, character);
+    if (character.maxM - character.minM > kMaxBoxColumnSpan)
+        input.Fail("character " + std::to_string(character.code) + " spans more columns than gftopk counts (min_m " +
+                   std::to_string(character.minM) + ", max_m " + std::to_string(character.maxM) + ")");
     RowListBuilder rows(character, input);
     for (;;) {
         const std::uint8_t next = input.Byte();

@@ -27,6 +27,10 @@ struct GfCharacter {
 // over, so that a few bytes of skip commands cannot claim gigabytes.
 inline constexpr std::size_t kMaxRowListEntries = std::size_t{1} << 25;
 
+// The widest span max_m - min_m of a boc: gftopk counts the box's columns in 32 bits, and on a
+// wider box it crashes or never ends (min_m near -2^31 with max_m at 0 or more).
+inline constexpr std::int64_t kMaxBoxColumnSpan = 0x7FFFFFFE;
+
 // Reads the character whose boc or boc1 `command` has just been read, up to and including its
 // eoc; the specials inside go to `output`.
 GfCharacter ReadGfCharacter(std::uint8_t command, GfInput& input, PkOutput& output);

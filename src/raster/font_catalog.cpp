@@ -1,14 +1,20 @@
 #include "raster/font_catalog.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 
 #include "common/error.h"
+#include "raster/face_file.h"
 #include "raster/render_context.h"
 
 namespace rastrum {
@@ -216,6 +222,50 @@ std::vector<FaceEntry> FontCatalog::ListTrueTypeFaces() const {
         return std::tie(a.family, a.style, a.file, a.index) < std::tie(b.family, b.style, b.file, b.index);
     });
     return entries;
+}
+
+namespace {
+
+// A file that can be opened (without waiting: a pipe does not) and is no folder.
+void CheckFontFileOpens(const std::string& file) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored))
+        throw RastrumError("Cannot open font file " + file + ": " + std::strerror(EISDIR));
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) throw RastrumError("Cannot open font file " + file + ": " + std::strerror(errno));
+    ::close(descriptor);
+}
+
+}  // namespace
+
+bool NamesFontFile(const std::string& font) {
+    std::error_code ignored;
+    return font.find('/') != std::string::npos || std::filesystem::exists(font, ignored);
+}
+
+FaceEntry FaceOfFile(const std::string& file, const std::string& style) {
+    CheckFontFileOpens(file);
+    const std::optional<FaceEntry> first = DescribeFaceFile(file, 0);
+    if (!first) throw RastrumError("Not a TrueType font: " + file);
+    if (style.empty()) return *first;
+    const FaceFileSearch search = FindFaceOfStyle(file, style);
+    if (search.face) return *search.face;
+    if (search.Capped())
+        throw RastrumError("Style " + style + " not found in the first " + std::to_string(kMaxFacesSearched) +
+                           " of the " + std::to_string(search.faceCount) + " faces of " + file);
+    throw RastrumError("Style " + style + " not found in " + file);
+}
+
+FaceEntry FaceOfFileAt(const std::string& file, int index) {
+    CheckFontFileOpens(file);
+    if (std::optional<FaceEntry> face = DescribeFaceFile(file, index)) return *face;
+    throw RastrumError("No TrueType face " + std::to_string(index) + " in " + file);
+}
+
+FaceEntry FaceOfFamily(const FontCatalog& catalog, const std::string& family, const std::string& style) {
+    if (std::optional<FaceEntry> face = catalog.FindFaceEntry(family, style)) return *face;
+    if (!style.empty() && catalog.FindFace(family, "")) throw RastrumError("Style " + style + " not found in " + family);
+    throw RastrumError("Font not found: " + family);
 }
 
 }  // namespace rastrum

@@ -54,4 +54,17 @@ private:
     _FcConfig* config_;
 };
 
+// The face a command or a font map names, for convert, install and the fonts made on demand alike;
+// each raises RastrumError, with the same words for all of them, when there is no such face.
+//
+// Whether `font` names a font file (it holds a "/" or a file of that name exists) rather than a family.
+bool NamesFontFile(const std::string& font);
+// The first TrueType face of a font file, or the face of `style` among its first kMaxFacesSearched.
+FaceEntry FaceOfFile(const std::string& file, const std::string& style);
+// Face `index` of a font file.
+FaceEntry FaceOfFileAt(const std::string& file, int index);
+// An installed family in `style` (empty: its regular face), with family and style as fontconfig
+// spells them: "dejavu serif" gives "DejaVu Serif".
+FaceEntry FaceOfFamily(const FontCatalog& catalog, const std::string& family, const std::string& style);
+
 }  // namespace rastrum

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include "common/clock.h"
@@ -16,8 +17,8 @@
 #include "raster/face_file.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
+#include "codetable/code_table.h"
 #include "texmf/kpsewhich_finder.h"
-#include "texmf/program_output.h"
 
 namespace rastrum::texmf {
 
@@ -49,12 +50,27 @@ private:
     fs::path folder_;
 };
 
+// A code table that cannot be loaded ends the font: the TFM made at install time follows the
+// table, so bitmaps in the codes of none would not match it.
 void CheckSizeAndCodeTable(const FontMapEntry& entry) {
     if (entry.pointSize < 1 || entry.pointSize > kMaxPointSize)
         throw RastrumError("The size of the TeX font " + entry.texName + " is not a size in points");
-    if (!entry.codeTable.empty() && !fs::is_regular_file(entry.codeTable))
-        throw RastrumError("The code table " + entry.codeTable + " of the TeX font " + entry.texName + " is missing");
+    if (!entry.codeTable.empty()) CheckCodeTableReadable(entry.codeTable);
 }
+
+// The last lines of a tool's output, joined for the one line of its failure's detail.
+std::string LastLines(const std::string& output, std::size_t count) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    std::string joined;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        joined += (joined.empty() ? "" : " / ") + lines[i];
+    return joined;
+}
+
+std::string JoinedDetail(const std::string& a, const std::string& b) { return a.empty() ? b : a + "; " + b; }
 
 // The engine keeps the em's height, size x resolution / 72.27, in 16 bits: a product within them
 // always fits.
@@ -63,9 +79,12 @@ bool Fits(int dpi, int pointSize) { return IsResolution(dpi) && pointSize * dpi 
 }  // namespace
 
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
-    const std::optional<int> status = RunAndWait(starter, {"pltotf", {plPath, tfmPath}});
-    if (!status) throw RastrumError("Unable to launch pltotf");
-    if (*status != 0) throw RastrumError("pltotf failed with exit status " + std::to_string(*status), plPath);
+    // What pltotf says (its rounding notes) is read, and shown only when it fails.
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"pltotf", {plPath, tfmPath}}, OutputStreams::OutputAndErrors);
+    if (!run) throw RastrumError("Unable to launch pltotf");
+    if (run->exitStatus != 0)
+        throw RastrumError("pltotf failed with exit status " + std::to_string(run->exitStatus),
+                           plPath + (run->output.empty() ? "" : ": " + LastLines(run->output, 5)));
 }
 
 void PublishFile(const fs::path& from, const fs::path& to) {
@@ -152,32 +171,30 @@ std::shared_ptr<const Encoding> FontMaker::EncodingOf(const FontMapEntry& entry)
 }
 
 SelectedFont FontMaker::FaceOf(const FontMapEntry& entry) {
-    SelectedFont font;
-    font.pointSize = entry.pointSize;
-    font.style = entry.style;
-    if (!entry.file.empty()) {
-        const std::optional<FaceEntry> face = DescribeFaceFile(entry.file, entry.faceIndex);
-        if (!face)
-            throw RastrumError("The font file " + entry.file + " of the TeX font " + entry.texName +
-                               " is missing or holds no TrueType face " + std::to_string(entry.faceIndex));
-        font.faceName = face->family;
-        font.style = face->style;
-        font.file = entry.file;
-        font.faceIndex = entry.faceIndex;
+    if (entry.file.empty() && entry.family.empty())
+        throw RastrumError("The font map's line of the TeX font " + entry.texName + " names no face");
+    try {
+        const FaceEntry face = entry.file.empty() ? FaceOfFamily(Catalog(), entry.family, entry.style)
+                                                  : FaceOfFileAt(entry.file, entry.faceIndex);
+        SelectedFont font;
+        font.pointSize = entry.pointSize;
+        font.faceName = face.family;
+        font.style = entry.file.empty() ? entry.style : face.style;
+        font.file = face.file;
+        font.faceIndex = face.index;
         return font;
+    } catch (const RastrumError& error) {
+        throw RastrumError(error.what(), JoinedDetail(error.Detail(), "the TeX font " + entry.texName));
     }
-    if (entry.family.empty()) throw RastrumError("The font map's line of the TeX font " + entry.texName + " names no face");
+}
+
+FaceEntry FontMaker::FindFace(const std::string& font, const std::string& style) {
+    return NamesFontFile(font) ? FaceOfFile(font, style) : FaceOfFamily(Catalog(), font, style);
+}
+
+const FontCatalog& FontMaker::Catalog() {
     if (!catalog_) catalog_ = std::make_unique<const FontCatalog>();
-    const std::optional<FaceLocation> face = catalog_->FindFace(entry.family, entry.style);
-    if (!face) {
-        const std::string style = entry.style.empty() ? "" : " in the style " + entry.style;
-        throw RastrumError("The face " + entry.family + style + " of the TeX font " + entry.texName +
-                           " is not installed");
-    }
-    font.faceName = entry.family;  // as the user named it: it goes into the font's header
-    font.file = face->file;
-    font.faceIndex = face->index;
-    return font;
+    return *catalog_;
 }
 
 void FontMaker::CheckFace(const FontMapEntry& entry) {
@@ -201,6 +218,7 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
     request.settings.CTfile = entry.codeTable;
     request.outputDirectory = folder.Path().string();
     request.ligatures = entry.ligatures;
+    request.sayWhenNoCodeTable = false;  // a TeX font without one is the usual case
 
     FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;

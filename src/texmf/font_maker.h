@@ -17,6 +17,7 @@
 
 namespace rastrum {
 class FontCatalog;
+struct FaceEntry;
 }
 
 namespace rastrum::texmf {
@@ -90,6 +91,9 @@ public:
     // The face of `entry` as the engine takes it, its file found and its encoding read; raises as
     // CheckFace does.
     SelectedFont FontOf(const FontMapEntry& entry);
+    // The face `font` names (a font file or a family, texts as in convert) in `style`; raises
+    // RastrumError when there is none.
+    FaceEntry FindFace(const std::string& font, const std::string& style);
     // Converts the face of `entry`; raises RastrumError when the conversion fails.
     std::unique_ptr<ConvertedFont> Convert(const FontMapEntry& entry, Rendering rendering);
     // Converts at exactly `dpi`: at that device resolution, or where the engine's arithmetic cannot
@@ -97,6 +101,7 @@ public:
     std::unique_ptr<ConvertedFont> ConvertAtDpi(const FontMapEntry& entry, int dpi);
 
 private:
+    const FontCatalog& Catalog();
     SelectedFont FaceOf(const FontMapEntry& entry);
     // Each encoding read once (through kpsewhich); nothing for code page 1252.
     std::shared_ptr<const Encoding> EncodingOf(const FontMapEntry& entry);

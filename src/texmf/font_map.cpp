@@ -1,13 +1,11 @@
 #include "texmf/font_map.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "common/error.h"
 #include "common/output_file.h"
+#include "common/small_file.h"
 
 namespace rastrum::texmf {
 
@@ -53,14 +51,22 @@ bool IsComment(const std::string& line) {
     return first == std::string::npos || line[first] == '#' || line[first] == '%';
 }
 
-std::optional<int> Integer(const std::string& text) {
+// A whole number 0..INT_MAX written in decimal digits alone.
+std::optional<int> Count(const std::string& text) {
     int value = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-FontMapEntry EntryOfLine(const std::string& line) {
+// Sets `value` from `text`, or says why it cannot.
+void ReadCount(const std::string& key, const std::string& text, int& value, std::string& fault) {
+    if (const std::optional<int> count = Count(text)) value = *count;
+    else if (fault.empty()) fault = key + "=" + text + " is not a whole number from 0 to 2147483647";
+}
+
+FontMapEntry EntryOfLine(const std::string& line, std::string& fault) {
     const std::vector<std::string> words = Words(line);
     FontMapEntry entry;
     entry.texName = words.front();
@@ -71,9 +77,9 @@ FontMapEntry EntryOfLine(const std::string& line) {
         const std::string value = words[i].substr(equals + 1);
         if (key == "family") entry.family = value;
         else if (key == "file") entry.file = value;
-        else if (key == "index") entry.faceIndex = Integer(value).value_or(0);
+        else if (key == "index") ReadCount(key, value, entry.faceIndex, fault);
         else if (key == "style") entry.style = value;
-        else if (key == "size") entry.pointSize = Integer(value).value_or(0);
+        else if (key == "size") ReadCount(key, value, entry.pointSize, fault);
         else if (key == "codetable") entry.codeTable = value;
         else if (key == "ligatures") entry.ligatures = value == "yes";
         else if (key == "encoding") entry.encoding = value;
@@ -108,36 +114,45 @@ std::string FontMapLine(const FontMapEntry& entry) {
     return line;
 }
 
-FontMap FontMap::Parse(const std::string& text) {
+FontMap FontMap::Parse(const std::string& text, const std::string& source) {
     FontMap map;
     std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line)) {
-        Line kept{line, std::nullopt};
-        if (!IsComment(line)) kept.entry = EntryOfLine(line);
+    for (int number = 1; std::getline(lines, line); ++number) {
+        Line kept{line, std::nullopt, {}};
+        if (!IsComment(line)) {
+            std::string fault;
+            kept.entry = EntryOfLine(line, fault);
+            if (!fault.empty()) kept.fault = source + ", line " + std::to_string(number) + ": " + fault;
+        }
         map.lines_.push_back(std::move(kept));
     }
     return map;
 }
 
 FontMap FontMap::Read(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return Parse(kHeader);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) throw RastrumError("Cannot read the font map " + path.string() + ": " + std::strerror(errno));
-    return Parse(text.str());
+    const std::string name = "the font map " + path.string();
+    SmallFile file = ReadSmallFile(path.string(), kMaxFontMapBytes);
+    switch (file.result) {
+        case SmallFile::Result::Read: return Parse(file.content, name);
+        case SmallFile::Result::Missing: return Parse(kHeader);  // no map there yet
+        case SmallFile::Result::Unreadable: throw RastrumError("Cannot read " + name + ": " + file.failure);
+        case SmallFile::Result::TooLarge: break;
+    }
+    throw RastrumError("Cannot read " + name + ": it is larger than " + std::to_string(kMaxFontMapBytes >> 20) + " MiB");
 }
 
 std::optional<FontMapEntry> FontMap::Find(const std::string& texName) const {
-    for (const Line& line : lines_)
-        if (line.entry && line.entry->texName == texName) return line.entry;
+    for (const Line& line : lines_) {
+        if (!line.entry || line.entry->texName != texName) continue;
+        if (!line.fault.empty()) throw RastrumError("The line of the TeX font " + texName + " is not usable: " + line.fault);
+        return line.entry;
+    }
     return std::nullopt;
 }
 
 void FontMap::Put(const FontMapEntry& entry) {
-    Line replacement{FontMapLine(entry), entry};
+    Line replacement{FontMapLine(entry), entry, {}};
     bool placed = false;
     std::vector<Line> kept;
     for (Line& line : lines_) {

@@ -17,9 +17,11 @@
 //   encoding   the TeX encoding (T1, a dvips encoding file's name or path); absent for code
 //              page 1252
 //   made-by    "rastrum" when Rastrum made the font; a line without it is never replaced
-// Blank lines and lines beginning with "#" or "%" are comments. Unknown keys are ignored. When the
-// map is rewritten every line stays as it stands except the lines of the fonts being replaced;
+// Blank lines and lines beginning with "#" or "%" are comments. Unknown keys are ignored; an index
+// or size that is not a whole number in range makes its line unusable, and asking for that font
+// raises an error that names the line. When the map is rewritten every line stays as it stands except the lines of the fonts being replaced;
 // the new map replaces the old one whole, by a rename.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,14 +44,21 @@ struct FontMapEntry {
     bool operator==(const FontMapEntry&) const = default;
 };
 
+// The largest map read: some 50,000 fonts, far beyond any tree's, and little to read for each font
+// made on demand.
+inline constexpr std::size_t kMaxFontMapBytes = 4u << 20;
+
 class FontMap {
 public:
-    // Reads the map leniently; a missing file is an empty map. Raises RastrumError when the file
-    // exists and cannot be read.
+    // Reads the map; a missing file is an empty map. Raises RastrumError when the file exists and
+    // cannot be read, is not a regular file (a FIFO, a device: nothing waits for a writer) or is
+    // larger than kMaxFontMapBytes.
     static FontMap Read(const std::filesystem::path& path);
-    static FontMap Parse(const std::string& text);
+    // `source` names the map in messages.
+    static FontMap Parse(const std::string& text, const std::string& source = "the font map");
 
-    // The first line of `texName`, read as well as it can be; nothing when there is none.
+    // The first line of `texName`; nothing when there is none. Raises RastrumError, naming the
+    // line, when that line holds a value that is not usable.
     std::optional<FontMapEntry> Find(const std::string& texName) const;
 
     // Puts `entry` in place of the lines of its TeX name, or adds it at the end.
@@ -63,6 +72,7 @@ private:
     struct Line {
         std::string text;
         std::optional<FontMapEntry> entry;  // nothing for a comment
+        std::string fault;  // why the entry is not usable; empty when it is
     };
     std::vector<Line> lines_;
 };

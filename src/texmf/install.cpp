@@ -16,10 +16,9 @@
 #include "common/error.h"
 #include "common/limits.h"
 #include "encoding/encoding_reader.h"
-#include "raster/face_file.h"
+#include "raster/font_catalog.h"
 #include "texmf/font_maker.h"
 #include "texmf/font_map.h"
-#include "texmf/program_output.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
 
@@ -52,18 +51,6 @@ void MakeFolder(const fs::path& folder) {
     if (error) throw RastrumError("Cannot write to the TEXMF tree: cannot create " + folder.string() + ": " + error.message());
 }
 
-bool NamesFile(const std::string& font) {
-    std::error_code ignored;
-    return font.find('/') != std::string::npos || fs::exists(font, ignored);
-}
-
-int FaceIndexOfStyle(const std::string& file, const std::string& style) {
-    if (style.empty()) return 0;
-    const FaceFileSearch search = FindFaceOfStyle(file, style);
-    if (!search.face) throw RastrumError("Style " + style + " not found in " + file);
-    return search.face->index;
-}
-
 // The encoding as the font map keeps it: a file named by path, or found in the current folder
 // (where kpsewhich looks first), by its absolute path, so that mktexpk finds it from anywhere;
 // nothing for code page 1252, as before there were encodings.
@@ -76,15 +63,17 @@ std::string EncodingOfEntry(const std::string& encoding) {
     return encoding;
 }
 
-FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size) {
+// The face as the font maker finds it: a family spelled as fontconfig spells it.
+FontMapEntry EntryFor(const InstallOptions& options, const std::string& texName, int size, FontMaker& maker) {
     FontMapEntry entry;
     entry.texName = texName;
-    if (NamesFile(options.font)) {
+    const FaceEntry face = maker.FindFace(options.font, options.style);
+    if (NamesFontFile(options.font)) {
         entry.file = fs::absolute(options.font).lexically_normal().string();
-        entry.faceIndex = FaceIndexOfStyle(entry.file, options.style);
+        entry.faceIndex = face.index;
     } else {
-        entry.family = options.font;
-        entry.style = options.style;
+        entry.family = face.family;
+        entry.style = options.style.empty() ? std::string() : face.style;
     }
     entry.pointSize = size;
     if (!options.codeTable.empty()) entry.codeTable = fs::absolute(options.codeTable).lexically_normal().string();
@@ -106,10 +95,10 @@ void CheckNumbers(const InstallOptions& options) {
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for
 // all: kpsewhich prints a line for each file it finds.
-std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames) {
+std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, ProcessStarter& starter) {
     ToolCommand command{"kpsewhich", {"-no-mktex=tfm"}};
     for (const std::string& name : texNames) command.arguments.push_back(name + ".tfm");
-    const std::optional<ProgramOutput> run = RunForOutput(command);
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
     std::map<std::string, fs::path> found;
     if (!run) return found;
     std::istringstream lines(run->output);
@@ -162,11 +151,11 @@ void RemoveOtherResolutions(const fs::path& tree, const std::string& texName, co
 void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
     std::error_code ignored;
     if (!fs::exists(tree / "ls-R", ignored)) return;
-    const std::optional<int> status = RunAndWait(starter, {"mktexlsr", {tree.string()}});
-    if (status == 0) return;
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"mktexlsr", {tree.string()}}, OutputStreams::OutputAndErrors);
+    if (run && run->exitStatus == 0) return;
     messages.Show({"mktexlsr failed on " + tree.string() + "; kpathsea may not find the new files until it runs",
                    kWarningTitle, MessageIcon::Warning,
-                   status ? "exit status " + std::to_string(*status) : "Unable to launch mktexlsr"});
+                   run ? "exit status " + std::to_string(run->exitStatus) : "Unable to launch mktexlsr"});
 }
 
 // One conversion of the batch: a size at a magnification; the first of each size makes the TFM
@@ -269,20 +258,18 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     CheckNumbers(options);
     const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
     if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
-    if (!options.codeTable.empty() && !fs::is_regular_file(options.codeTable))
-        throw RastrumError("Cannot read the code table " + options.codeTable);
     const fs::path tree = fs::absolute(options.texmf).lexically_normal();
 
     FontMaker maker(messages);
     std::vector<FontMapEntry> entries;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        entries.push_back(EntryFor(options, names[i], options.sizes[i]));
+        entries.push_back(EntryFor(options, names[i], options.sizes[i], maker));
         FontMapLine(entries.back());  // a value the font map cannot hold is refused before any file is made
         maker.CheckFace(entries.back());
     }
 
     const fs::path mapPath = FontMapPath(tree);
-    const std::map<std::string, fs::path> elsewhere = TfmsFoundByKpathsea(names);
+    const std::map<std::string, fs::path> elsewhere = TfmsFoundByKpathsea(names, starter);
     const FontMap mapBefore = FontMap::Read(mapPath);
     for (const std::string& name : names) CheckReplaceable(mapBefore, tree, name, elsewhere);  // before any folder is made
     MakeFolder(mapPath.parent_path());

@@ -1,12 +1,13 @@
 #include "texmf/kpsewhich_finder.h"
 
-#include "texmf/program_output.h"
+#include "postprocess/process_starter.h"
 
 namespace rastrum::texmf {
 
 std::optional<std::string> KpsewhichFinder::Find(const std::string& fileName) {
     if (fileName.empty() || fileName.front() == '-') return std::nullopt;
-    const std::optional<ProgramOutput> run = RunForOutput({"kpsewhich", {fileName}});
+    PosixProcessStarter starter;
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"kpsewhich", {fileName}}, OutputStreams::Output);
     if (!run || run->exitStatus != 0) return std::nullopt;
     std::string path = run->output.substr(0, run->output.find('\n'));
     while (!path.empty() && path.back() == '\r') path.pop_back();

@@ -1,22 +1,18 @@
 #include "texmf/mktex.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
-#include <optional>
 #include <sstream>
 
 #include "common/error.h"
-#include "common/limits.h"
-#include "postprocess/process_starter.h"
 #include "texmf/font_maker.h"
-#include "texmf/font_map.h"
-#include "texmf/program_output.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
 
@@ -26,125 +22,76 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct MakeTexArguments {
-    std::optional<std::string> dpi;
-    std::optional<std::string> destdir;
-    std::string name;
-    std::optional<int> redirect;  // the file descriptor of ">&FD"
-    bool forTexOnly = false;  // --help, --version or what Rastrum does not know: TeX's own program answers
-};
+// Any resolution gives the same TFM file: its numbers are in units of the design size.
+constexpr int kTfmResolution = 600;
 
-std::optional<int> RedirectDescriptor(const std::string& text) {
-    if (text.size() < 3 || text.compare(0, 2, ">&") != 0) return std::nullopt;
-    int descriptor = 0;
-    for (std::size_t i = 2; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9' || descriptor > 1000) return std::nullopt;
-        descriptor = descriptor * 10 + (text[i] - '0');
-    }
-    return descriptor;
-}
-
-MakeTexArguments ParseArguments(const std::vector<std::string>& arguments) {
-    static const std::vector<std::string> kValued = {"dpi", "bdpi", "mag", "mfmode", "destdir"};
-    MakeTexArguments parsed;
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument.size() < 2 || argument[0] != '-') {
-            positional.push_back(argument);
-            continue;
-        }
-        std::string key = argument.substr(argument.compare(0, 2, "--") == 0 ? 2 : 1);
-        std::optional<std::string> value;
-        if (const std::size_t equals = key.find('='); equals != std::string::npos) {
-            value = key.substr(equals + 1);
-            key.resize(equals);
-        }
-        if (std::find(kValued.begin(), kValued.end(), key) == kValued.end()) {
-            parsed.forTexOnly = true;
-            continue;
-        }
-        if (!value) {
-            if (i + 1 == arguments.size()) {
-                parsed.forTexOnly = true;
-                continue;
-            }
-            value = arguments[++i];
-        }
-        if (key == "dpi") parsed.dpi = value;
-        if (key == "destdir") parsed.destdir = value;
-    }
-    if (positional.empty() || positional.size() > 2) parsed.forTexOnly = true;
-    else parsed.name = positional[0];
-    if (positional.size() == 2) {
-        parsed.redirect = RedirectDescriptor(positional[1]);
-        if (!parsed.redirect) parsed.forTexOnly = true;
-    }
-    return parsed;
-}
-
-struct MapFont {
-    FontMapEntry entry;
-    fs::path tree;
-};
+constexpr const char* kFileDatabaseMagic = "% ls-R -- filename database for kpathsea; do not change this line.";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-// The first font map kpathsea finds that lists `name`, in kpathsea's order.
-std::optional<MapFont> FindInFontMaps(const std::string& name) {
-    const std::optional<ProgramOutput> run = RunForOutput({"kpsewhich", {"-all", "rastrum.map"}});
-    if (!run || run->exitStatus != 0) return std::nullopt;
-    for (const std::string& mapPath : Lines(run->output)) {
-        const std::optional<fs::path> tree = TreeOfFontMap(mapPath);
-        if (!tree) continue;
-        try {
-            if (std::optional<FontMapEntry> entry = FontMap::Read(mapPath).Find(name)) return MapFont{*entry, *tree};
-        } catch (const RastrumError&) {
-            continue;  // an unreadable map lists nothing
-        }
-    }
-    return std::nullopt;
+// The value of "NAME=value" in `line`; nothing when the line is not of NAME or kpathsea left the
+// variable unexpanded (not set).
+std::optional<std::string> ValueOf(const std::string& line, const std::string& name) {
+    if (line.compare(0, name.size() + 1, name + "=") != 0) return std::nullopt;
+    std::string value = line.substr(name.size() + 1);
+    if (value.empty() || value.front() == '$') return std::nullopt;
+    return value;
 }
 
-bool IsWrapper(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char head[512] = {};
-    in.read(head, sizeof head - 1);
-    return std::string(head, static_cast<std::size_t>(in.gcount())).find(kWrapperMark) != std::string::npos;
+int MaxPixelsPerEm(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1)
+        throw RastrumError(std::string(kMaxPixelsPerEmVariable) + "=" + text + " is not a whole number of pixels per em");
+    return value;
 }
 
-int HandOver(const std::string& program, const std::vector<std::string>& arguments, MessageSink& messages,
-             std::ostream& out) {
-    const char* path = std::getenv("PATH");
-    const std::string searchPath = SearchPathWithoutWrappers(path ? path : "", program);
-    ::setenv("PATH", searchPath.c_str(), 1);  // nor do the programs TeX's own one starts meet a wrapper
-    out.flush();
-    std::fflush(stdout);
-    PosixProcessStarter starter(searchPath);
-    const std::optional<int> status = RunAndWait(starter, {program, arguments});
-    if (!status) {
-        messages.Show({"TeX's own " + program + " is not on PATH", program, MessageIcon::Stop});
-        return 1;
-    }
-    return *status < 0 ? 1 : *status;
+double PixelsPerEm(int pointSize, int dpi) { return pointSize * static_cast<double>(dpi) / 72.27; }
+
+void CheckPixelsPerEm(const MapFont& font, int dpi, int cap) {
+    const double pixels = PixelsPerEm(font.entry.pointSize, dpi);
+    if (pixels <= cap) return;
+    throw RastrumError("The TeX font " + font.entry.texName + " at " + std::to_string(dpi) + " dpi would be " +
+                       std::to_string(static_cast<long>(std::lround(pixels))) + " pixels per em, more than the " +
+                       std::to_string(cap) + " that mktexpk makes (" + kMaxPixelsPerEmVariable + ")");
 }
 
-int Dpi(const std::optional<std::string>& text) {
-    if (!text) throw RastrumError("The resolution is missing (--dpi)");
-    int dpi = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9' || dpi > kMaxResolution) throw RastrumError("The resolution " + *text + " is not a number of dots per inch");
-        dpi = dpi * 10 + (c - '0');
+// Whether this user can make `folder`: the nearest folder of its path that exists is writable.
+bool CanMake(const fs::path& folder) {
+    fs::path at = folder;
+    std::error_code error;
+    while (!fs::exists(at, error)) {
+        if (at.empty() || at == at.parent_path()) return false;
+        at = at.parent_path();
     }
-    if (text->empty()) throw RastrumError("The resolution " + *text + " is not a number of dots per inch");
-    if (const auto problem = ResolutionProblem(dpi)) throw RastrumError(*problem);
-    return dpi;
+    return fs::is_directory(at, error) && ::access(at.c_str(), W_OK | X_OK) == 0;
+}
+
+// Where a file made on demand goes: in `tree` (its path there `inTree`) when this user can write
+// it, else at the same place in TEXMFVAR, else in VARTEXFONTS (`inVarFonts`: its path there).
+struct Placement {
+    fs::path file;
+    fs::path tree;  // the tree whose ls-R lists it
+};
+
+template <typename InTree, typename InVarFonts>
+Placement PlaceFor(const MapFont& font, const OnDemandSetup& setup, InTree inTree, InVarFonts inVarFonts) {
+    std::vector<Placement> choices{{inTree(font.tree), font.tree}};
+    if (!setup.texmfVar.empty()) choices.push_back({inTree(setup.texmfVar), setup.texmfVar});
+    if (!setup.varTexFonts.empty()) choices.push_back({inVarFonts(setup.varTexFonts), setup.varTexFonts});
+    for (const Placement& choice : choices) {
+        std::error_code ignored;
+        if (fs::exists(choice.file, ignored) || CanMake(choice.file.parent_path())) return choice;
+    }
+    std::string tried;
+    for (const Placement& choice : choices) tried += (tried.empty() ? "" : ", ") + choice.file.parent_path().string();
+    throw RastrumError("Cannot write the font " + font.entry.texName + " where kpathsea finds it: none of " + tried +
+                       " can be written");
 }
 
 fs::path DestinationFolder(const std::string& destdir, const fs::path& tree) {
@@ -158,116 +105,160 @@ void MakeFolder(const fs::path& folder) {
     if (error) throw RastrumError("Cannot create " + folder.string() + ": " + error.message());
 }
 
-// Makes the file at `target` unless it is there already (another driver may just have made it).
-template <typename Make>
-void MakeUnlessPresent(const fs::path& target, Make make) {
+bool StartsWithMagic(const fs::path& database) {
+    std::ifstream in(database, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    return first == kFileDatabaseMagic;
+}
+
+// As mktexupd: "./FOLDER:" and the file's name at the end of the tree's ls-R, when it has one.
+void AddToFileDatabase(const fs::path& tree, const fs::path& file, MessageSink& messages) {
+    const fs::path database = tree / "ls-R";
     std::error_code ignored;
-    if (fs::exists(target, ignored)) return;
-    MakeFolder(target.parent_path());
-    make();
+    if (!fs::is_regular_file(database, ignored) || !StartsWithMagic(database)) return;
+    const fs::path folder = file.parent_path().lexically_relative(tree);
+    if (folder.empty() || *folder.begin() == "..") return;
+    const std::string lines = "./" + folder.string() + ":\n" + file.filename().string() + "\n";
+    const int descriptor = ::open(database.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    const bool added = descriptor >= 0 && ::write(descriptor, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    const int cause = errno;
+    if (descriptor >= 0) ::close(descriptor);
+    if (!added)
+        messages.Show({"Cannot add " + file.string() + " to " + database.string() + "; kpathsea may not find it until mktexlsr runs",
+                       kWarningTitle, MessageIcon::Warning, std::strerror(cause)});
 }
 
-// With write(2) itself: dprintf leaves its buffer allocated when the descriptor refuses the text.
-bool WriteAll(int descriptor, const std::string& text) {
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
+// Makes the file at `placement` unless it is there already (another driver may just have made
+// it): converts, and only then makes its folder and puts it there.
+template <typename Install>
+fs::path MakeUnlessPresent(const Placement& placement, MessageSink& messages, const FontMapEntry& entry, int dpi,
+                           Install install) {
+    std::error_code ignored;
+    if (fs::exists(placement.file, ignored)) return placement.file;
+    FontMaker maker(messages);
+    const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
+    if (converted->MagnifiedDpi() != dpi)
+        throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
+                           std::to_string(dpi));
+    MakeFolder(placement.file.parent_path());
+    install(*converted, placement.file);
+    AddToFileDatabase(placement.tree, placement.file, messages);
+    return placement.file;
 }
 
-// Whether the path reached the caller: a driver that cannot read it has no font.
-bool Announce(const fs::path& file, const MakeTexArguments& arguments, std::ostream& out) {
-    if (arguments.redirect && *arguments.redirect != 1) return WriteAll(*arguments.redirect, file.string() + "\n");
-    out << file.string() << '\n';
-    out.flush();
-    return static_cast<bool>(out);
-}
-
-fs::path MakePk(const MapFont& font, const MakeTexArguments& arguments, MessageSink& messages) {
-    const int dpi = Dpi(arguments.dpi);
-    CheckTexName(font.entry.texName);
-    // In a folder of its own choice the file is named as TeX's own mktexpk names it there,
-    // NAME.DPIpk, so that the resolutions asked for one after another do not share a file.
-    const fs::path target = arguments.destdir ? DestinationFolder(*arguments.destdir, font.tree) /
-                                                    (font.entry.texName + "." + std::to_string(dpi) + "pk")
-                                              : PkPath(font.tree, font.entry.texName, dpi);
-    MakeUnlessPresent(target, [&] {
-        FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, dpi);
-        if (converted->MagnifiedDpi() != dpi)
-            throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
-                               std::to_string(dpi));
-        converted->InstallPk(target);
-    });
-    return target;
-}
-
-fs::path MakeTfm(const MapFont& font, const MakeTexArguments& arguments, MessageSink& messages) {
-    CheckTexName(font.entry.texName);
-    const fs::path target = arguments.destdir
-                                ? DestinationFolder(*arguments.destdir, font.tree) / (font.entry.texName + ".tfm")
-                                : TfmPath(font.tree, font.entry.texName);
-    MakeUnlessPresent(target, [&] {
-        FontMaker maker(messages);
-        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(font.entry, 600);
-        PosixProcessStarter starter;
-        converted->InstallTfm(target, starter);
-    });
-    return target;
-}
-
-using Maker = fs::path (*)(const MapFont&, const MakeTexArguments&, MessageSink&);
-
-int RunMakeTex(const std::string& program, Maker make, const std::string& suffix,
-               const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
-    MakeTexArguments parsed = ParseArguments(arguments);
-    if (!suffix.empty() && parsed.name.size() > suffix.size() &&
-        parsed.name.compare(parsed.name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        parsed.name.resize(parsed.name.size() - suffix.size());
-    const std::optional<MapFont> font = parsed.forTexOnly ? std::nullopt : FindInFontMaps(parsed.name);
-    if (!font) return HandOver(program, arguments, messages, out);
-    fs::path made;
-    try {
-        const OutputToErrors quiet;
-        made = make(*font, parsed, messages);
-    } catch (const RastrumError& error) {
-        messages.Show({error.what(), program, MessageIcon::Stop, error.Detail()});
-        return 1;
-    }
-    if (Announce(made, parsed, out)) return 0;
-    messages.Show({"Cannot write the path of " + made.string() + " for the caller", program, MessageIcon::Stop});
-    return 1;
+bool IsWrapper(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[512] = {};
+    in.read(head, sizeof head - 1);
+    return std::string(head, static_cast<std::size_t>(in.gcount())).find(kWrapperMark) != std::string::npos;
 }
 
 }  // namespace
 
+OnDemandSetup AskKpathsea(ProcessStarter& starter) {
+    const std::string variables = std::string("TEXMFVAR=$TEXMFVAR\nVARTEXFONTS=$VARTEXFONTS\n") +
+                                  kMaxPixelsPerEmVariable + "=$" + kMaxPixelsPerEmVariable;
+    const std::optional<ProgramOutput> run =
+        starter.RunForOutput({"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}}, OutputStreams::Output);
+    if (!run) throw RastrumError("Unable to launch kpsewhich");
+    if (run->exitStatus != 0) throw RastrumError("kpsewhich failed with exit status " + std::to_string(run->exitStatus));
+    OnDemandSetup setup;
+    for (const std::string& line : Lines(run->output)) {
+        if (line.compare(0, 9, "TEXMFVAR=") == 0) {
+            setup.texmfVar = ValueOf(line, "TEXMFVAR").value_or("");
+        } else if (line.compare(0, 12, "VARTEXFONTS=") == 0) {
+            setup.varTexFonts = ValueOf(line, "VARTEXFONTS").value_or("");
+        } else if (line.compare(0, std::strlen(kMaxPixelsPerEmVariable) + 1, std::string(kMaxPixelsPerEmVariable) + "=") == 0) {
+            if (const std::optional<std::string> cap = ValueOf(line, kMaxPixelsPerEmVariable)) setup.maxPixelsPerEm = MaxPixelsPerEm(*cap);
+        } else {
+            for (std::string tree : SearchPathFolders(line)) {
+                if (tree.compare(0, 2, "!!") == 0) tree.erase(0, 2);
+                if (!tree.empty() && tree != ".") setup.trees.emplace_back(tree);
+            }
+        }
+    }
+    return setup;
+}
+
+std::optional<MapFont> FindInFontMaps(const std::vector<fs::path>& trees, const std::string& name, MessageSink& messages) {
+    for (const fs::path& tree : trees) {
+        const fs::path path = FontMapPath(tree);
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(path, ignored))) continue;
+        std::optional<FontMap> map;
+        try {
+            map = FontMap::Read(path);
+        } catch (const RastrumError& error) {
+            messages.Show({error.what(), kWarningTitle, MessageIcon::Warning, "the map is passed by"});
+            continue;
+        }
+        if (std::optional<FontMapEntry> entry = map->Find(name)) return MapFont{*entry, tree};
+    }
+    return std::nullopt;
+}
+
+fs::path MakePkOnDemand(const MapFont& font, int dpi, const std::optional<std::string>& folder,
+                        const OnDemandSetup& setup, MessageSink& messages) {
+    CheckTexName(font.entry.texName);
+    CheckPixelsPerEm(font, dpi, setup.maxPixelsPerEm);
+    const std::string& name = font.entry.texName;
+    // In a folder of its own choice the file is named as TeX's own mktexpk names it there,
+    // NAME.DPIpk, so that the resolutions asked for one after another do not share a file.
+    const Placement placement =
+        folder ? Placement{DestinationFolder(*folder, font.tree) / (name + "." + std::to_string(dpi) + "pk"), font.tree}
+               : PlaceFor(font, setup, [&](const fs::path& tree) { return PkPath(tree, name, dpi); },
+                          [&](const fs::path& fonts) {
+                              return fonts / "pk" / "modeless" / "rastrum" / name / ("dpi" + std::to_string(dpi)) /
+                                     (name + ".pk");
+                          });
+    return MakeUnlessPresent(placement, messages, font.entry, dpi,
+                             [](const ConvertedFont& converted, const fs::path& target) { converted.InstallPk(target); });
+}
+
+fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& folder, const OnDemandSetup& setup,
+                         MessageSink& messages, ProcessStarter& starter) {
+    CheckTexName(font.entry.texName);
+    const std::string& name = font.entry.texName;
+    const Placement placement =
+        folder ? Placement{DestinationFolder(*folder, font.tree) / (name + ".tfm"), font.tree}
+               : PlaceFor(font, setup, [&](const fs::path& tree) { return TfmPath(tree, name); },
+                          [&](const fs::path& fonts) { return fonts / "tfm" / "rastrum" / name / (name + ".tfm"); });
+    return MakeUnlessPresent(placement, messages, font.entry, kTfmResolution,
+                             [&](const ConvertedFont& converted, const fs::path& target) {
+                                 converted.InstallTfm(target, starter);
+                             });
+}
+
+std::string HandOverMark(const std::string& program, const std::string& name) { return program + " " + name; }
+
+int HandOver(const std::string& program, const std::string& name, const std::vector<std::string>& arguments,
+             MessageSink& messages) {
+    const char* path = std::getenv("PATH");
+    const std::string searchPath = SearchPathWithoutWrappers(path ? path : "", program);
+    // Nor do the programs TeX's own one starts meet a wrapper.
+    PosixProcessStarter starter(searchPath);
+    const ToolCommand command{program, arguments,
+                              {"PATH=" + searchPath, std::string(kHandedOverVariable) + "=" + HandOverMark(program, name)}};
+    const std::optional<int> status = RunToEnd(starter, command);
+    if (!status) {
+        messages.Show({"TeX's own " + program + " is not on PATH", program, MessageIcon::Stop});
+        return 1;
+    }
+    return *status < 0 ? 1 : *status;
+}
+
 std::string SearchPathWithoutWrappers(const std::string& path, const std::string& program) {
     std::string kept;
     bool first = true;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(':', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string folder = path.substr(start, end - start);
-        if (!IsWrapper(fs::path(folder.empty() ? "." : folder) / program)) {
-            if (!first) kept += ':';
-            kept += folder;
-            first = false;
-        }
-        start = end + 1;
+    for (const std::string& folder : SearchPathFolders(path)) {
+        if (IsWrapper(fs::path(folder.empty() ? "." : folder) / program)) continue;
+        if (!first) kept += ':';
+        kept += folder;
+        first = false;
     }
     return kept;
-}
-
-int RunMakeTexPk(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
-    return RunMakeTex("mktexpk", &MakePk, "", arguments, messages, out);
-}
-
-int RunMakeTexTfm(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
-    return RunMakeTex("mktextfm", &MakeTfm, ".tfm", arguments, messages, out);
 }
 
 }  // namespace rastrum::texmf

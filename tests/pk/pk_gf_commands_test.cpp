@@ -45,6 +45,12 @@ struct GfCase {
 };
 
 const std::vector<GfCase> kCases = {
+    {"TheWidestBoxGftopkCounts",  // 2^31 - 1 columns; the offset 2^31 - 1 in the long form
+     [] {
+         GfBuilder gf;
+         gf.Boc(1, -0x7FFFFFFF, -1, 0, 3).Raw({0, 2}).Eoc().CharLoc0(1, 4, 0x40000);
+         return gf.Finish();
+     }},
     {"Boc1SkipsAndEmptyRowsAroundTheBox",
      [] {
          GfBuilder gf;

@@ -56,8 +56,9 @@ Bytes OneCharacter(const Bytes& commands, std::int32_t minM = 0) {
 }
 
 // NotRun: gftopk would never end (a run of 2^28 pixels), or write a bitmap of hundreds of
-// megabytes before it fails (a box of 2^31 pixels); gftype finds the fault instead.
-enum class Gftopk { Refuses, Packs, NotRun };
+// megabytes before it fails (a box of 2^31 pixels); gftype finds the fault instead. Fails:
+// gftopk crashes or does not end within 2 seconds (it is stopped then).
+enum class Gftopk { Refuses, Packs, NotRun, Fails };
 
 struct Malformed {
     std::string name;
@@ -157,6 +158,21 @@ const std::vector<Malformed> kMalformed = {
          return OneCharacter(commands);
      },
      "is too large: 8388607 x 301 pixels", Gftopk::NotRun},
+    // The box spans 2^31 columns or more: gftopk crashes or never ends; at one column fewer it packs
+    {"WiderThanGftopkCounts",
+     [] {
+         GfBuilder gf;
+         gf.Boc(1, -0x7FFFFFFF, 0, 0, 3).Raw({0, 2}).Eoc().CharLoc0(1, 4, 0x40000);
+         return gf.Finish();
+     },
+     "character 1 spans more columns than gftopk counts (min_m -2147483647, max_m 0)", Gftopk::Fails},
+    {"NeverEndingForGftopk",
+     [] {
+         GfBuilder gf;
+         gf.Boc(1, -100, 0x7FFFFFFF, 0, 3).Raw({0, 2}).Eoc().CharLoc0(1, 4, 0x40000);
+         return gf.Finish();
+     },
+     "spans more columns than gftopk counts", Gftopk::Fails},
     {"RunTooLongForAPackedNumber",
      [] {
          Bytes commands = {0, 66, 0xFF, 0xFF, 0xFF};
@@ -183,6 +199,11 @@ TEST_P(PkMalformed, RefusedWithAClearError) {
 
     if (c.gftopk == Gftopk::NotRun) {
         EXPECT_NE(testing::RunTool("gftype", {gfPath}).output.find("!"), std::string::npos) << "gftype found no fault";
+        return;
+    }
+    if (c.gftopk == Gftopk::Fails) {
+        const testing::ToolRun stopped = testing::RunTool("timeout", {"2", "gftopk", gfPath, dir.File("gftopk.pk")});
+        EXPECT_NE(stopped.exitCode, 0) << "gftopk packed it";
         return;
     }
     const testing::ToolRun gftopk = testing::GfToPk(gfPath, dir.File("gftopk.pk"));

@@ -4,11 +4,13 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "common/program_directory.h"
 #include "postprocess/tex_tools_launch.h"
 #include "support/recording_sinks.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
@@ -87,6 +89,56 @@ TEST(PosixProcessStarter, GivesTheChildEmptyInputAndNoOtherDescriptors) {
     ::close(open);
     EXPECT_EQ(ReadFile(folder.File("input")), "");
     EXPECT_EQ(ReadFile(folder.File("cwd")), folder.Path().string() + "\n");
+}
+
+// Run for its output: standard output read whole, standard input empty, the exit status or the
+// signal as WaitForTool gives them.
+TEST(PosixProcessStarter, RunForOutputReadsStandardOutputAndTheExitStatus) {
+    PosixProcessStarter starter;
+    const std::optional<ProgramOutput> run =
+        starter.RunForOutput({"sh", {"-c", "cat; printf 'one\\ntwo\\n'; exit 3"}}, OutputStreams::Output);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->output, "one\ntwo\n");
+    EXPECT_EQ(run->exitStatus, 3);
+    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "kill -TERM $$"}}, OutputStreams::Output)->exitStatus, 128 + SIGTERM);
+    const std::string large(1 << 20, 'x');  // more than a pipe holds: read while the program writes
+    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "head -c 1048576 /dev/zero | tr '\\0' x"}}, OutputStreams::Output)->output, large);
+    EXPECT_EQ(starter.RunForOutput({"rastrum-no-such-program", {}}, OutputStreams::Output), std::nullopt);
+    EXPECT_EQ(starter.RunForOutput({"sh", {"-c", "echo out; echo errors >&2"}}, OutputStreams::OutputAndErrors)->output,
+              "out\nerrors\n");
+    EXPECT_EQ(PosixProcessStarter("/nonexistent").RunForOutput({"sh", {"-c", "true"}}, OutputStreams::Output), std::nullopt);
+}
+
+// Variables of the command set over this process's own; signals this process ignores (the
+// command line ignores SIGXFSZ) are at their defaults in the child, in both modes.
+TEST(PosixProcessStarter, SetsTheCommandsVariablesAndResetsSignals) {
+    const testing::ScopedEnvironment kept("RASTRUM_TEST_KEPT", "kept");
+    const testing::ScopedEnvironment replaced("RASTRUM_TEST_REPLACED", "old");
+    PosixProcessStarter starter;
+    const ToolCommand command{"sh",
+                              {"-c", "echo \"$RASTRUM_TEST_KEPT $RASTRUM_TEST_REPLACED $RASTRUM_TEST_NEW\"; "
+                                     "grep '^SigIgn' /proc/self/status"},
+                              {"RASTRUM_TEST_REPLACED=new", "RASTRUM_TEST_NEW=a=b"}};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
+    TempDir folder;
+    ToolCommand started = command;
+    started.arguments[1] = "{ " + started.arguments[1] + "; } > out";
+    const std::optional<pid_t> pid = starter.Start(started, folder.Path().string());
+    const int status = pid ? WaitForTool(*pid) : -2;
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(run);
+    const std::size_t ignored = run->output.find("SigIgn:\t");
+    ASSERT_EQ(run->output.substr(0, ignored), "kept new a=b\n");
+    const unsigned long long mask = std::stoull(run->output.substr(ignored + 8), nullptr, 16);
+    EXPECT_EQ(mask & (1ULL << (SIGXFSZ - 1)), 0u) << run->output;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(folder.File("out")), run->output);
+}
+
+TEST(SearchPathFolders, SplitsAsTheShellDoes) {
+    EXPECT_EQ(SearchPathFolders("/a:b::/c:"), (std::vector<std::string>{"/a", "b", "", "/c", ""}));
+    EXPECT_EQ(SearchPathFolders(""), std::vector<std::string>{""});
 }
 
 // The whole launch with programs that really run.

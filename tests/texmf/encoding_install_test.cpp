@@ -29,11 +29,7 @@ std::set<int> PkCodes(const fs::path& pk) {
 class EncodingInstall : public TreeOfItsOwn {
 protected:
     InstallOptions Options(const std::string& encoding) const {
-        InstallOptions options;
-        options.font = "DejaVu Serif";
-        options.sizes = {10};
-        options.texName = "dvst1";
-        options.texmf = home.string();
+        InstallOptions options = DejaVuSerif10("dvst1");
         options.encoding = encoding;
         return options;
     }
@@ -57,11 +53,11 @@ TEST_F(EncodingInstall, TheFontMapKeepsTheEncodingAndMktexpkAndMktextfmFollowIt)
     // A resolution made on demand has T1's slots: fi (0x1C) and Lslash (0x8A), which code page
     // 1252 has not or has elsewhere.
     std::ostringstream out;
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvst1"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvst1"}, messages, out), 0);
     const std::set<int> codes = PkCodes(root.File("dest") + "/dvst1.700pk");
     EXPECT_TRUE(codes.count(0x1C) && codes.count(0x8A) && codes.count(0xAA));
     fs::remove(TfmPath(home, "dvst1"));
-    ASSERT_EQ(RunMakeTexTfm({"dvst1.tfm"}, messages, out), 0);
+    ASSERT_EQ(MktexTfm({"dvst1.tfm"}, messages, out), 0);
     const std::string pl = testing::TfToPl(TfmPath(home, "dvst1").string()).output;
     EXPECT_NE(pl.find("(CODINGSCHEME ECENCODING)"), std::string::npos) << pl.substr(0, 300);
     EXPECT_NE(pl.find("(LABEL O 55)\n   (LIG O 55 O 25)"), std::string::npos);

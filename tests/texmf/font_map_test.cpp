@@ -48,6 +48,50 @@ TEST(FontMap, ValuesWithBlanksQuotesAndBackslashesComeBackAsWritten) {
     EXPECT_FALSE(read.Find("c"));
 }
 
+// A face index or size that is no whole number, or one beyond 32 bits, is not read as 0: the
+// font of that line is refused with the line's number; the other lines stay usable.
+TEST(FontMap, ANumberThatIsNoneOrOutOfRangeMakesItsLineUnusable) {
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"index=2147483648", "index=2147483648 is not a whole number"},
+        {"index=abc", "index=abc is not"},
+        {"index=-1", "index=-1 is not"},
+        {"index=", "index= is not"},
+        {"index=0x10", "index=0x10 is not"},
+        {"size=1e3", "size=1e3 is not"},
+        {"size=+10", "size=+10 is not"},
+    };
+    for (const auto& [value, said] : bad) {
+        const FontMap map = FontMap::Parse("# fonts\ngood file=/f.ttf index=2 size=10\nbad file=/f.ttf " + value + "\n",
+                                           "the font map /t/rastrum.map");
+        const std::optional<std::string> error = testing::ErrorOf([&] { map.Find("bad"); });
+        ASSERT_TRUE(error) << value;
+        EXPECT_NE(error->find("the font map /t/rastrum.map, line 3: " + said), std::string::npos) << *error;
+        EXPECT_EQ(map.Find("good")->faceIndex, 2) << value;
+    }
+    EXPECT_EQ(FontMap::Parse("big file=/f.ttf index=2147483647 size=10\n").Find("big")->faceIndex, 2147483647);
+}
+
+// Only a regular file is read, without waiting for a FIFO's writer, and no more of it than a
+// map may hold; a missing map is an empty one.
+TEST(FontMap, OnlyARegularFileOfBoundedSizeIsRead) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo.map").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.map"));
+    testing::WriteFile(dir.File("large.map"), std::string(kMaxFontMapBytes + 1, '#'));
+    testing::WriteFile(dir.File("largest.map"), std::string(kMaxFontMapBytes - 20, '#') + "\nx file=/f.ttf\n");
+    for (const auto& [map, said] : std::vector<std::pair<std::string, std::string>>{
+             {"fifo.map", "not a regular file"},
+             {"zero.map", "not a regular file"},
+             {"large.map", "it is larger than 4 MiB"},
+             {"", "Is a directory"}}) {
+        const std::optional<std::string> error = testing::ErrorOf([&] { FontMap::Read(dir.File(map)); });
+        ASSERT_TRUE(error) << map;
+        EXPECT_EQ(*error, "Cannot read the font map " + dir.File(map) + ": " + said);
+    }
+    EXPECT_TRUE(FontMap::Read(dir.File("largest.map")).Find("x"));
+    EXPECT_FALSE(FontMap::Read(dir.File("missing.map")).Find("x"));
+}
+
 TEST(FontMap, RewritingKeepsEveryOtherLineAndReplacesOnlyTheFontPut) {
     const std::string text =
         "% a comment\n"

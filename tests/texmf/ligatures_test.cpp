@@ -40,7 +40,7 @@ protected:
     std::string MakeTfm(const std::string& name) {
         testing::RecordingMessages messages;
         std::ostringstream out;
-        EXPECT_EQ(RunMakeTexTfm({name + ".tfm"}, messages, out), 0) << name;
+        EXPECT_EQ(MktexTfm({name + ".tfm"}, messages, out), 0) << name;
         EXPECT_EQ(out.str(), TfmPath(home, name).string() + "\n");
         return TfmListing(TfmPath(home, name));
     }
@@ -69,7 +69,7 @@ TEST_F(LigaturesInATree, FontsMadeOnDemandFollowTheMapLine) {
 
     testing::RecordingMessages messages;
     std::ostringstream out;
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvlig10"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--dpi", "300", "dvlig10"}, messages, out), 0);
     const fs::path pk = PkPath(home, "dvlig10", 300);
     EXPECT_EQ(out.str(), pk.string() + "\n");
     const testing::ToolRun type = testing::PkType(pk.string());

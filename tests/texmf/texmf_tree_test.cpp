@@ -29,16 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-std::string LastLine(const std::string& text) {
-    const std::string trimmed = Trimmed(text);
-    return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
-}
-
 std::vector<fs::path> FilesUnder(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ignored;
@@ -77,15 +67,6 @@ bool ComplainsOfFonts(const std::string& said) {
 
 class TexmfTree : public TreeOfItsOwn {
 protected:
-    InstallOptions DejaVuSerif10() const {
-        InstallOptions options;
-        options.font = "DejaVu Serif";
-        options.sizes = {10};
-        options.texName = "dvsr10";
-        options.texmf = home.string();
-        return options;
-    }
-
     std::vector<std::string> InstallDejaVuSerif10() {
         testing::RecordingMessages messages;
         PosixProcessStarter starter;
@@ -151,7 +132,7 @@ TEST_F(TexmfTree, BadInstallsAreRefusedBeforeAnythingIsWritten) {
         fs::permissions(root.Path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
         with("read-only tree", [&](InstallOptions& o) { o.texmf = root.File("read-only"); }, "Cannot write to the TEXMF tree");
     }
-    with("no such face", [](InstallOptions& o) { o.font = "No Such Face Rastrum"; }, "is not installed");
+    with("no such face", [](InstallOptions& o) { o.font = "No Such Face Rastrum"; }, "Font not found: No Such Face Rastrum");
     with("a style the font file lacks", [](InstallOptions& o) {
         o.font = *testing::InstalledFaceFile("DejaVu Serif");
         o.style = "Oblique";
@@ -210,11 +191,11 @@ TEST_F(TexmfTree, AFontFileWhosePathHoldsBlanksAndQuotesIsMadeAgainOnDemand) {
     EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvfile")->file, options.font);
 
     std::ostringstream out;
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--dpi", "300", "dvfile"}, messages, out), 0);
     EXPECT_EQ(out.str(), PkPath(home, "dvfile", 300).string() + "\n");
     EXPECT_NE(ExpectPkReads(PkPath(home, "dvfile", 300)).count('R'), 0u);
     // A path the caller cannot be told of is no success.
-    EXPECT_EQ(RunMakeTexPk({"--dpi", "300", "dvfile", ">&987"}, messages, out), 1);
+    EXPECT_EQ(MktexPk({"--dpi", "300", "dvfile", ">&987"}, messages, out), 1);
     EXPECT_NE(messages.shown.back().text.find("Cannot write the path"), std::string::npos);
 }
 
@@ -256,8 +237,7 @@ TEST_F(TexmfTree, ABatchMadeSideBySideWritesByteForByteWhatOneThreadWrites) {
     }
     EXPECT_EQ(made[4], made[1]);
     EXPECT_EQ(said[4], said[1]);
-    ASSERT_EQ(said[1].size(), 1u);  // each of the nine conversions says it has no code table: once
-    EXPECT_NE(said[1][0].text.find("Codetable file is not specified"), std::string::npos);
+    EXPECT_EQ(said[1], std::vector<Message>{});  // no word of the code table none was asked for
     EXPECT_EQ(made[1].size(), 3 * (1 + 3) + 1u);  // per size a TFM and three PK files; the map
     for (const auto& [file, bytes] : made[4]) {
         if (file.extension() == ".pk") {
@@ -307,27 +287,13 @@ TEST_F(TexmfTree, AFontWhoseFaceIsMissingFailsWithAMessage) {
              {"ghost10", "No Such Face Rastrum"}, {"lost10", "gone.ttf"}, {"blank10", "names no face"}}) {
         testing::RecordingMessages messages;
         std::ostringstream out;
-        EXPECT_EQ(RunMakeTexPk({"--mfmode", "/", "--bdpi", "600", "--mag", "1+0/600", "--dpi", "600", name}, messages, out), 1);
+        EXPECT_EQ(MktexPk({"--mfmode", "/", "--bdpi", "600", "--mag", "1+0/600", "--dpi", "600", name}, messages, out), 1);
         EXPECT_EQ(out.str(), "");
         ASSERT_EQ(messages.shown.size(), 1u) << name;
         EXPECT_NE(messages.shown[0].text.find(said), std::string::npos) << messages.shown[0].text;
-        EXPECT_EQ(RunMakeTexTfm({name}, messages, out), 1);
+        EXPECT_EQ(MktexTfm({name}, messages, out), 1);
     }
     EXPECT_EQ(FilesUnder(home), std::vector<fs::path>{FontMapPath(home)});
-}
-
-// Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
-// bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
-// `path` keeps the changed PATH for as long as it lives.
-fs::path PutWrappersFirstInPath(const fs::path& root, std::optional<testing::ScopedEnvironment>& path) {
-    const fs::path folder = root / "share" / "rastrum" / "mktex";
-    fs::create_directories(folder);
-    fs::create_directories(root / "bin");
-    for (const char* wrapper : {"mktexpk", "mktextfm"})
-        fs::copy_file(fs::path(RASTRUM_MKTEX_WRAPPERS) / wrapper, folder / wrapper);
-    fs::create_symlink(RASTRUM_MKTEX_DRIVER, root / "bin" / "rastrum-cli");
-    path.emplace("PATH", folder.string() + ":" + std::getenv("PATH"));
-    return folder;
 }
 
 // dvipng without FreeType, so that cmr10 too is a PK font that TeX's own mktexpk makes; its
@@ -379,9 +345,9 @@ TEST_F(TexmfTree, DriversHaveMissingResolutionsMadeOnDemandAndOtherFontsByTexsOw
     ExpectPkReads(PkPath(home, "dvsr10", 750));
     testing::RecordingMessages messages;
     std::ostringstream out;
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
-    ASSERT_EQ(RunMakeTexPk({"--dpi", "900", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
-    ASSERT_EQ(RunMakeTexPk({"--bdpi=600", "--dpi=800", "dvsr10"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--dpi", "700", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--dpi", "900", "--destdir", root.File("dest"), "dvsr10"}, messages, out), 0);
+    ASSERT_EQ(MktexPk({"--bdpi=600", "--dpi=800", "dvsr10"}, messages, out), 0);
     EXPECT_EQ(out.str(), root.File("dest") + "/dvsr10.700pk\n" + root.File("dest") + "/dvsr10.900pk\n" +
                              PkPath(home, "dvsr10", 800).string() + "\n");
     for (const char* dpi : {"700", "900"}) {  // each file at its own resolution

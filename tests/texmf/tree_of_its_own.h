@@ -4,11 +4,19 @@
 // TeX's own mktexpk see them, and are put back afterwards. Skipped without DejaVu Serif.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/mktex_command.h"
 
 #include "support/installed_faces.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
+#include "texmf/install.h"
 
 namespace rastrum::texmf {
 
@@ -18,6 +26,16 @@ protected:
         if (!testing::InstalledFaceFile("DejaVu Serif")) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
         for (const char* folder : {"texmf", "var", "varfonts", "tmp", "work"})
             std::filesystem::create_directories(root.Path() / folder);
+    }
+
+    // DejaVu Serif 10 pt into the tree, as `texName`.
+    InstallOptions DejaVuSerif10(const std::string& texName = "dvsr10") const {
+        InstallOptions options;
+        options.font = "DejaVu Serif";
+        options.sizes = {10};
+        options.texName = texName;
+        options.texmf = home.string();
+        return options;
     }
 
     testing::TempDir root;
@@ -31,5 +49,44 @@ private:
     testing::ScopedEnvironment varTexFonts_{"VARTEXFONTS", (root.Path() / "varfonts").string()};
     testing::ScopedEnvironment tmpDir_{"TMPDIR", tmp.string()};
 };
+
+// The text less its line ends at the end; its last line so.
+inline std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+inline std::string LastLine(const std::string& text) {
+    const std::string trimmed = Trimmed(text);
+    const std::size_t end = trimmed.rfind('\n');
+    return end == std::string::npos ? trimmed : trimmed.substr(end + 1);
+}
+
+// Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
+// bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
+// `path` keeps the changed PATH for as long as it lives.
+inline std::filesystem::path PutWrappersFirstInPath(const std::filesystem::path& root,
+                                                    std::optional<testing::ScopedEnvironment>& path) {
+    namespace fs = std::filesystem;
+    const fs::path folder = root / "share" / "rastrum" / "mktex";
+    fs::create_directories(folder);
+    fs::create_directories(root / "bin");
+    for (const char* wrapper : {"mktexpk", "mktextfm"})
+        fs::copy_file(fs::path(RASTRUM_MKTEX_WRAPPERS) / wrapper, folder / wrapper);
+    fs::create_symlink(RASTRUM_MKTEX_DRIVER, root / "bin" / "rastrum-cli");
+    path.emplace("PATH", folder.string() + ":" + std::getenv("PATH"));
+    return folder;
+}
+
+// mktexpk and mktextfm as the command line runs them, kpsewhich and pltotf run for real.
+inline int MktexPk(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
+    PosixProcessStarter starter;
+    return cli::RunMakeTexPk(arguments, messages, out, starter);
+}
+
+inline int MktexTfm(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out) {
+    PosixProcessStarter starter;
+    return cli::RunMakeTexTfm(arguments, messages, out, starter);
+}
 
 }  // namespace rastrum::texmf

@@ -1,0 +1,146 @@
+// Fonts made on demand as kpathsea has them made: the whole mktexpk process, through Rastrum's
+// wrapper command, for DejaVu Serif 10 pt at 1200 and at 4800 dpi; and a plain TeX page that uses
+// the font at ten sizes, drawn by dvipng at 600 dpi for the first time, so that each size is made
+// on demand. The TEXMF tree (TEXMFHOME) is the benchmark's own, the font installed once.
+//
+// RASTRUM_BENCH_COMPARE may name the build folder of another version (its share/rastrum/mktex/
+// wrappers are used): each iteration then times that build too, alternately with this one, so
+// that a busy moment of the machine weighs on both; the counter "ratio" is this build's time over
+// the other's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "postprocess/process_starter.h"
+#include "raster/font_catalog.h"
+#include "texmf/install.h"
+#include "texmf/texmf_paths.h"
+
+namespace {
+
+using namespace rastrum;
+namespace fs = std::filesystem;
+
+constexpr const char* kFont = "rbdemand";
+
+fs::path ThisBuildsWrappers() { return fs::path(RASTRUM_BENCH_BUILD_DIR) / "share" / "rastrum" / "mktex"; }
+
+std::optional<fs::path> ComparedWrappers() {
+    const char* build = std::getenv("RASTRUM_BENCH_COMPARE");
+    if (!build || !*build) return std::nullopt;
+    return fs::path(build) / "share" / "rastrum" / "mktex";
+}
+
+// A temporary TEXMFHOME with DejaVu Serif 10 pt installed, TEXMFVAR and VARTEXFONTS beside it,
+// for as long as the object lives.
+class BenchTree {
+public:
+    BenchTree() {
+        std::string pattern = (fs::temp_directory_path() / "rastrum-bench-demand-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+        root_ = pattern;
+        for (const char* folder : {"texmf", "var", "varfonts", "work"}) fs::create_directories(root_ / folder);
+        ::setenv("TEXMFHOME", Home().c_str(), 1);
+        ::setenv("TEXMFVAR", (root_ / "var").c_str(), 1);
+        ::setenv("VARTEXFONTS", (root_ / "varfonts").c_str(), 1);
+        texmf::InstallOptions options;
+        options.font = "DejaVu Serif";
+        options.sizes = {10};
+        options.texName = kFont;
+        options.texmf = Home().string();
+        NullMessageSink messages;
+        PosixProcessStarter starter;
+        texmf::Install(options, messages, starter);
+    }
+    ~BenchTree() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    BenchTree(const BenchTree&) = delete;
+    BenchTree& operator=(const BenchTree&) = delete;
+
+    fs::path Home() const { return root_ / "texmf"; }
+    fs::path Work() const { return root_ / "work"; }
+    // Removes every PK file made since the install.
+    void ForgetMadeFonts() const {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(texmf::PkFolder(Home(), kFont), ignored))
+            if (entry.path().filename() != "dpi600") fs::remove_all(entry.path(), ignored);
+        fs::remove_all(root_ / "varfonts" / "pk", ignored);
+        fs::remove_all(root_ / "var" / "fonts", ignored);
+    }
+
+private:
+    fs::path root_;
+};
+
+// Runs `script` with sh in `folder`, `wrappers` first in PATH, its output unseen; the seconds it took.
+double SecondsToRun(const fs::path& folder, const fs::path& wrappers, const std::string& script) {
+    const char* path = std::getenv("PATH");
+    PosixProcessStarter starter;
+    const ToolCommand command{"sh", {"-c", "cd \"$0\" && { " + script + " ; } >/dev/null 2>&1", folder.string()},
+                              {"PATH=" + wrappers.string() + ":" + (path ? path : "")}};
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<int> status = RunToEnd(starter, command);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) throw std::runtime_error("failed: " + script);
+    return seconds;
+}
+
+bool DejaVuSerifMissing(benchmark::State& state) {
+    if (FontCatalog().FindFace("DejaVu Serif", "")) return false;
+    state.SkipWithError("DejaVu Serif is not installed");
+    return true;
+}
+
+// Times `script` with this build's wrappers and, when asked, the other build's.
+void TimeBothBuilds(benchmark::State& state, const BenchTree& tree, const std::string& script) {
+    const std::optional<fs::path> other = ComparedWrappers();
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        tree.ForgetMadeFonts();
+        const double seconds = SecondsToRun(tree.Work(), ThisBuildsWrappers(), script);
+        ours += seconds;
+        state.SetIterationTime(seconds);
+        if (other) {
+            tree.ForgetMadeFonts();
+            theirs += SecondsToRun(tree.Work(), *other, script);
+        }
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["this_build_ms"] = ours / iterations * 1000;
+    if (other) {
+        state.counters["compared_build_ms"] = theirs / iterations * 1000;
+        state.counters["ratio"] = ours / theirs;
+    }
+}
+
+void BM_MktexpkThroughTheWrapper(benchmark::State& state) {
+    if (DejaVuSerifMissing(state)) return;
+    const BenchTree tree;
+    TimeBothBuilds(state, tree, "mktexpk --mfmode / --bdpi 600 --mag 1+0/600 --dpi " + std::to_string(state.range(0)) +
+                                    " " + kFont);
+}
+// Argument: the resolution asked for.
+BENCHMARK(BM_MktexpkThroughTheWrapper)->Arg(1200)->Arg(4800)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_TenSizePageFirstDrawn(benchmark::State& state) {
+    if (DejaVuSerifMissing(state)) return;
+    const BenchTree tree;
+    std::string page = "\\nopagenumbers\n";
+    for (const char* size : {"5", "6", "7", "8", "9", "10", "12", "14", "17", "20"})
+        page += "\\font\\f=" + std::string(kFont) + " at " + size + "pt \\f Rastrum at " + size + " pt.\\par\n";
+    page += "\\bye\n";
+    const std::string script = "printf '%s' '" + page + "' > page.tex && tex -interaction=batchmode page.tex";
+    SecondsToRun(tree.Work(), ThisBuildsWrappers(), script);
+    TimeBothBuilds(state, tree, "dvipng -D 600 -o page%d.png page.dvi");
+}
+BENCHMARK(BM_TenSizePageFirstDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,334 @@
+// Fonts made on demand in the trees of a shared TeX installation: what kpathsea is asked, maps
+// and code tables that cannot be used, users who cannot write the tree, ls-R, the cap on sizes,
+// and requests that come back to Rastrum. The PK and TFM files made are read by pktype, tftopl
+// and the real kpsewhich.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cli/mktex_command.h"
+#include "support/recording_sinks.h"
+#include "support/recording_starter.h"
+#include "support/run_tool.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
+#include "support/tex_tools.h"
+#include "texmf/font_map.h"
+#include "texmf/install.h"
+#include "texmf/mktex.h"
+#include "texmf/texmf_paths.h"
+#include "tree_of_its_own.h"
+
+namespace rastrum::texmf {
+namespace {
+
+namespace fs = std::filesystem;
+
+void ExpectPkReads(const fs::path& pk, int dpi) {
+    const testing::ToolRun type = testing::PkType(pk.string());
+    EXPECT_EQ(type.exitCode, 0) << pk;
+    EXPECT_EQ(type.output.find("Bad "), std::string::npos) << type.output;
+    EXPECT_NE(type.output.find("(" + std::to_string(dpi) + " dpi)"), std::string::npos) << type.output.substr(0, 400);
+}
+
+std::string KpsewhichPk(const std::string& file) {
+    return Trimmed(testing::RunTool("kpsewhich", {"-no-mktex=pk", file}).output);
+}
+
+// What kpsewhich prints for AskKpathsea's one run, with these trees and TEXMFVAR, neither
+// VARTEXFONTS nor the cap set.
+std::string KpsewhichAnswer(const std::string& trees, const std::string& texmfVar) {
+    return "TEXMFVAR=" + texmfVar + "\nVARTEXFONTS=$VARTEXFONTS\nRASTRUM_MKTEXPK_MAX_PPEM=$RASTRUM_MKTEXPK_MAX_PPEM\n" +
+           trees + "\n";
+}
+
+class OnDemand : public TreeOfItsOwn {
+protected:
+    void InstallDejaVuSerif10() {
+        testing::RecordingMessages unseen;
+        PosixProcessStarter starter;
+        Install(DejaVuSerif10(), unseen, starter);
+    }
+
+    void WriteMap(const fs::path& tree, const std::string& lines) {
+        fs::create_directories(FontMapPath(tree).parent_path());
+        testing::WriteFile(FontMapPath(tree).string(), lines);
+    }
+
+    // mktexpk through the fake kpsewhich of `starter`.
+    int MktexPkAsked(testing::RecordingStarter& starter, const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        const int status = cli::RunMakeTexPk(arguments, messages, out, starter);
+        said = out.str();
+        return status;
+    }
+
+    testing::RecordingMessages messages;
+    std::string said;
+};
+
+// One kpsewhich run tells the trees (kpathsea's order, "!!" taken off), TEXMFVAR, VARTEXFONTS and
+// the cap; the fonts of the maps in those trees are made without another.
+TEST_F(OnDemand, KpathseaIsAskedOnceForTheTreesAndWhatMktexpkNeeds) {
+    InstallDejaVuSerif10();
+    testing::RecordingStarter starter;
+    starter.outputs["kpsewhich"] = {0, KpsewhichAnswer("!!/nonexistent/tree:" + home.string() + ":/other", "/v")};
+    const OnDemandSetup setup = AskKpathsea(starter);
+    EXPECT_EQ(setup.trees, (std::vector<fs::path>{"/nonexistent/tree", home, "/other"}));
+    EXPECT_EQ(setup.texmfVar, fs::path("/v"));
+    EXPECT_EQ(setup.varTexFonts, fs::path());
+    EXPECT_EQ(setup.maxPixelsPerEm, kDefaultMaxPixelsPerEm);
+
+    starter.calls.clear();
+    ASSERT_EQ(MktexPkAsked(starter, {"--dpi", "300", "dvsr10"}), 0) << messages.shown.back().text;
+    EXPECT_EQ(said, PkPath(home, "dvsr10", 300).string() + "\n");
+    ExpectPkReads(PkPath(home, "dvsr10", 300), 300);
+    ASSERT_EQ(starter.calls.size(), 1u);
+    EXPECT_EQ(starter.calls[0].command.program, "kpsewhich");
+
+    // The real kpsewhich, on the fixture's environment.
+    PosixProcessStarter real;
+    const OnDemandSetup asked = AskKpathsea(real);
+    EXPECT_NE(std::find(asked.trees.begin(), asked.trees.end(), home), asked.trees.end());
+    EXPECT_EQ(asked.texmfVar, root.Path() / "var");
+    EXPECT_EQ(asked.varTexFonts, root.Path() / "varfonts");
+    const testing::ScopedEnvironment cap(kMaxPixelsPerEmVariable, "1234");
+    EXPECT_EQ(AskKpathsea(real).maxPixelsPerEm, 1234);
+    const testing::ScopedEnvironment bad(kMaxPixelsPerEmVariable, "12x");
+    EXPECT_EQ(testing::ErrorOf([&] { AskKpathsea(real); }),
+              "RASTRUM_MKTEXPK_MAX_PPEM=12x is not a whole number of pixels per em");
+}
+
+// A map that is a FIFO, a device or too large is passed by with a word, without waiting: a font
+// of a later tree is still made, and a font of no readable map goes to TeX's own mktexpk.
+TEST_F(OnDemand, AMapThatCannotBeReadIsPassedBy) {
+    InstallDejaVuSerif10();
+    const fs::path fifoTree = root.Path() / "fifo-tree", zeroTree = root.Path() / "zero-tree";
+    fs::create_directories(FontMapPath(fifoTree).parent_path());
+    ASSERT_EQ(::mkfifo(FontMapPath(fifoTree).c_str(), 0644), 0);
+    fs::create_directories(FontMapPath(zeroTree).parent_path());
+    fs::create_symlink("/dev/zero", FontMapPath(zeroTree));
+    testing::RecordingStarter starter;
+    starter.outputs["kpsewhich"] = {0, KpsewhichAnswer(fifoTree.string() + ":" + zeroTree.string() + ":" + home.string(), "")};
+    ASSERT_EQ(MktexPkAsked(starter, {"--dpi", "300", "dvsr10"}), 0);
+    EXPECT_EQ(said, PkPath(home, "dvsr10", 300).string() + "\n");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, "Cannot read the font map " + FontMapPath(fifoTree).string() + ": not a regular file");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+
+    // As kpathsea runs it, with the FIFO in TEXMFHOME: TeX's own mktexpk makes cmr10.
+    fs::rename(FontMapPath(home), root.Path() / "saved.map");
+    fs::rename(FontMapPath(fifoTree), FontMapPath(home));
+    std::optional<testing::ScopedEnvironment> path;
+    const fs::path wrappers = PutWrappersFirstInPath(root.Path() / "rastrum", path);
+    const testing::ToolRun run = testing::RunTool("timeout", {"120", (wrappers / "mktexpk").string(), "--mfmode", "ljfour",
+                                                              "--bdpi", "600", "--mag", "1+0/600", "--dpi", "600", "cmr10"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find(": not a regular file"), std::string::npos) << run.errors;
+    EXPECT_NE(LastLine(run.output).find("cmr10"), std::string::npos) << run.output;
+    EXPECT_EQ(testing::PkType(LastLine(run.output)).exitCode, 0) << run.output;
+}
+
+// A code table that is gone, too large or no file: no font and exit status 1, the table named,
+// from mktexpk, mktextfm and install alike; the bitmaps would not follow the TFM made with it.
+TEST_F(OnDemand, ACodeTableThatCannotBeLoadedMakesNoFont) {
+    const std::string large = root.File("large.ctf");
+    testing::WriteFile(large, "[Encoding]\n" + std::string((1 << 20) + 10, ';') + "\n");
+    for (const std::string& table : {root.File("gone.ctf"), large, root.Path().string()}) {
+        WriteMap(home, "dvct10 family=\"DejaVu Serif\" size=10 codetable=\"" + table + "\" made-by=rastrum\n");
+        std::ostringstream out;
+        testing::RecordingMessages shown;
+        EXPECT_EQ(MktexPk({"--dpi", "300", "dvct10"}, shown, out), 1) << table;
+        EXPECT_EQ(MktexTfm({"dvct10"}, shown, out), 1) << table;
+        EXPECT_EQ(out.str(), "");
+        ASSERT_EQ(shown.shown.size(), 2u) << table;
+        for (const Message& message : shown.shown)
+            EXPECT_EQ(message.text.rfind("Cannot read the code table " + table + ": ", 0), 0u) << message.text;
+
+        InstallOptions options = DejaVuSerif10("dvother");
+        options.codeTable = table;
+        PosixProcessStarter starter;
+        const std::optional<std::string> error = testing::ErrorOf([&] { Install(options, shown, starter); });
+        ASSERT_TRUE(error) << table;
+        EXPECT_EQ(error->rfind("Cannot read the code table " + table, 0), 0u) << *error;
+    }
+    std::error_code ignored;
+    EXPECT_FALSE(fs::exists(home / "fonts" / "pk", ignored));
+    EXPECT_FALSE(fs::exists(home / "fonts" / "tfm", ignored));
+}
+
+// A face index beyond 32 bits was read as face 0 and made a font of another face.
+TEST_F(OnDemand, AMapLineWithABadNumberIsRefusedWithItsLineNumber) {
+    WriteMap(home, "# map\ndvbad file=\"" + std::string(RASTRUM_TEST_FONTS) +
+                       "/RastrumTestTiny.ttf\" index=2147483648 size=10 made-by=rastrum\n");
+    std::ostringstream out;
+    EXPECT_EQ(MktexPk({"--dpi", "300", "dvbad"}, messages, out), 1);
+    EXPECT_EQ(out.str(), "");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "The line of the TeX font dvbad is not usable: the font map " +
+                                          FontMapPath(home).string() +
+                                          ", line 2: index=2147483648 is not a whole number from 0 to 2147483647");
+    EXPECT_FALSE(fs::exists(home / "fonts" / "pk"));
+}
+
+// Above the cap in pixels per em mktexpk makes nothing and says why; the cap is a setting.
+TEST_F(OnDemand, SizesAboveTheCapAreRefused) {
+    InstallDejaVuSerif10();
+    std::ostringstream out;
+    EXPECT_EQ(MktexPk({"--dpi", "14460", "dvsr10"}, messages, out), 1);  // 10 pt x 14460 / 72.27: 2001
+    EXPECT_EQ(messages.shown.back().text,
+              "The TeX font dvsr10 at 14460 dpi would be 2001 pixels per em, more than the 2000 that mktexpk makes "
+              "(RASTRUM_MKTEXPK_MAX_PPEM)");
+    const testing::ScopedEnvironment cap(kMaxPixelsPerEmVariable, "100");
+    EXPECT_EQ(MktexPk({"--dpi", "723", "dvsr10"}, messages, out), 1);
+    EXPECT_NE(messages.shown.back().text.find("would be 100 pixels per em, more than the 100"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(MktexPk({"--dpi", "722", "dvsr10"}, messages, out), 0);
+    ExpectPkReads(PkPath(home, "dvsr10", 722), 722);
+    EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 723)));
+    EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 14460)));
+}
+
+// In a tree whose fonts kpathsea finds through ls-R (TEXMFHOME "!!" here, as TEXMFLOCAL is), a
+// font made on demand is added to ls-R, so that the next run finds it instead of asking again.
+TEST_F(OnDemand, AFontMadeInATreeWithAnLsRIsAddedToIt) {
+    testing::WriteFile((home / "ls-R").string(), "% ls-R -- filename database for kpathsea; do not change this line.\n");
+    InstallDejaVuSerif10();  // mktexlsr lists the installed files
+    const testing::ScopedEnvironment onlyThroughLsR("TEXMFHOME", "!!" + home.string());
+    const testing::ScopedEnvironment databases("TEXMFDBS", home.string());
+    ASSERT_EQ(KpsewhichPk("dvsr10.600pk"), PkPath(home, "dvsr10", 600).string());
+    std::ostringstream out;
+    ASSERT_EQ(MktexPk({"--dpi", "700", "dvsr10"}, messages, out), 0) << messages.shown.back().text;
+    EXPECT_EQ(out.str(), PkPath(home, "dvsr10", 700).string() + "\n");
+    EXPECT_NE(testing::ReadFile((home / "ls-R").string()).find("\n./fonts/pk/modeless/rastrum/dvsr10/dpi700:\ndvsr10.pk\n"),
+              std::string::npos);
+    EXPECT_EQ(KpsewhichPk("dvsr10.700pk"), PkPath(home, "dvsr10", 700).string());
+}
+
+// A user of a tree that is not theirs (another user as the superuser here; else the tree made
+// read-only): the font goes into their TEXMFVAR, or where that cannot be written their
+// VARTEXFONTS, where kpathsea finds it for them, and its path is printed.
+class UnwritableTree : public OnDemand {
+protected:
+    static constexpr uid_t kOtherUser = 65534;
+
+    void SetUp() override {
+        OnDemand::SetUp();
+        if (IsSkipped()) return;
+        InstallDejaVuSerif10();
+        testing::WriteFile(FontMapPath(home).string(), testing::ReadFile(FontMapPath(home).string()) +
+                                                           "dvsr12 family=\"DejaVu Serif\" size=12 made-by=rastrum\n");
+        if (::geteuid() == 0) {
+            fs::permissions(root.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+            for (const char* folder : {"var", "varfonts", "tmp", "work"})
+                ASSERT_EQ(::chown((root.Path() / folder).c_str(), kOtherUser, kOtherUser), 0);
+        } else {
+            for (const auto& entry : fs::recursive_directory_iterator(home))
+                if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::remove);
+            fs::permissions(home, fs::perms::owner_write, fs::perm_options::remove);
+        }
+        PutWrappersFirstInPath(root.Path() / "rastrum", path_);
+    }
+
+    void TearDown() override {
+        if (::geteuid() != 0 && fs::exists(home))
+            for (const auto& entry : fs::recursive_directory_iterator(home))
+                if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        if (::geteuid() != 0) fs::permissions(home, fs::perms::owner_write, fs::perm_options::add);
+        OnDemand::TearDown();
+    }
+
+    // Runs `program` as the other user (as this one when not the superuser), in the work folder.
+    testing::ToolRun AsOtherUser(const std::string& program, const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {"--reuid=" + std::to_string(kOtherUser), "--regid=" + std::to_string(kOtherUser),
+                                            "--clear-groups", "env", "HOME=" + work.string(), program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        if (::geteuid() != 0) return testing::RunTool(program, arguments, work.string());
+        return testing::RunTool("setpriv", command, work.string());
+    }
+
+    std::string Mktex(const std::string& program, const std::vector<std::string>& arguments) {
+        const testing::ToolRun run = AsOtherUser((root.Path() / "rastrum/share/rastrum/mktex" / program).string(), arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        return LastLine(run.output);
+    }
+
+private:
+    std::optional<testing::ScopedEnvironment> path_;
+};
+
+TEST_F(UnwritableTree, TheFontGoesWhereKpathseaFindsItForThatUser) {
+    const fs::path var = root.Path() / "var";
+    const fs::path pk = PkPath(var, "dvsr10", 700);
+    EXPECT_EQ(Mktex("mktexpk", {"--mfmode", "/", "--bdpi", "600", "--mag", "1+100/600", "--dpi", "700", "dvsr10"}), pk.string());
+    ExpectPkReads(pk, 700);
+    EXPECT_EQ(Trimmed(AsOtherUser("kpsewhich", {"-no-mktex=pk", "dvsr10.700pk"}).output), pk.string());
+    const fs::path tfm = TfmPath(var, "dvsr12");
+    EXPECT_EQ(Mktex("mktextfm", {"dvsr12.tfm"}), tfm.string());
+    EXPECT_EQ(testing::TfToPl(tfm.string()).exitCode, 0);
+    EXPECT_EQ(Trimmed(AsOtherUser("kpsewhich", {"-no-mktex=tfm", "dvsr12.tfm"}).output), tfm.string());
+    EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 700)));
+
+    // TEXMFVAR not writable either: VARTEXFONTS.
+    const testing::ScopedEnvironment unwritableVar("TEXMFVAR", (home / "var").string());
+    const fs::path varFonts = root.Path() / "varfonts" / "pk" / "modeless" / "rastrum" / "dvsr10" / "dpi800" / "dvsr10.pk";
+    EXPECT_EQ(Mktex("mktexpk", {"--dpi", "800", "dvsr10"}), varFonts.string());
+    ExpectPkReads(varFonts, 800);
+    EXPECT_EQ(Trimmed(AsOtherUser("kpsewhich", {"-no-mktex=pk", "dvsr10.800pk"}).output), varFonts.string());
+}
+
+// A wrapper of the user's own that calls Rastrum's mktexpk, ahead of Rastrum's on PATH: the
+// request handed to TeX's own mktexpk would come back for ever. It comes back once and stops.
+TEST_F(OnDemand, ARequestThatComesBackToRastrumIsStopped) {
+    std::optional<testing::ScopedEnvironment> path;
+    PutWrappersFirstInPath(root.Path() / "rastrum", path);
+    const fs::path own = root.Path() / "own";
+    fs::create_directories(own);
+    testing::WriteFile((own / "mktexpk").string(),
+                       "#!/bin/sh\nexec '" + std::string(RASTRUM_MKTEX_DRIVER) + "' mktexpk \"$@\"\n");
+    fs::permissions(own / "mktexpk", fs::perms::owner_all);
+    const testing::ScopedEnvironment ownFirst("PATH", own.string() + ":" + std::getenv("PATH"));
+    const testing::ToolRun run = testing::RunTool("timeout", {"60", (own / "mktexpk").string(), "--dpi", "600", "cmr10"});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("The request for cmr10 came back to Rastrum's mktexpk after it was handed to TeX's own"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.output, "");
+}
+
+// install "dejavu serif" names the family as fontconfig spells it, as convert does; nothing but
+// results on standard output: no pltotf notes, no word of the code table none was asked for.
+TEST_F(OnDemand, InstallAndMktexSayOnlyWhatTheCallerReads) {
+    const testing::ToolRun install = testing::RunTool(
+        RASTRUM_MKTEX_DRIVER, {"install", "dejavu serif", "--size", "10", "--name", "dvsr10", "--texmf", home.string()});
+    ASSERT_EQ(install.exitCode, 0) << install.errors;
+    EXPECT_EQ(install.output, "");
+    for (const char* unseen : {"I had to round", "Codetable"})
+        EXPECT_EQ(install.errors.find(unseen), std::string::npos) << install.errors;
+    EXPECT_NE(testing::ReadFile(FontMapPath(home).string()).find("dvsr10 family=\"DejaVu Serif\" style=\"\" size=10"),
+              std::string::npos);
+
+    std::optional<testing::ScopedEnvironment> path;
+    const fs::path wrappers = PutWrappersFirstInPath(root.Path() / "rastrum", path);
+    fs::remove(TfmPath(home, "dvsr10"));
+    for (const auto& [program, arguments, made] : std::vector<std::tuple<std::string, std::vector<std::string>, fs::path>>{
+             {"mktextfm", {"dvsr10"}, TfmPath(home, "dvsr10")},
+             {"mktexpk", {"--dpi", "700", "dvsr10"}, PkPath(home, "dvsr10", 700)}}) {
+        const testing::ToolRun run = testing::RunTool((wrappers / program).string(), arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.output, made.string() + "\n");
+        EXPECT_EQ(run.errors, "") << program;
+    }
+    EXPECT_NE(testing::PkType(PkPath(home, "dvsr10", 700).string()).output.find("DejaVu Serif"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rastrum::texmf
