@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "bench_faces.h"
+#include "engine/glyph_loop.h"
+#include "engine/job_steps.h"
+#include "floor/floor_render.h"
 #include "common/clock.h"
 #include "engine/conversion_job.h"
 #include "encoding/code_page.h"
@@ -151,12 +154,47 @@ void PrintRatio() {
     std::printf("(medians of %d alternating runs)\n", kRuns);
 }
 
+// The conversion in process against the floor on the same number of threads: one, and the
+// conversion's default, at 600 and 2400 dpi.
+void PrintThreadedRatios() {
+    constexpr int kRuns = 101;
+    for (const std::int16_t dpi : {std::int16_t{600}, std::int16_t{2400}}) {
+        const int em = ComputeRenderHeight(kPointSize, dpi, 1000);
+        for (const int threads : {1, GlyphThreads(0, em)}) {
+            ConversionFixture conversion(dpi);
+            conversion.request.threads = threads;
+            bench::FloorRender floor(bench::DejaVuSerifFile(), em);
+            conversion.Run();
+            floor.Run(threads);
+            std::vector<double> conversionSeconds, floorSeconds;
+            for (int run = 0; run < kRuns; ++run) {
+                conversionSeconds.push_back(SecondsOf(conversion));
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(floor.Run(threads));
+                floorSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+            const double c = Median(conversionSeconds), f = Median(floorSeconds);
+            std::printf("in process at %d dpi on %d thread(s): conversion %.2f ms, FreeType floor %.2f ms, ratio %.2f%s\n",
+                        dpi, threads, c * 1e3, f * 1e3, c / f, threads == 1 ? " (goal at most 1.2)" : "");
+        }
+    }
+}
+
 }  // namespace
+
+namespace rastrum::bench {
+void PrintProcessFigures();
+}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rastrum-bench";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);  // where the whole-process runs write
     PrintRatio();
+    PrintThreadedRatios();
+    rastrum::bench::PrintProcessFigures();
     return 0;
 }

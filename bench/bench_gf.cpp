@@ -78,25 +78,21 @@ void BM_WriteGfFile_256Characters60x80(benchmark::State& state) {
     const BenchFolder folder;
     const std::string path = folder.File("bench.gf");
     FixedClock clock;
-    rastrum::GfWriter writer(clock);
+    std::int64_t fileBytes = 0;
     for (auto _ : state) {
-        writer.PrepareGfWriter();
-        writer.OpenGfFile(path);
+        rastrum::GfWriter writer(clock);
+        rastrum::PaintCommands paint;
         for (int code = 0; code < 256; ++code) {
             const auto source = static_cast<std::uint8_t>(code);
-            writer.SetCharHeader(source, 2, 61, -10, 69);
-            writer.SetCharLocAdvance(source, 64);
-            rastrum::EncodeGlyphRows(glyph.View(), writer.Paint());
-            writer.WriteGfCharacter(source, source);
+            rastrum::EncodeGlyphRows(glyph.View(), paint);
+            writer.AddCharacter(source, source, {2, 61, -10, 69}, 64, paint);
         }
-        for (int code = 0; code < 256; ++code) writer.SetCharLocWidth(static_cast<std::uint8_t>(code), 0x0B859A);
-        writer.WriteGfSpecials("identifier Bench Serif", "codingscheme ANSI");
-        writer.WriteGfPostamble(10 << 20, 544094, 544094);
-        for (int code = 0; code < 256; ++code) writer.WriteGfCharLoc(static_cast<std::uint8_t>(code));
-        writer.CloseGfFile();
+        for (int code = 0; code < 256; ++code) writer.SetWidth(static_cast<std::uint8_t>(code), 0x0B859A);
+        writer.Write(path, {"identifier Bench Serif", "codingscheme ANSI"}, {10 << 20, 544094, 544094});
+        fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * writer.BytePosition());
-    state.counters["file_bytes"] = static_cast<double>(writer.BytePosition());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * fileBytes);
+    state.counters["file_bytes"] = static_cast<double>(fileBytes);
 }
 
 BENCHMARK(BM_EncodeGlyphRows_Typical60x80);

@@ -1,7 +1,9 @@
 // Fonts made on demand as kpathsea has them made: the whole mktexpk process, through Rastrum's
 // wrapper command, for DejaVu Serif 10 pt at 1200 and at 4800 dpi; and a plain TeX page that uses
 // the font at ten sizes, drawn by dvipng at 600 dpi for the first time, so that each size is made
-// on demand. The TEXMF tree (TEXMFHOME) is the benchmark's own, the font installed once.
+// on demand. The TEXMF tree (TEXMFHOME) is the benchmark's own, the font installed once. The
+// second argument 1 adds a TEXMFLOCAL whose ls-R lists 150,000 files, as large as a full TeX
+// Live's databases, which every kpsewhich run that searches loads first.
 //
 // RASTRUM_BENCH_COMPARE may name the build folder of another version (its share/rastrum/mktex/
 // wrappers are used): each iteration then times that build too, alternately with this one, so
@@ -10,8 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,7 +45,7 @@ std::optional<fs::path> ComparedWrappers() {
 // for as long as the object lives.
 class BenchTree {
 public:
-    BenchTree() {
+    explicit BenchTree(bool largeDatabase) {
         std::string pattern = (fs::temp_directory_path() / "rastrum-bench-demand-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
         root_ = pattern;
@@ -49,6 +53,8 @@ public:
         ::setenv("TEXMFHOME", Home().c_str(), 1);
         ::setenv("TEXMFVAR", (root_ / "var").c_str(), 1);
         ::setenv("VARTEXFONTS", (root_ / "varfonts").c_str(), 1);
+        if (largeDatabase) WriteLargeDatabase(root_ / "local");
+        else ::unsetenv("TEXMFLOCAL");
         texmf::InstallOptions options;
         options.font = "DejaVu Serif";
         options.sizes = {10};
@@ -77,6 +83,17 @@ public:
     }
 
 private:
+    static void WriteLargeDatabase(const fs::path& tree) {
+        fs::create_directories(tree);
+        std::ofstream database(tree / "ls-R");
+        database << "% ls-R -- filename database for kpathsea; do not change this line.\n";
+        for (int folder = 0; folder < 3000; ++folder) {
+            database << "\n./fonts/type1/public/package" << folder << ":\n";
+            for (int file = 0; file < 50; ++file) database << "font" << folder << "x" << file << ".pfb\n";
+        }
+        ::setenv("TEXMFLOCAL", tree.c_str(), 1);
+    }
+
     fs::path root_;
 };
 
@@ -123,16 +140,20 @@ void TimeBothBuilds(benchmark::State& state, const BenchTree& tree, const std::s
 
 void BM_MktexpkThroughTheWrapper(benchmark::State& state) {
     if (DejaVuSerifMissing(state)) return;
-    const BenchTree tree;
+    const BenchTree tree(state.range(1) != 0);
     TimeBothBuilds(state, tree, "mktexpk --mfmode / --bdpi 600 --mag 1+0/600 --dpi " + std::to_string(state.range(0)) +
                                     " " + kFont);
 }
-// Argument: the resolution asked for.
-BENCHMARK(BM_MktexpkThroughTheWrapper)->Arg(1200)->Arg(4800)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// Arguments: the resolution asked for; 1 for the large file database.
+BENCHMARK(BM_MktexpkThroughTheWrapper)
+    ->ArgsProduct({{1200, 4800}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TenSizePageFirstDrawn(benchmark::State& state) {
     if (DejaVuSerifMissing(state)) return;
-    const BenchTree tree;
+    const BenchTree tree(state.range(0) != 0);
     std::string page = "\\nopagenumbers\n";
     for (const char* size : {"5", "6", "7", "8", "9", "10", "12", "14", "17", "20"})
         page += "\\font\\f=" + std::string(kFont) + " at " + size + "pt \\f Rastrum at " + size + " pt.\\par\n";
@@ -141,6 +162,7 @@ void BM_TenSizePageFirstDrawn(benchmark::State& state) {
     SecondsToRun(tree.Work(), ThisBuildsWrappers(), script);
     TimeBothBuilds(state, tree, "dvipng -D 600 -o page%d.png page.dvi");
 }
-BENCHMARK(BM_TenSizePageFirstDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Argument: 1 for the large file database.
+BENCHMARK(BM_TenSizePageFirstDrawn)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

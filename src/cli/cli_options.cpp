@@ -67,6 +67,8 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
     convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file");
     convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    convert.add_option("--threads", options.threads, "threads that render the glyphs (default 0: as many as pay)")
+        ->check(CLI::Range(0, 1024));
     convert.add_option("--encoding", options.encoding, kEncodingHelp);
 }
 

@@ -33,6 +33,7 @@ struct ConvertOptions {
     bool pltotf = false;
     std::optional<std::string> tfmDirectory;
     bool ligatures = false;
+    int threads = 0;  // glyph threads; 0: as many as pay
     std::optional<std::string> encoding;  // nothing: ansi
 };
 

@@ -149,6 +149,7 @@ int Convert(const ConvertOptions& given, Console& console) {
     request.magnificationText = std::to_string(options.magnification);
     request.resolution = options.resolution;
     request.ligatures = options.ligatures;
+    request.threads = options.threads;
     if (options.encoding)
         request.font.encoding = std::make_shared<const Encoding>(texmf::ReadEncodingOfTexInstallation(*options.encoding));
 

@@ -8,6 +8,8 @@
 #include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
 
+#include <optional>
+
 namespace rastrum {
 
 namespace {
@@ -61,28 +63,11 @@ private:
     bool visible_ = true;
 };
 
-// Drops the GF file when an error ends the job before the file is in place, so that no
-// temporary file waits for the next conversion.
-class GfFileAbandoned {
-public:
-    explicit GfFileAbandoned(GfWriter& writer) : writer_(writer) {}
-    ~GfFileAbandoned() { writer_.AbandonGfFile(); }
-    GfFileAbandoned(const GfFileAbandoned&) = delete;
-    GfFileAbandoned& operator=(const GfFileAbandoned&) = delete;
-
-private:
-    GfWriter& writer_;
-};
-
 }  // namespace
 
 ConversionEngine::ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress,
                                    const Clock& clock, ProcessStarter& starter)
-    : rasterizer_(rasterizer),
-      messages_(messages),
-      progress_(progress),
-      starter_(starter),
-      gfWriter_(clock) {}
+    : rasterizer_(rasterizer), messages_(messages), progress_(progress), starter_(starter), clock_(clock) {}
 
 ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
     ConversionOutcome outcome;
@@ -103,37 +88,62 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
         messages_.Show(EmptySlots(*request.font.encoding, empty));
     JobParameters job = ComputeParameters(request, *context, baseName);
 
-    outcome.gfPath = OutputPath(request.outputDirectory, baseName + ".gf");
+    if (!request.gfInMemory) outcome.gfPath = OutputPath(request.outputDirectory, baseName + ".gf");
     outcome.plPath = OutputPath(request.outputDirectory, baseName + ".pl");
-    {
-        GaugeShown gauge(progress_);
-        gfWriter_.PrepareGfWriter();
-        const GfFileAbandoned unlessClosed(gfWriter_);
-        const std::vector<int> tooLarge = WriteGfFile(outcome.gfPath, job, *context);
-        if (job.TooLarge) messages_.Show(GlyphsTooLarge(tooLarge));
-        gauge.Hide();
-
-        OutputFile plFile(outcome.plPath);
-        WritePlFile(plFile, ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_, request.ligatures));
-        plFile.Finish();
-        // Both files are complete: they replace the old ones one right after the other, and
-        // should the PL file not go in place, the old GF file goes back.
-        PreviousVersion previousGf(outcome.gfPath);
-        gfWriter_.CloseGfFile();
-        try {
-            plFile.Commit();
-        } catch (...) {
-            previousGf.Restore();
-            throw;
-        }
-    }
+    GfWriter gf(clock_);
+    RenderCharacters(request, job, *context, gf);
+    WriteFiles(request, job, *context, gf, outcome);
     context.reset();
 
-    outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, request.outputDirectory,
-                                   starter_, messages_);
+    if (!request.gfInMemory)
+        outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, request.outputDirectory,
+                                       starter_, messages_);
     outcome.finished = true;
     outcome.parameters = std::move(job);
     return outcome;
+}
+
+void ConversionEngine::RenderCharacters(const ConversionRequest& request, JobParameters& job, RenderContext& context,
+                                        GfWriter& gf) {
+    GaugeShown gauge(progress_);
+    GlyphLoop loop(context, codeMap_, charMetrics_, messages_, progress_,
+                   GlyphThreads(request.threads, job.RenderHeight));
+    loop.BitmapPass(gf);
+    loop.SwitchToEmSquare(job);
+    loop.MetricsPass(job, gf);
+    const std::vector<int> tooLarge = loop.TooLargeCodes();
+    if (!tooLarge.empty()) messages_.Show(GlyphsTooLarge(tooLarge));
+}
+
+// Both files are made whole first; they then replace the old ones one right after the other, and
+// should the PL file not go in place, the old GF file goes back.
+void ConversionEngine::WriteFiles(const ConversionRequest& request, const JobParameters& job, RenderContext& context,
+                                  const GfWriter& gf, ConversionOutcome& outcome) {
+    const GfSpecials specials{job.IdentifierSpecial, job.CodingSchemeSpecial};
+    const GfPostambleNumbers postamble{job.DesignSize, job.Hppp, job.Vppp};
+    std::optional<OutputFile> gfFile;
+    if (request.gfInMemory) {
+        outcome.gfBytes = gf.Bytes(specials, postamble);
+    } else {
+        gfFile.emplace(outcome.gfPath);
+        gf.Write(*gfFile, specials, postamble);
+        gfFile->Finish();
+    }
+    OutputFile plFile(outcome.plPath);
+    WritePlFile(plFile, ComputePlFont(job, request.font, context, charMetrics_, codeMap_, messages_, request.ligatures));
+    plFile.Finish();
+    if (!gfFile) {
+        plFile.Commit();
+        return;
+    }
+    PreviousVersion previousGf(outcome.gfPath);
+    gfFile->Commit();
+    try {
+        plFile.Commit();
+    } catch (...) {
+        previousGf.Restore();
+        throw;
+    }
 }
 
 JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& request, RenderContext& context,
@@ -154,31 +164,6 @@ JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& reque
     job.CodingSchemeSpecial = CutText("codingscheme " + job.CodingScheme);
     job.DesignSize = ComputeDesignSize(job.PointSize);
     return job;
-}
-
-std::vector<int> ConversionEngine::WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context) {
-    job.TooLarge = false;
-    GlyphLoop loop(context, codeMap_, charMetrics_, gfWriter_, messages_, progress_);
-    gfWriter_.OpenGfFile(path);
-    loop.BitmapPass(job);
-    loop.SwitchToEmSquare(job);
-    // A glyph that cannot be measured has its character block in the file already: the file is
-    // written anew without it.
-    while (!loop.MetricsPass(job)) {
-        gfWriter_.AbandonGfFile();
-        gfWriter_.PrepareGfWriter();
-        gfWriter_.OpenGfFile(path);
-        context.SetHeight(-job.RenderHeight);
-        loop.BitmapPass(job);
-        loop.SwitchToEmSquare(job);
-    }
-
-    gfWriter_.WriteGfSpecials(job.IdentifierSpecial, job.CodingSchemeSpecial);
-    gfWriter_.WriteGfPostamble(job.DesignSize, job.Hppp, job.Vppp);
-    for (int code = 0; code < 256; ++code) {
-        if (charMetrics_.Converted[code]) gfWriter_.WriteGfCharLoc(static_cast<std::uint8_t>(code));
-    }
-    return loop.TooLargeCodes();
 }
 
 }  // namespace rastrum

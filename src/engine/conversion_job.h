@@ -2,6 +2,7 @@
 // The Convert command: checks the user's choices, renders the face into BaseName.gf, writes
 // BaseName.pl and hands both to the TeX tools. One synchronous run; messages go to the sink,
 // errors that end the job are raised as RastrumError.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,19 +27,23 @@ struct ConversionRequest {
     Settings settings;  // the code table and the TeX tools
     std::string outputDirectory;  // where the GF and PL files go; empty: the current directory
     bool ligatures = false;  // TeX's ligatures ("--", "``" ...) added to the kerning program
+    int threads = 0;  // the bitmap pass's threads; 0: as many as pay (GlyphThreads)
+    // The GF file stays in memory (ConversionOutcome::gfBytes) for a caller that packs it itself;
+    // no GF file is written and no TeX tool starts.
+    bool gfInMemory = false;
     bool sayWhenNoCodeTable = true;  // the window and convert tell that no code table was given
 };
 
 struct ConversionOutcome {
     bool finished = false;  // false when the job was refused before it began
     JobParameters parameters;
-    std::string gfPath;
+    std::string gfPath;  // empty with gfInMemory
     std::string plPath;
+    std::vector<std::uint8_t> gfBytes;  // with gfInMemory
     std::vector<LaunchedTool> tools;  // started, not waited for
 };
 
-// Owns what lives from one conversion to the next: the code map, the measured metrics and the
-// GF writer.
+// Owns what lives from one conversion to the next: the code map and the measured metrics.
 class ConversionEngine {
 public:
     ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress, const Clock& clock,
@@ -52,17 +57,19 @@ public:
 private:
     JobParameters ComputeParameters(const ConversionRequest& request, RenderContext& context,
                                     const std::string& baseName);
-    // Everything of the GF file but its end, which puts it in place; returns the codes left out
-    // for their size.
-    std::vector<int> WriteGfFile(const std::string& path, JobParameters& job, RenderContext& context);
+    // The character blocks of the GF file, measured; the codes left out for their size are told.
+    void RenderCharacters(const ConversionRequest& request, JobParameters& job, RenderContext& context,
+                          GfWriter& gf);
+    void WriteFiles(const ConversionRequest& request, const JobParameters& job, RenderContext& context,
+                    const GfWriter& gf, ConversionOutcome& outcome);
 
     FontRasterizer& rasterizer_;
     MessageSink& messages_;
     ProgressSink& progress_;
     ProcessStarter& starter_;
+    const Clock& clock_;
     CodeMap codeMap_;
     CharMetrics charMetrics_;
-    GfWriter gfWriter_;
 };
 
 }  // namespace rastrum

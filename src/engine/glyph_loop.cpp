@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <optional>
+#include <thread>
 
 #include "common/rounding.h"
 #include "engine/job_steps.h"
@@ -14,8 +18,13 @@ namespace {
 constexpr const char* kGlyphFailureTitle = "GDI Error";
 const Message kGlyphFailed{"Symbol is too large", kGlyphFailureTitle, MessageIcon::Stop, {}, ErrorKind::GlyphFailure};
 
+// Below this em a whole bitmap pass takes less than starting a thread and opening a face for it.
+constexpr int kSmallestThreadedEm = 24;
+// Beyond this many threads the pass gains nothing more: a face's glyphs are few.
+constexpr int kMostGlyphThreads = 16;
+
 // "3 more characters could not be rendered: codes 101, 102, 105" (one: "1 more character ...: code 101").
-Message MoreGlyphsFailed(const std::vector<GlyphFailure>& later) {
+Message MoreGlyphsFailed(std::span<const GlyphFailure> later) {
     std::string codes;
     for (const GlyphFailure& failure : later) codes += (codes.empty() ? "" : ", ") + std::to_string(failure.code);
     const bool one = later.size() == 1;
@@ -48,92 +57,165 @@ std::int32_t TfmWidth(float width, std::uint8_t code) {
     try {
         return RoundTo<std::int32_t>(static_cast<Extended>(width) * 1048576);
     } catch (const RastrumError& error) {
-        throw RastrumError(error.what(), "the TFM width of code " + std::to_string(code) + ": " + error.Detail());
+        throw RastrumError(error.what(), "the TFM width of code " + std::to_string(code) + ": " + error.Detail(),
+                           error.Kind());
     }
+}
+
+// What the bitmap pass made of one code.
+struct RenderedGlyph {
+    enum class Outcome { Empty, Block, TooLarge, Failed };
+    Outcome outcome = Outcome::Empty;
+    GfCharacterBlock block;  // with Block
+    std::string failure;  // with Failed
+    std::exception_ptr error;  // anything else, which ends the conversion
+};
+
+// Renders codes on one context: a bitmap buffer and paint commands of its own.
+class GlyphRenderer {
+public:
+    GlyphRenderer(RenderContext& context, const CodeMap& codes) : context_(context), codes_(codes) {
+        bitmap_.reserve(kGlyphBitmapCapacity);
+    }
+
+    RenderedGlyph Render(std::uint8_t code) {
+        RenderedGlyph rendered;
+        try {
+            GlyphMetrics metrics;
+            const std::int32_t byteCount = context_.QueryGlyph(code, metrics);
+            if (byteCount > 0 && static_cast<std::size_t>(byteCount) > kGlyphBitmapBound) {
+                rendered.outcome = RenderedGlyph::Outcome::TooLarge;
+                return rendered;
+            }
+            if (byteCount <= 0) return rendered;
+            if (!BitmapHoldsBox(byteCount, metrics)) throw RasterError("glyph bitmap smaller than its box");
+            if (bitmap_.size() < static_cast<std::size_t>(byteCount)) bitmap_.resize(static_cast<std::size_t>(byteCount));
+            const std::span bitmap(bitmap_.data(), static_cast<std::size_t>(byteCount));
+            context_.FetchGlyph(code, bitmap);
+            if (codes_.IsSkipped(code)) return rendered;
+            rendered.outcome = RenderedGlyph::Outcome::Block;
+            rendered.block = Block(code, metrics, bitmap);
+        } catch (const RasterError& error) {
+            rendered.outcome = RenderedGlyph::Outcome::Failed;
+            rendered.failure = "code " + std::to_string(code) + ": " + error.what();
+        } catch (...) {
+            rendered.error = std::current_exception();
+        }
+        return rendered;
+    }
+
+private:
+    GfCharacterBlock Block(std::uint8_t code, const GlyphMetrics& metrics, std::span<const std::uint8_t> bitmap) {
+        const std::int32_t x = metrics.gmptGlyphOriginX;
+        const std::int32_t y = metrics.gmptGlyphOriginY;
+        // Row n of a GF character holds the pixels whose lower edge lies n pixels above the
+        // baseline, so the top row, whose upper edge is y pixels above it, is row y - 1. GF bounds
+        // the m and n registers, not the pixels: painting a row leaves m at x + width, and the
+        // new_row_0 that closes the last row leaves n at y - 1 - height.
+        GfCharacterBlock block;
+        block.source = code;
+        block.destination = codes_.DestinationCode(code);
+        block.box = {x, x + metrics.gmBlackBoxX, y - 1 - metrics.gmBlackBoxY, y - 1};
+        // The locator holds the advance in one byte; advances outside it are clamped to its range.
+        block.dm = static_cast<std::uint8_t>(std::clamp<int>(metrics.gmCellIncX, 0, 255));
+        EncodeGlyphRows({bitmap, metrics.gmBlackBoxX, metrics.gmBlackBoxY}, paint_);
+        block.paint.assign(paint_.begin(), paint_.end());
+        return block;
+    }
+
+    RenderContext& context_;
+    const CodeMap& codes_;
+    std::vector<std::uint8_t> bitmap_;
+    PaintCommands paint_;
+};
+
+using RenderedGlyphs = std::array<RenderedGlyph, 256>;
+
+// One thread, the gauge advancing for every code.
+void RenderInOrder(GlyphRenderer& renderer, RenderedGlyphs& glyphs, ProgressSink& progress) {
+    for (int code = 0; code < 256; ++code) {
+        glyphs[static_cast<std::size_t>(code)] = renderer.Render(static_cast<std::uint8_t>(code));
+        progress.SetProgress(ProgressAfter(code));
+    }
+}
+
+// The codes shared out among `renderers`, the first on this thread, which alone moves the gauge.
+void RenderSideBySide(std::vector<std::unique_ptr<GlyphRenderer>>& renderers, RenderedGlyphs& glyphs,
+                      ProgressSink& progress) {
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    int shown = -1;
+    const auto work = [&](GlyphRenderer& renderer, bool showsProgress) {
+        for (int code = next++; code < 256; code = next++) {
+            glyphs[static_cast<std::size_t>(code)] = renderer.Render(static_cast<std::uint8_t>(code));
+            const int finished = ++done;
+            if (showsProgress && ProgressAfter(finished - 1) > shown) progress.SetProgress(shown = ProgressAfter(finished - 1));
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(renderers.size() - 1);
+        for (std::size_t i = 1; i < renderers.size(); ++i) helpers.emplace_back(work, std::ref(*renderers[i]), false);
+        work(*renderers[0], true);
+    }
+    if (shown < 100) progress.SetProgress(100);
 }
 
 }  // namespace
 
-GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
-                     MessageSink& messages, ProgressSink& progress)
+int GlyphThreads(int requested, int renderHeight) {
+    if (requested >= 1) return requested;
+    if (renderHeight < kSmallestThreadedEm) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, kMostGlyphThreads);
+}
+
+GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, MessageSink& messages,
+                     ProgressSink& progress, int threads)
     : context_(context),
       codeMap_(codeMap),
       charMetrics_(charMetrics),
-      gfWriter_(gfWriter),
       messages_(messages),
-      progress_(progress) {
-    bitmap_.reserve(kGlyphBitmapCapacity);
-}
+      progress_(progress),
+      threads_(std::max(threads, 1)) {}
 
-void GlyphLoop::BitmapPass(JobParameters& job) {
+void GlyphLoop::BitmapPass(GfWriter& writer) {
+    std::vector<std::unique_ptr<RenderContext>> twins;
+    std::vector<std::unique_ptr<GlyphRenderer>> renderers;
+    renderers.push_back(std::make_unique<GlyphRenderer>(context_, codeMap_));
+    for (int thread = 1; thread < threads_; ++thread) {
+        std::unique_ptr<RenderContext> twin = context_.OpenTwin();
+        if (!twin) break;
+        renderers.push_back(std::make_unique<GlyphRenderer>(*twin, codeMap_));
+        twins.push_back(std::move(twin));
+    }
+    auto glyphs = std::make_unique<RenderedGlyphs>();
+    if (renderers.size() == 1)
+        RenderInOrder(*renderers[0], *glyphs, progress_);
+    else
+        RenderSideBySide(renderers, *glyphs, progress_);
+
+    std::vector<GlyphFailure> failures;
     for (int code = 0; code < 256; ++code) {
-        const auto source = static_cast<std::uint8_t>(code);
-        GlyphMetrics metrics;
-        const std::int32_t byteCount = leftOut_[source] ? 0 : FetchBitmap(source, metrics, job);
-        const bool converted = byteCount > 0 && !codeMap_.IsSkipped(source);
-        charMetrics_.Converted[source] = converted;
-        if (converted) WriteCharacter(source, metrics, byteCount);
-        progress_.SetProgress(ProgressAfter(code));
+        RenderedGlyph& glyph = (*glyphs)[static_cast<std::size_t>(code)];
+        if (glyph.error) std::rethrow_exception(glyph.error);
+        const bool converted = glyph.outcome == RenderedGlyph::Outcome::Block;
+        charMetrics_.Converted[static_cast<std::size_t>(code)] = converted;
+        if (converted) writer.AddCharacter(std::move(glyph.block));
+        if (glyph.outcome == RenderedGlyph::Outcome::TooLarge) tooLarge_[static_cast<std::size_t>(code)] = true;
+        if (glyph.outcome == RenderedGlyph::Outcome::Failed)
+            failures.push_back({static_cast<std::uint8_t>(code), std::move(glyph.failure)});
     }
-    ReportFailures();
+    ReportFailures(failures, !writer.Characters().empty());
 }
 
-void GlyphLoop::ReportFailures() {
-    if (failures_.size() == reportedFailures_) return;
-    const bool anyConverted = std::find(charMetrics_.Converted.begin(), charMetrics_.Converted.end(), true) !=
-                              charMetrics_.Converted.end();
-    if (!anyConverted && reportedFailures_ == 0)
-        throw RastrumError(kNothingRendered, failures_.front().cause, ErrorKind::NothingRendered);
-    const std::vector<GlyphFailure> unreported(failures_.begin() + static_cast<std::ptrdiff_t>(reportedFailures_),
-                                               failures_.end());
-    auto later = unreported.begin();
-    if (reportedFailures_ == 0) {
-        Message first = kGlyphFailed;
-        first.detail = failures_.front().cause;
-        messages_.Show(first);
-        ++later;
-    }
-    if (later != unreported.end()) messages_.Show(MoreGlyphsFailed({later, unreported.end()}));
-    reportedFailures_ = failures_.size();
-}
-
-std::int32_t GlyphLoop::FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, JobParameters& job) {
-    try {
-        std::int32_t byteCount = context_.QueryGlyph(code, metrics);
-        if (byteCount > 0 && static_cast<std::size_t>(byteCount) > kGlyphBitmapBound) {
-            job.TooLarge = true;
-            leftOut_[code] = tooLarge_[code] = true;
-            return 0;
-        }
-        if (byteCount <= 0) return byteCount;
-        if (!BitmapHoldsBox(byteCount, metrics)) throw RasterError("glyph bitmap smaller than its box");
-        if (bitmap_.size() < static_cast<std::size_t>(byteCount)) bitmap_.resize(static_cast<std::size_t>(byteCount));
-        context_.FetchGlyph(code, std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)));
-        return byteCount;
-    } catch (const RasterError& error) {
-        failures_.push_back({code, "code " + std::to_string(code) + ": " + error.what()});
-        leftOut_[code] = true;
-        return 0;
-    }
-}
-
-void GlyphLoop::WriteCharacter(std::uint8_t code, const GlyphMetrics& metrics, std::int32_t byteCount) {
-    const std::int32_t x = metrics.gmptGlyphOriginX;
-    const std::int32_t y = metrics.gmptGlyphOriginY;
-    const std::int32_t width = metrics.gmBlackBoxX;
-    const std::int32_t height = metrics.gmBlackBoxY;
-    const std::uint8_t destination = codeMap_.DestinationCode(code);
-    // Row n of a GF character holds the pixels whose lower edge lies n pixels above the baseline,
-    // so the top row, whose upper edge is y pixels above it, is row y - 1. GF bounds the m and n
-    // registers, not the pixels: painting a row leaves m at x + width, and the new_row_0 that
-    // closes the last row leaves n at y - 1 - height.
-    gfWriter_.SetCharHeader(destination, x, x + width, y - 1 - height, y - 1);
-    // The locator holds the advance in one byte; advances outside it are clamped to its range.
-    gfWriter_.SetCharLocAdvance(code, static_cast<std::uint8_t>(std::clamp<int>(metrics.gmCellIncX, 0, 255)));
-    const GlyphBitmapView bitmap{std::span(bitmap_.data(), static_cast<std::size_t>(byteCount)),
-                                 metrics.gmBlackBoxX, metrics.gmBlackBoxY};
-    EncodeGlyphRows(bitmap, gfWriter_.Paint());
-    gfWriter_.WriteGfCharacter(code, destination);
+void GlyphLoop::ReportFailures(const std::vector<GlyphFailure>& failures, bool anyConverted) {
+    if (failures.empty()) return;
+    if (!anyConverted) throw RastrumError(kNothingRendered, failures.front().cause, ErrorKind::NothingRendered);
+    Message first = kGlyphFailed;
+    first.detail = failures.front().cause;
+    messages_.Show(first);
+    if (failures.size() > 1) messages_.Show(MoreGlyphsFailed(std::span(failures).subspan(1)));
 }
 
 void GlyphLoop::SwitchToEmSquare(JobParameters& job) {
@@ -141,31 +223,28 @@ void GlyphLoop::SwitchToEmSquare(JobParameters& job) {
     job.outlineMetrics = context_.GetOutlineMetrics();
 }
 
-bool GlyphLoop::MetricsPass(JobParameters& job) {
-    bool allMeasured = true;
+void GlyphLoop::MetricsPass(const JobParameters& job, GfWriter& writer) {
     for (int code = 0; code < 256; ++code) {
-        if (!charMetrics_.Converted[code]) continue;
+        if (!charMetrics_.Converted[static_cast<std::size_t>(code)]) continue;
         try {
-            MeasureCharacter(static_cast<std::uint8_t>(code), job);
+            MeasureCharacter(static_cast<std::uint8_t>(code), job, writer);
         } catch (const RasterError&) {
-            charMetrics_.Converted[code] = false;
-            leftOut_[code] = tooLarge_[code] = true;
-            job.TooLarge = true;
-            allMeasured = false;
+            charMetrics_.Converted[static_cast<std::size_t>(code)] = false;
+            tooLarge_[static_cast<std::size_t>(code)] = true;
+            writer.Drop(static_cast<std::uint8_t>(code));
         }
     }
-    return allMeasured;
 }
 
 std::vector<int> GlyphLoop::TooLargeCodes() const {
     std::vector<int> codes;
     for (int code = 0; code < 256; ++code)
-        if (tooLarge_[code]) codes.push_back(code);
+        if (tooLarge_[static_cast<std::size_t>(code)]) codes.push_back(code);
     return codes;
 }
 
 // Everything in ems of the square em of E / F pixels that a cell of E pixels holds.
-void GlyphLoop::MeasureCharacter(std::uint8_t code, const JobParameters& job) {
+void GlyphLoop::MeasureCharacter(std::uint8_t code, const JobParameters& job, GfWriter& writer) {
     const auto ems = [&](std::int32_t pixels) {
         return static_cast<float>(CellPixelsToEms(pixels, job.outlineMetrics));
     };
@@ -176,7 +255,7 @@ void GlyphLoop::MeasureCharacter(std::uint8_t code, const JobParameters& job) {
 
     const std::int32_t advance = std::int32_t{abc.abcA} + std::int32_t{abc.abcB} + std::int32_t{abc.abcC};
     const float width = ems(advance);
-    gfWriter_.SetCharLocWidth(code, TfmWidth(width, code));
+    writer.SetWidth(code, TfmWidth(width, code));
     charMetrics_.Width[code] = width;
     const std::int32_t top = metrics.gmptGlyphOriginY;
     charMetrics_.Height[code] = NonNegative(ems(top));

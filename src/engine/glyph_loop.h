@@ -1,9 +1,10 @@
 #pragma once
 // The per-character work of a conversion: the bitmap pass renders every code at the device size
-// and writes its GF character block; the metrics pass measures the converted codes at a cell
-// height equal to the em square, for the TFM widths and the PL metrics.
+// into its GF character block, on one thread or several; the metrics pass measures the converted
+// codes at a cell height equal to the em square, for the TFM widths and the PL metrics.
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,44 +26,44 @@ struct GlyphFailure {
     std::string cause;
 };
 
+// The threads a bitmap pass of an em of `renderHeight` pixels renders on: `requested` when it is
+// 1 or more, else one per core, and one alone for an em so small that starting threads costs
+// more than they save.
+int GlyphThreads(int requested, int renderHeight);
+
 class GlyphLoop {
 public:
-    GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, GfWriter& gfWriter,
-              MessageSink& messages, ProgressSink& progress);
+    // `threads` as GlyphThreads gives them; the context's twins do the work of the threads beyond
+    // the first.
+    GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, MessageSink& messages,
+              ProgressSink& progress, int threads = 1);
 
-    // Codes 0..255 at the current (em) height, less those left out in an earlier pass of this
-    // loop; sets job.TooLarge for glyphs left out for size. The first glyph the rasterizer fails on
-    // is shown with its cause, the later ones in one message at the end; when they leave no
-    // character, the pass raises kNothingRendered (kind NothingRendered) with the first cause.
-    void BitmapPass(JobParameters& job);
+    // Codes 0..255 at the current (em) height: each converted code's character block goes to
+    // `writer`, in code order, whatever the threads. Glyphs whose bitmap is beyond the bound are
+    // left out for their size. The first glyph the rasterizer fails on is shown with its cause,
+    // the later ones in one message at the end; when they leave no character, the pass raises
+    // kNothingRendered (kind NothingRendered) with the first cause.
+    void BitmapPass(GfWriter& writer);
     // Sets the context to a cell height of otmEMSquare pixels and fetches the outline metrics again.
     void SwitchToEmSquare(JobParameters& job);
-    // Widths, heights, depths and italic corrections of the converted codes. A glyph that cannot
-    // be measured is left out (job.TooLarge is set); the result is false then, and the character
-    // blocks written so far include it: the GF file must be written anew, with a new bitmap pass.
-    bool MetricsPass(JobParameters& job);
+    // Widths, heights, depths and italic corrections of the converted codes, and the widths of
+    // their locators. A glyph that cannot be measured is dropped from `writer` and left out.
+    void MetricsPass(const JobParameters& job, GfWriter& writer);
 
     // The codes left out for their size or because they could not be measured, ascending.
     std::vector<int> TooLargeCodes() const;
 
 private:
-    // The protected fetch: the byte count of the code's bitmap, 0 when it is not to be converted.
-    std::int32_t FetchBitmap(std::uint8_t code, GlyphMetrics& metrics, JobParameters& job);
-    void WriteCharacter(std::uint8_t code, const GlyphMetrics& metrics, std::int32_t byteCount);
-    void MeasureCharacter(std::uint8_t code, const JobParameters& job);
-    void ReportFailures();
+    void MeasureCharacter(std::uint8_t code, const JobParameters& job, GfWriter& writer);
+    void ReportFailures(const std::vector<GlyphFailure>& failures, bool anyConverted);
 
     RenderContext& context_;
     const CodeMap& codeMap_;
     CharMetrics& charMetrics_;
-    GfWriter& gfWriter_;
     MessageSink& messages_;
     ProgressSink& progress_;
-    std::vector<std::uint8_t> bitmap_;
-    std::bitset<256> leftOut_;  // not fetched again: failed, too large or not measurable
+    int threads_;
     std::bitset<256> tooLarge_;  // left out for their size or because they could not be measured
-    std::vector<GlyphFailure> failures_;  // ascending
-    std::size_t reportedFailures_ = 0;
 };
 
 }  // namespace rastrum

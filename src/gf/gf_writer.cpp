@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 #include "common/checked_math.h"
 #include "common/text.h"
@@ -13,6 +12,7 @@ namespace rastrum {
 namespace {
 
 constexpr const char* kFontFaceSpecial = "fontfacebyte";
+constexpr std::int32_t kChecksum = 0;  // the PL file declares the same
 
 }  // namespace
 
@@ -23,23 +23,6 @@ void PutU32BigEndian(std::uint32_t value, std::uint8_t* destination) {
     destination[3] = static_cast<std::uint8_t>(value);
 }
 
-void GfAppender::Open(const std::string& path) {
-    file_.reset();  // an unfinished file of an abandoned conversion goes first
-    position_ = 0;
-    file_ = std::make_unique<OutputFile>(path);
-}
-
-void GfAppender::Commit() {
-    if (!file_) throw std::logic_error("GF file not open");
-    file_->Commit();
-    file_.reset();
-}
-
-void GfAppender::Reset() noexcept {
-    file_.reset();
-    position_ = 0;
-}
-
 void GfAppender::Int32(std::int32_t value) {
     std::uint8_t bytes[4];
     PutU32BigEndian(static_cast<std::uint32_t>(value), bytes);
@@ -47,11 +30,13 @@ void GfAppender::Int32(std::int32_t value) {
 }
 
 void GfAppender::Bytes(std::span<const std::uint8_t> bytes) {
-    if (!file_) throw std::logic_error("GF file not open");
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw IntegerOverflowError();
     const std::int32_t end = CheckedAdd(position_, static_cast<std::int32_t>(bytes.size()));
-    file_->Write(bytes);
+    if (file_ != nullptr)
+        file_->Write(bytes);
+    else
+        bytes_->insert(bytes_->end(), bytes.begin(), bytes.end());
     position_ = end;
 }
 
@@ -61,103 +46,113 @@ void GfAppender::ShortText(std::string_view text) {
     Bytes(std::span(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()));
 }
 
-GfWriter::GfWriter(const Clock& clock) : clock_(clock) { paint_.reserve(kPaintCommandsCapacity); }
-
-void GfWriter::PrepareGfWriter() {
-    out_.Reset();  // a file left unfinished by an abandoned conversion is dropped
-    const DateTimeText now = clock_.Now();
+GfWriter::GfWriter(const Clock& clock) {
+    const DateTimeText now = clock.Now();
     preambleComment_ = CutText("Rastrum 1.3 output produced " + now.date + " " + now.time + " ");
-    lastEocPointer_ = postPointer_ = 0;
-    charHeader_ = {};
-    charLocTable_.fill({});
-    overallBoxSet_ = false;
+    indexOf_.fill(-1);
 }
 
-void GfWriter::OpenGfFile(const std::string& path) {
-    out_.Open(path);
-    out_.Byte(gf::pre);
-    out_.Byte(gf::gf_id_byte);
-    out_.ShortText(preambleComment_);
-    lastEocPointer_ = out_.Position();
+void GfWriter::AddCharacter(std::uint8_t source, std::uint8_t destination, const GfBox& box, std::uint8_t dm,
+                            PaintCommands paint) {
+    AddCharacter({.source = source, .destination = destination, .box = box, .dm = dm, .width = 0,
+                  .paint = std::move(paint)});
 }
 
-void GfWriter::SetCharHeader(std::uint8_t destinationCode, std::int32_t minM, std::int32_t maxM, std::int32_t minN,
-                             std::int32_t maxN) {
-    charHeader_ = {.c = destinationCode, .p = -1, .minM = minM, .maxM = maxM, .minN = minN, .maxN = maxN};
+void GfWriter::AddCharacter(GfCharacterBlock block) {
+    Drop(block.source);
+    indexOf_[block.source] = static_cast<std::int16_t>(characters_.size());
+    characters_.push_back(std::move(block));
 }
 
-void GfWriter::SetCharLocAdvance(std::uint8_t sourceCode, std::uint8_t dm) {
-    charLocTable_[sourceCode].dm = dm;  // w's first byte is always 0: SetCharLocWidth keeps 24 bits
+void GfWriter::SetWidth(std::uint8_t source, std::int32_t width) {
+    if (indexOf_[source] >= 0) characters_[static_cast<std::size_t>(indexOf_[source])].width = width & 0x00FFFFFF;
 }
 
-void GfWriter::SetCharLocWidth(std::uint8_t sourceCode, std::int32_t width) {
-    charLocTable_[sourceCode].w = width & 0x00FFFFFF;
+void GfWriter::Drop(std::uint8_t source) {
+    const std::int16_t index = indexOf_[source];
+    if (index < 0) return;
+    characters_.erase(characters_.begin() + index);
+    indexOf_[source] = -1;
+    for (std::int16_t& later : indexOf_)
+        if (later > index) --later;
 }
 
-void GfWriter::WriteGfCharacter(std::uint8_t sourceCode, std::uint8_t destinationCode) {
-    const std::int32_t boc = out_.Position();
-    out_.Byte(gf::boc);
-    for (const std::int32_t field :
-         {charHeader_.c, charHeader_.p, charHeader_.minM, charHeader_.maxM, charHeader_.minN, charHeader_.maxN})
-        out_.Int32(field);
-    out_.Bytes(paint_);
-    out_.Byte(gf::eoc);
-    lastEocPointer_ = out_.Position();
-
-    GfCharLocator& locator = charLocTable_[sourceCode];
-    locator.c = destinationCode;
-    locator.p = boc;
-    FoldIntoOverallBox(charHeader_);
-}
-
-void GfWriter::FoldIntoOverallBox(const GfCharHeader& header) {
-    const Box box{header.minM, header.maxM, header.minN, header.maxN};
-    if (!overallBoxSet_) {
-        overallBox_ = box;
-        overallBoxSet_ = true;
-        return;
+GfBox GfWriter::OverallBox() const {
+    if (characters_.empty()) return {};
+    GfBox overall = characters_.front().box;
+    for (const GfCharacterBlock& character : characters_) {
+        overall.minM = std::min(overall.minM, character.box.minM);
+        overall.maxM = std::max(overall.maxM, character.box.maxM);
+        overall.minN = std::min(overall.minN, character.box.minN);
+        overall.maxN = std::max(overall.maxN, character.box.maxN);
     }
-    overallBox_.minM = std::min(overallBox_.minM, box.minM);
-    overallBox_.maxM = std::max(overallBox_.maxM, box.maxM);
-    overallBox_.minN = std::min(overallBox_.minN, box.minN);
-    overallBox_.maxN = std::max(overallBox_.maxN, box.maxN);
+    return overall;
 }
 
-void GfWriter::WriteGfSpecials(const std::string& identifierSpecial, const std::string& codingSchemeSpecial) {
-    for (const std::string& text : {identifierSpecial, codingSchemeSpecial, std::string(kFontFaceSpecial)}) {
-        out_.Byte(gf::xxx1);
-        out_.ShortText(text);
+void GfWriter::WriteTo(GfAppender& out, const GfSpecials& specials, const GfPostambleNumbers& postamble) const {
+    out.Byte(gf::pre);
+    out.Byte(gf::gf_id_byte);
+    out.ShortText(preambleComment_);
+
+    std::vector<std::int32_t> bocs;
+    bocs.reserve(characters_.size());
+    std::int32_t lastEoc = out.Position();
+    for (const GfCharacterBlock& character : characters_) {
+        bocs.push_back(out.Position());
+        out.Byte(gf::boc);
+        const GfBox& box = character.box;
+        for (const std::int32_t field : {std::int32_t{character.destination}, std::int32_t{-1}, box.minM, box.maxM,
+                                         box.minN, box.maxN})
+            out.Int32(field);
+        out.Bytes(character.paint);
+        out.Byte(gf::eoc);
+        lastEoc = out.Position();
     }
-}
 
-void GfWriter::WriteGfPostamble(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp) {
-    postPointer_ = out_.Position();
-    const Box bounds = overallBoxSet_ ? overallBox_ : Box{};
-    constexpr std::int32_t kChecksum = 0;  // the PL file declares the same
-    out_.Byte(gf::post);
-    for (const std::int32_t field : {lastEocPointer_, designSize, kChecksum, hppp, vppp, bounds.minM, bounds.maxM,
-                                     bounds.minN, bounds.maxN})
-        out_.Int32(field);
-}
+    for (const std::string& text : {specials.identifier, specials.codingScheme, std::string(kFontFaceSpecial)}) {
+        out.Byte(gf::xxx1);
+        out.ShortText(text);
+    }
 
-void GfWriter::WriteGfCharLoc(std::uint8_t sourceCode) {
-    const GfCharLocator& locator = charLocTable_[sourceCode];
-    out_.Byte(gf::char_loc0);
-    out_.Byte(locator.c);
-    out_.Byte(locator.dm);
-    out_.Int32(locator.w);
-    out_.Int32(locator.p);
-}
+    const std::int32_t post = out.Position();
+    const GfBox bounds = OverallBox();
+    out.Byte(gf::post);
+    for (const std::int32_t field : {lastEoc, postamble.designSize, kChecksum, postamble.hppp, postamble.vppp,
+                                     bounds.minM, bounds.maxM, bounds.minN, bounds.maxN})
+        out.Int32(field);
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
+        out.Byte(gf::char_loc0);
+        out.Byte(characters_[i].destination);
+        out.Byte(characters_[i].dm);
+        out.Int32(characters_[i].width);
+        out.Int32(bocs[i]);
+    }
 
-void GfWriter::CloseGfFile() {
-    out_.Byte(gf::post_post);
-    out_.Int32(postPointer_);
-    out_.Byte(gf::gf_id_byte);
-    const std::int32_t fillerCount = 7 - (out_.Position() - 1) % 4;  // 4 to 7, up to a multiple of 4
+    out.Byte(gf::post_post);
+    out.Int32(post);
+    out.Byte(gf::gf_id_byte);
+    const std::int32_t fillerCount = 7 - (out.Position() - 1) % 4;  // 4 to 7, up to a multiple of 4
     const std::array<std::uint8_t, 7> fillers = {gf::filler, gf::filler, gf::filler, gf::filler,
                                                  gf::filler, gf::filler, gf::filler};
-    out_.Bytes(std::span(fillers).first(static_cast<std::size_t>(fillerCount)));
-    out_.Commit();
+    out.Bytes(std::span(fillers).first(static_cast<std::size_t>(fillerCount)));
+}
+
+void GfWriter::Write(OutputFile& file, const GfSpecials& specials, const GfPostambleNumbers& postamble) const {
+    GfAppender out(file);
+    WriteTo(out, specials, postamble);
+}
+
+std::vector<std::uint8_t> GfWriter::Bytes(const GfSpecials& specials, const GfPostambleNumbers& postamble) const {
+    std::vector<std::uint8_t> bytes;
+    GfAppender out(bytes);
+    WriteTo(out, specials, postamble);
+    return bytes;
+}
+
+void GfWriter::Write(const std::string& path, const GfSpecials& specials, const GfPostambleNumbers& postamble) const {
+    OutputFile file(path);
+    Write(file, specials, postamble);
+    file.Commit();
 }
 
 }  // namespace rastrum

@@ -1,18 +1,19 @@
 #pragma once
-// Writes the GF file of one conversion. Byte layout, front to back (numbers 32-bit big-endian):
+// Writes the GF file of one conversion, once, from its list of character blocks. Byte layout,
+// front to back (numbers 32-bit big-endian):
 //   pre 247, id 131, k, k bytes of comment                      preamble
-//   per converted code: boc 67, c, p=-1, min_m, max_m, min_n, max_n (25 bytes),
+//   per character of the list: boc 67, c, p=-1, min_m, max_m, min_n, max_n (25 bytes),
 //                       paint commands, eoc 69                  character blocks
 //   xxx1 239, k, "identifier ..."; xxx1, k, "codingscheme ..."; xxx1, 12, "fontfacebyte"
 //   post 248, p (last eoc + 1), ds, cs=0, hppp, vppp, min_m, max_m, min_n, max_n (37 bytes)
-//   per converted code: char_loc0 246, c, dm, w, p (11 bytes)
+//   per character of the list: char_loc0 246, c, dm, w, p (11 bytes)
 //   post_post 249, q (offset of post), id 131, 4 to 7 filler 223 up to a multiple of 4 bytes
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/output_file.h"
@@ -22,18 +23,13 @@ namespace rastrum {
 
 void PutU32BigEndian(std::uint32_t value, std::uint8_t* destination);
 
-// Appends bytes and big-endian numbers to one output file and counts them: Position() is the
-// offset of the next byte. A count past 32 bits raises "Integer overflow" before anything of the
-// append that would pass it is written.
+// Appends bytes and big-endian numbers to an output file or to memory and counts them:
+// Position() is the offset of the next byte. A count past 32 bits raises "Integer overflow"
+// before anything of the append that would pass it is written.
 class GfAppender {
 public:
-    void Open(const std::string& path);
-    // Puts the complete file in place and closes it; Position() keeps the file's length.
-    void Commit();
-    // Drops an incomplete file (its temporary file goes). Does nothing when no file is open.
-    void Abandon() noexcept { file_.reset(); }
-    // Forgets the count and any open file.
-    void Reset() noexcept;
+    explicit GfAppender(OutputFile& file) : file_(&file) {}
+    explicit GfAppender(std::vector<std::uint8_t>& bytes) : bytes_(&bytes) {}
 
     void Byte(std::uint8_t value) { Bytes(std::span(&value, 1)); }
     void Int32(std::int32_t value);
@@ -46,76 +42,68 @@ public:
 private:
     friend struct GfWriterTestAccess;  // lets tests place the count near its limit
 
-    std::unique_ptr<OutputFile> file_;
+    OutputFile* file_ = nullptr;
+    std::vector<std::uint8_t>* bytes_ = nullptr;
     std::int32_t position_ = 0;
 };
 
-// The boc command of one character.
-struct GfCharHeader {
-    std::int32_t c = 0;
-    std::int32_t p = -1;  // characters are never chained
+// The box of a character's boc: the m and n registers' bounds.
+struct GfBox {
     std::int32_t minM = 0, maxM = 0, minN = 0, maxN = 0;
 };
 
-// The char_loc0 command of one source code.
-struct GfCharLocator {
-    std::uint8_t c = 0;
-    std::uint8_t dm = 0;
-    std::int32_t w = 0;  // a fix_word of which only the low 24 bits are kept
-    std::int32_t p = 0;  // offset of the character's boc
+// One character of the list: its boc and paint commands, and its locator (char_loc0).
+struct GfCharacterBlock {
+    std::uint8_t source = 0;  // the code whose locator it is
+    std::uint8_t destination = 0;  // c of the boc and of the locator
+    GfBox box;
+    std::uint8_t dm = 0;  // the advance in whole pixels
+    std::int32_t width = 0;  // w: a fix_word of which only the low 24 bits are kept
+    PaintCommands paint;
+};
+
+struct GfSpecials {
+    std::string identifier;  // "identifier " + face name
+    std::string codingScheme;  // "codingscheme " + scheme
+};
+
+struct GfPostambleNumbers {
+    std::int32_t designSize = 0;  // points x 2^20
+    std::int32_t hppp = 0;  // pixels per point x 2^16
+    std::int32_t vppp = 0;
 };
 
 class GfWriter {
 public:
+    // Stamps the preamble comment with the clock's date and time.
     explicit GfWriter(const Clock& clock);
 
-    // Resets the writer for a new conversion: the preamble comment, the box, the locators.
-    void PrepareGfWriter();
-    // Creates the file (through a temporary file) and writes the preamble.
-    void OpenGfFile(const std::string& path);
+    // Appends a character; its width is set later (SetWidth), 0 until then. A source code has
+    // one character at most: a second one replaces the first.
+    void AddCharacter(std::uint8_t source, std::uint8_t destination, const GfBox& box, std::uint8_t dm,
+                      PaintCommands paint);
+    void AddCharacter(GfCharacterBlock block);
+    // w of the source code's locator := the low 24 bits of `width`; nothing without its character.
+    void SetWidth(std::uint8_t source, std::int32_t width);
+    // Takes the source code's character out of the list.
+    void Drop(std::uint8_t source);
 
-    // The boc of the character about to be written; p is always -1.
-    void SetCharHeader(std::uint8_t destinationCode, std::int32_t minM, std::int32_t maxM, std::int32_t minN,
-                       std::int32_t maxN);
-    // First pass: the advance byte of the code's locator and the first byte of its w.
-    void SetCharLocAdvance(std::uint8_t sourceCode, std::uint8_t dm);
-    // Second pass: w := the low 24 bits of `width` (a fix_word); its first byte stays 0.
-    void SetCharLocWidth(std::uint8_t sourceCode, std::int32_t width);
-
-    // Filled by EncodeGlyphRows before each WriteGfCharacter.
-    PaintCommands& Paint() { return paint_; }
-
-    void WriteGfCharacter(std::uint8_t sourceCode, std::uint8_t destinationCode);
-    void WriteGfSpecials(const std::string& identifierSpecial, const std::string& codingSchemeSpecial);
-    void WriteGfPostamble(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp);
-    void WriteGfCharLoc(std::uint8_t sourceCode);
-    // Writes post_post, q, the id byte and the filler, and puts the file in place.
-    void CloseGfFile();
-    // Drops a file that is not complete: its temporary file goes, a file of its name stays as it
-    // was. Does nothing when no file is open.
-    void AbandonGfFile() noexcept { out_.Abandon(); }
-
-    std::int32_t BytePosition() const { return out_.Position(); }
+    const std::vector<GfCharacterBlock>& Characters() const { return characters_; }
     const std::string& PreambleComment() const { return preambleComment_; }
 
+    // The whole file, into `file` (which the caller then commits) or into memory.
+    void Write(OutputFile& file, const GfSpecials& specials, const GfPostambleNumbers& postamble) const;
+    std::vector<std::uint8_t> Bytes(const GfSpecials& specials, const GfPostambleNumbers& postamble) const;
+    // The whole file at `path`, through a temporary file that replaces it only when complete.
+    void Write(const std::string& path, const GfSpecials& specials, const GfPostambleNumbers& postamble) const;
+
 private:
-    struct Box {
-        std::int32_t minM = 0, maxM = 0, minN = 0, maxN = 0;
-    };
-    friend struct GfWriterTestAccess;
+    void WriteTo(GfAppender& out, const GfSpecials& specials, const GfPostambleNumbers& postamble) const;
+    GfBox OverallBox() const;
 
-    void FoldIntoOverallBox(const GfCharHeader& header);
-
-    const Clock& clock_;
-    GfAppender out_;
-    std::int32_t lastEocPointer_ = 0;
-    std::int32_t postPointer_ = 0;
     std::string preambleComment_;
-    GfCharHeader charHeader_;
-    std::array<GfCharLocator, 256> charLocTable_{};
-    Box overallBox_;
-    bool overallBoxSet_ = false;
-    PaintCommands paint_;
+    std::vector<GfCharacterBlock> characters_;
+    std::array<std::int16_t, 256> indexOf_;  // position in characters_ by source code, -1 for none
 };
 
 }  // namespace rastrum

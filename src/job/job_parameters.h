@@ -21,7 +21,6 @@ struct JobParameters {
     std::string IdentifierSpecial;  // "identifier " + face name
     std::string CodingSchemeSpecial;  // "codingscheme " + CodingScheme
     std::int32_t DesignSize = 0;  // points x 2^20
-    bool TooLarge = false;
 };
 
 }  // namespace rastrum

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -113,14 +115,48 @@ FreeTypeRenderContext::FreeTypeRenderContext(const std::string& file, int faceIn
         throw RastrumError("Invalid device resolution " + std::to_string(resolution.x) + " x " +
                            std::to_string(resolution.y));
     CheckIsFile(file);
-    FT_Library library = nullptr;
-    if (const FT_Error error = FT_Init_FreeType(&library))
-        throw RastrumError(std::string("Cannot start FreeType: ") + FreeTypeErrorText(error));
-    library_.reset(library);
+    StartLibrary();
+    faceIndex_ = faceIndex;
     OpenFace(faceIndex);
     SelectCharacterMap();
     ReadOutlineMetrics();
     SetHeight(-emPixels);
+}
+
+FreeTypeRenderContext::FreeTypeRenderContext(const FreeTypeRenderContext& origin, FileBytes bytes)
+    : file_(origin.file_),
+      faceIndex_(origin.faceIndex_),
+      resolution_(origin.resolution_),
+      fileBytes_(std::move(bytes)),
+      encoding_(origin.encoding_),
+      breakGlyph_(origin.breakGlyph_),
+      glyphs_(origin.glyphs_),
+      outlineMetrics_(origin.outlineMetrics_) {
+    StartLibrary();
+    FT_Face face = nullptr;
+    if (const FT_Error error = FT_New_Memory_Face(library_.get(), fileBytes_->data(),
+                                                  static_cast<FT_Long>(fileBytes_->size()), faceIndex_, &face))
+        FailOpen(file_, FreeTypeErrorText(error));
+    face_.reset(face);  // glyphs_ holds the glyph of each code: no character map is needed
+    SetHeight(origin.height_);
+}
+
+void FreeTypeRenderContext::StartLibrary() {
+    FT_Library library = nullptr;
+    if (const FT_Error error = FT_Init_FreeType(&library))
+        throw RastrumError(std::string("Cannot start FreeType: ") + FreeTypeErrorText(error));
+    library_.reset(library);
+}
+
+std::unique_ptr<RenderContext> FreeTypeRenderContext::OpenTwin() {
+    if (!fileBytes_) {
+        std::ifstream in(file_, std::ios::binary);
+        std::vector<FT_Byte> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // A file that changed since the face was opened would give other glyphs.
+        if (in.bad() || bytes.size() != face_->stream->size) return nullptr;
+        fileBytes_ = std::make_shared<const std::vector<FT_Byte>>(std::move(bytes));
+    }
+    return std::unique_ptr<RenderContext>(new FreeTypeRenderContext(*this, fileBytes_));
 }
 
 void FreeTypeRenderContext::OpenFace(int faceIndex) {

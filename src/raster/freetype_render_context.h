@@ -40,10 +40,17 @@ public:
     std::size_t CountKerningPairs() override;
     void GetKerningPairs(std::span<KerningPair> pairs) override;
     std::size_t CountDroppedKerningPairs() override;
+    // A context over one copy of the face's file in memory, which every twin shares, with a
+    // FreeType library and face of its own.
+    std::unique_ptr<RenderContext> OpenTwin() override;
     std::int16_t BreakCharAdvance(std::uint8_t breakCode) override;
     std::vector<std::uint8_t> EmptySlots() override;
 
 private:
+    using FileBytes = std::shared_ptr<const std::vector<FT_Byte>>;
+    // The twin of `origin` over `bytes`, the face's file in memory.
+    FreeTypeRenderContext(const FreeTypeRenderContext& origin, FileBytes bytes);
+
     struct LibraryDeleter {
         void operator()(FT_Library library) const { FT_Done_FreeType(library); }
     };
@@ -59,6 +66,7 @@ private:
         bool rendered = false;
     };
 
+    void StartLibrary();
     void OpenFace(int faceIndex);
     void SelectCharacterMap();
     void ReadOutlineMetrics();
@@ -69,7 +77,9 @@ private:
     [[noreturn]] void FailGlyph(std::uint8_t code, const char* what, FT_Error error) const;
 
     std::string file_;
+    int faceIndex_ = 0;
     DeviceResolution resolution_;
+    FileBytes fileBytes_;  // read at the first twin
     std::shared_ptr<const Encoding> encoding_;
     std::uint32_t breakGlyph_ = 0;  // under an encoding: the break character's glyph
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;

@@ -1,6 +1,6 @@
 #include "raster/gpos_kerning.h"
 
-#include <harfbuzz/hb-ot.h>
+#include "raster/harfbuzz.h"
 
 #include <algorithm>
 #include <array>
@@ -30,18 +30,14 @@ constexpr std::array<hb_tag_t, 25> kFeaturesOff = {
     HB_TAG('B', 'U', 'Z', 'Z'),
 };
 
-template <auto Destroy>
-struct HbDeleter {
-    template <typename T>
-    void operator()(T* object) const {
-        Destroy(object);
-    }
-};
-using SetPtr = std::unique_ptr<hb_set_t, HbDeleter<hb_set_destroy>>;
-using FontPtr = std::unique_ptr<hb_font_t, HbDeleter<hb_font_destroy>>;
-using FontFuncsPtr = std::unique_ptr<hb_font_funcs_t, HbDeleter<hb_font_funcs_destroy>>;
-using BufferPtr = std::unique_ptr<hb_buffer_t, HbDeleter<hb_buffer_destroy>>;
-using ShapePlanPtr = std::unique_ptr<hb_shape_plan_t, HbDeleter<hb_shape_plan_destroy>>;
+// Deleters by type: HarfBuzz's functions are reached through pointers looked up at run time.
+using SetPtr = std::unique_ptr<hb_set_t, decltype([](hb_set_t* set) { hb_set_destroy(set); })>;
+using FontPtr = std::unique_ptr<hb_font_t, decltype([](hb_font_t* font) { hb_font_destroy(font); })>;
+using FontFuncsPtr =
+    std::unique_ptr<hb_font_funcs_t, decltype([](hb_font_funcs_t* funcs) { hb_font_funcs_destroy(funcs); })>;
+using BufferPtr = std::unique_ptr<hb_buffer_t, decltype([](hb_buffer_t* buffer) { hb_buffer_destroy(buffer); })>;
+using ShapePlanPtr =
+    std::unique_ptr<hb_shape_plan_t, decltype([](hb_shape_plan_t* plan) { hb_shape_plan_destroy(plan); })>;
 
 SetPtr NewSet() { return SetPtr(hb_set_create()); }
 

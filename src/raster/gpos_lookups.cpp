@@ -1,6 +1,6 @@
 #include "raster/gpos_lookups.h"
 
-#include <harfbuzz/hb-ot.h>
+#include "raster/harfbuzz.h"
 
 #include <cstdint>
 #include <memory>

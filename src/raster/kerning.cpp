@@ -2,13 +2,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <harfbuzz/hb-ft.h>
+#include "raster/harfbuzz.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include "common/rounding.h"
 #include "raster/gpos_kerning.h"
@@ -229,6 +230,8 @@ std::vector<UnitKerningPair> ReadKernTablePairs(FT_Face face, const CodeGlyphs& 
 
 std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& glyphs) {
     if (FT_HAS_KERNING(face)) return ReadKernTablePairs(face, glyphs);
+    FT_ULong gposLength = 0;  // a face without GPOS kerns not at all: HarfBuzz is not loaded for it
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &gposLength) != 0 || gposLength == 0) return {};
     const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> hbFace(hb_ft_face_create_referenced(face),
                                                                        hb_face_destroy);
     return ReadGposKerningPairs(hbFace.get(), glyphs);

@@ -101,6 +101,10 @@ public:
     // a face with more pairs than the rasterizer keeps loses those of the smallest amounts.
     virtual std::size_t CountDroppedKerningPairs() = 0;
 
+    // Another context on the same face at the same height, that another thread may use while
+    // this one is in use: its glyphs are this context's glyphs, bit for bit. Nothing when the
+    // rasterizer cannot give one (the caller then stays on one thread).
+    virtual std::unique_ptr<RenderContext> OpenTwin() { return nullptr; }
     // The advance in pixels of the face's break character (code `breakCode`, tmBreakChar), which
     // sets the word space. An encoding without that character in a slot still has the face's.
     virtual std::int16_t BreakCharAdvance(std::uint8_t breakCode) {

@@ -143,6 +143,11 @@ int WorkerThreads(int requested, std::size_t count) {
                                                     std::max<std::size_t>(count, 1)));
 }
 
+int GlyphThreadsBeside(int workers) {
+    const int cores = std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+    return std::max(cores / std::max(workers, 1), 1);
+}
+
 void RunBatch(std::size_t count, int threads, const std::function<void(std::size_t, MessageSink&)>& convert,
               MessageSink& messages, BatchProgress& progress, std::vector<std::size_t> startOrder) {
     const FinishedAtEnd finished(progress);

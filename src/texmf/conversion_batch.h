@@ -30,6 +30,10 @@ public:
 // `count` conversions: at least 1, at most `count`.
 int WorkerThreads(int requested, std::size_t count);
 
+// The glyph threads of each conversion when `workers` conversions run side by side: the cores
+// shared out among them, at least 1, so that the batch starts no more threads than cores.
+int GlyphThreadsBeside(int workers);
+
 // Calls `convert(index, sink)` for every index below `count` on `threads` worker threads, starting
 // them in `startOrder` (each index once; empty: 0, 1, 2...; the longest first ends a batch
 // soonest). Whatever a call shows through its sink reaches `messages` on this thread, call after

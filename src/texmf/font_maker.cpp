@@ -76,6 +76,13 @@ std::string JoinedDetail(const std::string& a, const std::string& b) { return a.
 // always fits.
 bool Fits(int dpi, int pointSize) { return IsResolution(dpi) && pointSize * dpi <= std::numeric_limits<std::int16_t>::max(); }
 
+// The PK file packed straight from the conversion's GF file in memory, as gftopk packs it.
+void WritePk(const std::vector<std::uint8_t>& gf, const fs::path& target) {
+    OutputFile file(target.string());
+    file.Write(PackGfFile(gf));
+    file.Commit();
+}
+
 }  // namespace
 
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
@@ -126,7 +133,7 @@ fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
 
 fs::path ConvertedFont::MakePk() const {
     const fs::path pk = folder_ / "font.pk";
-    WritePkFile(gfPath_, pk.string());
+    WritePk(gf_, pk);
     return pk;
 }
 
@@ -134,7 +141,7 @@ void ConvertedFont::InstallTfm(const fs::path& target, ProcessStarter& starter) 
     PublishFile(MakeTfm(starter), target);
 }
 
-void ConvertedFont::InstallPk(const fs::path& target) const { WritePkFile(gfPath_, target.string()); }
+void ConvertedFont::InstallPk(const fs::path& target) const { WritePk(gf_, target); }
 
 void MessagesShownOnce::Show(const Message& message) {
     if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
@@ -208,7 +215,7 @@ std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Ren
 }
 
 std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
-                                           MessageSink& messages, const Clock& clock) {
+                                           MessageSink& messages, const Clock& clock, int glyphThreads) {
     FolderRemoved folder(PrivateFolder());
     ConversionRequest request;
     request.font = font;
@@ -218,15 +225,17 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
     request.settings.CTfile = entry.codeTable;
     request.outputDirectory = folder.Path().string();
     request.ligatures = entry.ligatures;
+    request.threads = glyphThreads;
+    request.gfInMemory = true;
     request.sayWhenNoCodeTable = false;  // a TeX font without one is the usual case
 
     FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;
     NullProcessStarter noTools;
     ConversionEngine engine(rasterizer, messages, progress, clock, noTools);
-    const ConversionOutcome outcome = engine.Convert(request);
+    ConversionOutcome outcome = engine.Convert(request);
     if (!outcome.finished) throw RastrumError("The conversion of the TeX font " + entry.texName + " did not start");
-    return std::make_unique<ConvertedFont>(folder.Release(), outcome.gfPath, outcome.plPath,
+    return std::make_unique<ConvertedFont>(folder.Release(), std::move(outcome.gfBytes), outcome.plPath,
                                            outcome.parameters.MagnifiedDpi);
 }
 

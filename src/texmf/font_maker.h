@@ -3,6 +3,7 @@
 // temporary folder, the TeX tools on its GF and PL files, and the result published under its
 // real name only when complete, so that a reader never sees half a file, also when two
 // processes make the same file at once.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,16 +38,19 @@ struct Rendering {
 };
 Rendering RenderingForDpi(int dpi, int pointSize);
 
-// The GF and PL files of one conversion, in a folder of their own that goes with the object.
+// The GF file (in memory) and the PL file (in a folder of its own that goes with the object) of
+// one conversion.
 class ConvertedFont {
 public:
-    ConvertedFont(std::filesystem::path folder, std::string gfPath, std::string plPath, int magnifiedDpi)
-        : folder_(std::move(folder)), gfPath_(std::move(gfPath)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
+    ConvertedFont(std::filesystem::path folder, std::vector<std::uint8_t> gf, std::string plPath, int magnifiedDpi)
+        : folder_(std::move(folder)), gf_(std::move(gf)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
     ~ConvertedFont();
     ConvertedFont(const ConvertedFont&) = delete;
     ConvertedFont& operator=(const ConvertedFont&) = delete;
 
     int MagnifiedDpi() const { return magnifiedDpi_; }
+    // The GF file, which MakePk and InstallPk pack as gftopk packs it.
+    const std::vector<std::uint8_t>& Gf() const { return gf_; }
     // Makes the file in the object's folder; returns its path there.
     std::filesystem::path MakeTfm(ProcessStarter& starter) const;
     std::filesystem::path MakePk() const;
@@ -56,7 +60,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    std::string gfPath_;
+    std::vector<std::uint8_t> gf_;
     std::string plPath_;
     int magnifiedDpi_;
 };
@@ -77,8 +81,9 @@ private:
 // so that no font catalog is asked), by engine objects of its own: FreeType library, engine, GF
 // writer. Calls at once on several threads are safe when `messages` is each call's own and
 // `clock` is safe to share (SystemClock is). Raises RastrumError when the conversion fails.
+// `glyphThreads` renders its glyphs (0: as many as pay).
 std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
-                                           MessageSink& messages, const Clock& clock);
+                                           MessageSink& messages, const Clock& clock, int glyphThreads = 0);
 
 class FontMaker {
 public:

@@ -202,9 +202,10 @@ std::vector<std::size_t> LargestFirst(const std::vector<Conversion>& conversions
 }
 
 // On a worker thread: the conversion and the TeX tools on its files.
-MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock) {
+MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock,
+              int glyphThreads) {
     MadeFont made;
-    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock);
+    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock, glyphThreads);
     if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
     made.pk = made.font->MakePk();
     return made;
@@ -280,8 +281,9 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
     const std::vector<Conversion> conversions = ConversionsOf(options, entries, maker);
     std::vector<MadeFont> made(conversions.size());
     MessagesShownOnce shownOnce(messages);
+    const int glyphThreads = GlyphThreadsBeside(WorkerThreads(options.threads, conversions.size()));
     RunBatch(conversions.size(), options.threads, [&](std::size_t index, MessageSink& sink) {
-        made[index] = Make(conversions[index], sink, starter, clock);
+        made[index] = Make(conversions[index], sink, starter, clock, glyphThreads);
     }, shownOnce, progress, LargestFirst(conversions));
 
     const std::vector<Publication> publications = PublicationsOf(tree, entries, made);

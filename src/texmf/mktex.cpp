@@ -120,7 +120,8 @@ void AddToFileDatabase(const fs::path& tree, const fs::path& file, MessageSink& 
     if (!fs::is_regular_file(database, ignored) || !StartsWithMagic(database)) return;
     const fs::path folder = file.parent_path().lexically_relative(tree);
     if (folder.empty() || *folder.begin() == "..") return;
-    const std::string lines = "./" + folder.string() + ":\n" + file.filename().string() + "\n";
+    // After a blank line, as mktexlsr separates folders: also an ls-R whose last line has no end.
+    const std::string lines = "\n./" + folder.string() + ":\n" + file.filename().string() + "\n";
     const int descriptor = ::open(database.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     const bool added = descriptor >= 0 && ::write(descriptor, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
     const int cause = errno;
@@ -160,8 +161,11 @@ bool IsWrapper(const fs::path& file) {
 OnDemandSetup AskKpathsea(ProcessStarter& starter) {
     const std::string variables = std::string("TEXMFVAR=$TEXMFVAR\nVARTEXFONTS=$VARTEXFONTS\n") +
                                   kMaxPixelsPerEmVariable + "=$" + kMaxPixelsPerEmVariable;
-    const std::optional<ProgramOutput> run =
-        starter.RunForOutput({"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}}, OutputStreams::Output);
+    // Expanding variables searches no file: TEXMFDBS at a place that holds no ls-R keeps kpsewhich
+    // from loading the installation's file databases first (hundreds of milliseconds for a large
+    // TeX Live).
+    const ToolCommand command{"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}, {"TEXMFDBS=/dev/null"}};
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
     if (!run) throw RastrumError("Unable to launch kpsewhich");
     if (run->exitStatus != 0) throw RastrumError("kpsewhich failed with exit status " + std::to_string(run->exitStatus));
     OnDemandSetup setup;

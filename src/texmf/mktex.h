@@ -42,8 +42,8 @@ struct OnDemandSetup {
     int maxPixelsPerEm = kDefaultMaxPixelsPerEm;
 };
 
-// Asks kpathsea through `starter`; raises RastrumError when kpsewhich cannot be run or the cap is
-// not a whole number of at least 1.
+// Asks kpathsea through `starter`, without loading its file databases (ls-R); raises RastrumError
+// when kpsewhich cannot be run or the cap is not a whole number of at least 1.
 OnDemandSetup AskKpathsea(ProcessStarter& starter);
 
 // A font of a font map, and the tree that holds that map.

@@ -32,24 +32,20 @@ std::vector<std::string> Rows(int width, int height) {
     return rows;
 }
 
-// Runs both passes of the loop on `context` into the GF file `gfPath`, completes the file and
-// returns it parsed; gftype is asked to accept it when `expectGfTypeAccepts`.
+// Runs both passes of the loop on `context` on `threads` threads into the GF file `gfPath` and
+// returns it parsed, with the codes left out for their size in `tooLarge`; gftype is asked to
+// accept it when `expectGfTypeAccepts`.
 testing::GfFile RunIntoGfFile(RenderContext& context, JobParameters& job, const CodeMap& codes, CharMetrics& metrics,
                               MessageSink& messages, ProgressSink& progress, const std::string& gfPath,
-                              bool expectGfTypeAccepts = true) {
+                              bool expectGfTypeAccepts = true, std::vector<int>* tooLarge = nullptr, int threads = 1) {
     const testing::FixedClock clock;
     GfWriter writer(clock);
-    writer.PrepareGfWriter();
-    writer.OpenGfFile(gfPath);
-    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
-    loop.BitmapPass(job);
+    GlyphLoop loop(context, codes, metrics, messages, progress, threads);
+    loop.BitmapPass(writer);
     loop.SwitchToEmSquare(job);
-    EXPECT_TRUE(loop.MetricsPass(job));
-    writer.WriteGfSpecials("identifier Test", "codingscheme ANSI");
-    writer.WriteGfPostamble(10 << 20, 272046, 272046);
-    for (int code = 0; code < 256; ++code)
-        if (metrics.Converted[code]) writer.WriteGfCharLoc(static_cast<std::uint8_t>(code));
-    writer.CloseGfFile();
+    loop.MetricsPass(job, writer);
+    if (tooLarge != nullptr) *tooLarge = loop.TooLargeCodes();
+    writer.Write(gfPath, {"identifier Test", "codingscheme ANSI"}, {10 << 20, 272046, 272046});
     if (expectGfTypeAccepts) testing::ExpectGfTypeAccepts(gfPath);
     return testing::ParseGfFile(testing::ReadFile(gfPath));
 }
@@ -65,7 +61,7 @@ protected:
 
     // Runs both passes and completes the file; returns it parsed.
     testing::GfFile Run(bool expectGfTypeAccepts = true) {
-        return RunIntoGfFile(context, job, codes, metrics, messages, progress, gfPath, expectGfTypeAccepts);
+        return RunIntoGfFile(context, job, codes, metrics, messages, progress, gfPath, expectGfTypeAccepts, &leftOutForSize);
     }
 
     FakeRenderContext context;
@@ -77,6 +73,7 @@ protected:
     testing::RecordingProgress progress;
     testing::TempDir dir;
     std::string gfPath = dir.File("test.gf");
+    std::vector<int> leftOutForSize;  // of the last Run
 };
 
 TEST_F(GlyphLoopTest, CharacterBoxesComeFromTheGlyphOrigin) {
@@ -184,7 +181,7 @@ TEST_F(GlyphLoopTest, BitmapsUpToTheBoundAreConvertedLargerOnesLeftOutAndFlagged
     for (int y = 0; y < 240; y += 7)
         for (int x = 0; x < 320; ++x) ASSERT_EQ(decoded.rows[y][x], (x + y) % 3 == 0) << x << "," << y;
     EXPECT_EQ(context.CodesOf(FakeRenderContext::CallKind::FetchGlyph), std::vector<int>{'A'});
-    EXPECT_TRUE(job.TooLarge);
+    EXPECT_EQ(leftOutForSize, std::vector<int>{'B'});
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -197,7 +194,7 @@ TEST_F(GlyphLoopTest, SkippedCodesStillCountAsTooLarge) {
     codes.Set('C', NotConverted);
     const testing::GfFile gf = Run();
     EXPECT_TRUE(gf.chars.empty());
-    EXPECT_TRUE(job.TooLarge);
+    EXPECT_EQ(leftOutForSize, std::vector<int>{'B'});
 }
 
 // The first glyph the rasterizer fails on is shown with its cause; the later ones are counted
@@ -235,13 +232,14 @@ TEST_F(GlyphLoopTest, TheFirstRasterizerErrorIsShownAndTheLaterOnesSummed) {
         }
         testing::RecordingMessages shown;
         CharMetrics measured;
-        const testing::GfFile gf = RunIntoGfFile(fresh, job, codes, measured, shown, progress, gfPath);
+        std::vector<int> leftOut;
+        const testing::GfFile gf = RunIntoGfFile(fresh, job, codes, measured, shown, progress, gfPath, true, &leftOut);
         ASSERT_EQ(gf.chars.size(), 5 - c.failing.size());
         EXPECT_TRUE(std::none_of(gf.chars.begin(), gf.chars.end(), [&](const testing::GfCharBlock& block) {
             return std::find(c.failing.begin(), c.failing.end(), block.c) != c.failing.end();
         }));
         EXPECT_EQ(shown.shown, c.shown) << c.failing.size();
-        EXPECT_FALSE(job.TooLarge);
+        EXPECT_TRUE(leftOut.empty());
     }
 }
 
@@ -254,11 +252,9 @@ TEST_F(GlyphLoopTest, APassInWhichEveryGlyphFailedIsAnError) {
     context.FailFetch('B');
     const testing::FixedClock fixed;
     GfWriter writer(fixed);
-    writer.PrepareGfWriter();
-    writer.OpenGfFile(gfPath);
-    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
+    GlyphLoop loop(context, codes, metrics, messages, progress);
     try {
-        loop.BitmapPass(job);
+        loop.BitmapPass(writer);
         ADD_FAILURE() << "the pass did not raise";
     } catch (const RastrumError& error) {
         EXPECT_EQ(error.Kind(), ErrorKind::NothingRendered);
@@ -266,7 +262,7 @@ TEST_F(GlyphLoopTest, APassInWhichEveryGlyphFailedIsAnError) {
         EXPECT_EQ(error.Detail(), "code 65: scripted failure of the size query of code 65");
     }
     EXPECT_TRUE(messages.shown.empty());
-    writer.AbandonGfFile();
+    EXPECT_TRUE(writer.Characters().empty());
 }
 
 TEST_F(GlyphLoopTest, EmptyGlyphsAndFailedQueriesAreNotConverted) {
@@ -356,31 +352,23 @@ TEST_F(GlyphLoopTest, ItalicCorrectionIsTheOverhangPastTheAdvance) {
     }
 }
 
-// A glyph the metrics pass cannot measure is left out like a glyph too large for its bitmap.
+// A glyph the metrics pass cannot measure is dropped from the list and left out like a glyph too
+// large for its bitmap; the file is written once, without it.
 TEST_F(GlyphLoopTest, AGlyphThatCannotBeMeasuredIsLeftOut) {
     context.SetGlyph(-kRenderHeight, 'A', FakeGlyph::FromRows(Rows(3, 3), 0, 3, 4));
     context.SetGlyph(-kRenderHeight, 'B', FakeGlyph::FromRows(Rows(3, 3), 0, 3, 4));
     context.FailQuery(+1000, 'B');
-    GfWriter writer(clock);
-    writer.PrepareGfWriter();
-    writer.OpenGfFile(gfPath);
-    GlyphLoop loop(context, codes, metrics, writer, messages, progress);
-    loop.BitmapPass(job);
-    loop.SwitchToEmSquare(job);
-    EXPECT_FALSE(loop.MetricsPass(job));
+    const testing::GfFile gf = Run();
+    ASSERT_EQ(gf.chars.size(), 1u);
+    EXPECT_EQ(gf.chars[0].c, 'A');
+    ASSERT_EQ(gf.charLocs.size(), 1u);
+    EXPECT_EQ(gf.charLocs[0].p, gf.chars[0].offset);
     EXPECT_TRUE(metrics.Converted['A']);
     EXPECT_FALSE(metrics.Converted['B']);
-    EXPECT_TRUE(job.TooLarge);
-    EXPECT_EQ(loop.TooLargeCodes(), std::vector<int>{'B'});
+    EXPECT_EQ(leftOutForSize, std::vector<int>{'B'});
     EXPECT_TRUE(messages.shown.empty());
-    // A second bitmap pass leaves it out without asking for it again.
-    context.SetHeight(-kRenderHeight);
-    loop.BitmapPass(job);
     const std::vector<int> queried = context.CodesOf(FakeRenderContext::CallKind::QueryGlyph, -kRenderHeight);
-    EXPECT_EQ(std::count(queried.begin(), queried.end(), 'A'), 2);
-    EXPECT_EQ(std::count(queried.begin(), queried.end(), 'B'), 1);
-    EXPECT_FALSE(metrics.Converted['B']);
-    writer.AbandonGfFile();
+    EXPECT_EQ(std::count(queried.begin(), queried.end(), 'B'), 1);  // rendered once
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 
 namespace rastrum {
 
-// Places BytePosition near its limit without writing two gigabytes first.
+// Places an appender's count near its limit without writing two gigabytes first.
 struct GfWriterTestAccess {
-    static void SetBytePosition(GfWriter& writer, std::int32_t position) { writer.out_.position_ = position; }
+    static void SetPosition(GfAppender& appender, std::int32_t position) { appender.position_ = position; }
 };
 
 namespace {
@@ -56,25 +56,29 @@ struct Conversion {
     std::string codingScheme = "codingscheme ANSI";  // 17 characters
 };
 
-// The calls the conversion makes, in its order.
-void Convert(GfWriter& writer, const std::string& path, const Conversion& conversion) {
-    writer.PrepareGfWriter();
-    writer.OpenGfFile(path);
+GfSpecials SpecialsOf(const Conversion& conversion) { return {conversion.identifier, conversion.codingScheme}; }
+
+constexpr GfPostambleNumbers kPostamble{kDesignSize, kPixelsPerPoint, kPixelsPerPoint};
+
+// The conversion's characters, in its order, as the engine hands them to the writer.
+GfWriter WriterOf(const Clock& clock, const Conversion& conversion) {
+    GfWriter writer(clock);
     for (const Glyph& glyph : conversion.glyphs) {
         const auto width = static_cast<std::int32_t>(glyph.rows[0].size());
         const auto height = static_cast<std::int32_t>(glyph.rows.size());
-        writer.SetCharHeader(glyph.destination, glyph.originX, glyph.originX + width, glyph.originY - height,
-                             glyph.originY);
-        writer.SetCharLocAdvance(glyph.source, glyph.dm);
         const std::vector<std::uint8_t> bitmap = testing::PackGlyphBitmap(RowsFromText(glyph.rows));
-        EncodeGlyphRows({bitmap, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)}, writer.Paint());
-        writer.WriteGfCharacter(glyph.source, glyph.destination);
+        PaintCommands paint;
+        EncodeGlyphRows({bitmap, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)}, paint);
+        writer.AddCharacter(glyph.source, glyph.destination,
+                            {glyph.originX, glyph.originX + width, glyph.originY - height, glyph.originY}, glyph.dm,
+                            std::move(paint));
     }
-    for (const Glyph& glyph : conversion.glyphs) writer.SetCharLocWidth(glyph.source, glyph.width);
-    writer.WriteGfSpecials(conversion.identifier, conversion.codingScheme);
-    writer.WriteGfPostamble(kDesignSize, kPixelsPerPoint, kPixelsPerPoint);
-    for (const Glyph& glyph : conversion.glyphs) writer.WriteGfCharLoc(glyph.source);
-    writer.CloseGfFile();
+    for (const Glyph& glyph : conversion.glyphs) writer.SetWidth(glyph.source, glyph.width);
+    return writer;
+}
+
+void Convert(const Clock& clock, const std::string& path, const Conversion& conversion) {
+    WriterOf(clock, conversion).Write(path, SpecialsOf(conversion), kPostamble);
 }
 
 std::vector<std::uint8_t> BytesAt(const std::string& file, std::size_t offset, std::size_t count) {
@@ -86,16 +90,18 @@ protected:
     // Writes the conversion, has gftype, gftopk and pktype read it, and parses it.
     GfFile WriteAndRead(const Conversion& conversion, const std::string& name = "font.gf") {
         const std::string path = folder_.File(name);
-        Convert(writer_, path, conversion);
+        Convert(clock_, path, conversion);
         testing::ExpectGfTypeAccepts(path);
         testing::ExpectPacksToPk(path, folder_.File(name + ".pk"));
         bytes_ = ReadFile(path);
+        // The file in memory is the file written.
+        const std::vector<std::uint8_t> inMemory = WriterOf(clock_, conversion).Bytes(SpecialsOf(conversion), kPostamble);
+        EXPECT_EQ(std::string(inMemory.begin(), inMemory.end()), bytes_);
         return ParseGfFile(bytes_);
     }
 
     TempDir folder_;
     FixedClock clock_;
-    GfWriter writer_{clock_};
     std::string bytes_;  // of the file last written
 };
 
@@ -122,7 +128,6 @@ TEST_F(GfWriterTest, PlacesEveryPointerAsInTheWorkedExample) {
     EXPECT_EQ(file.q, 137);
     EXPECT_EQ(file.fillerCount, 5);
     EXPECT_EQ(file.length, 196u);
-    EXPECT_EQ(writer_.BytePosition(), 196);
 
     EXPECT_EQ(BytesAt(bytes_, 0, 3), (std::vector<std::uint8_t>{247, 131, 47}));
     EXPECT_EQ(BytesAt(bytes_, 85, 2), (std::vector<std::uint8_t>{69, 239}));  // eoc, then the first special
@@ -160,12 +165,30 @@ TEST_F(GfWriterTest, AConversionWithoutCharactersIsStillAGfFile) {
               std::vector<std::int32_t>(4, 0));
 }
 
-TEST_F(GfWriterTest, ANewConversionForgetsTheBoxAndLocatorsOfThePreviousOne) {
-    WriteAndRead({{Glyph{.originX = -20, .originY = 30}}}, "first.gf");
-    const GfFile file = WriteAndRead({}, "second.gf");
+// A character dropped from the list (it could not be measured) leaves no trace: no block, no
+// locator, nothing of its box in the postamble.
+TEST_F(GfWriterTest, ADroppedCharacterLeavesNoTrace) {
+    const Conversion conversion{{Glyph{.source = 40, .destination = 40, .originX = -20, .originY = 30},
+                                 Glyph{.source = 41, .destination = 41, .originX = 1, .originY = 3},
+                                 Glyph{.source = 42, .destination = 42, .originX = 2, .originY = 3}}};
+    GfWriter writer = WriterOf(clock_, conversion);
+    writer.Drop(40);
+    writer.Drop(40);  // again: nothing
+    writer.SetWidth(40, 0x123456);  // nothing without its character
+    writer.SetWidth(42, 0x0A0000);
+    const std::string path = folder_.File("dropped.gf");
+    writer.Write(path, SpecialsOf(conversion), kPostamble);
+    testing::ExpectGfTypeAccepts(path);
+    const GfFile file = ParseGfFile(ReadFile(path));
+    ASSERT_EQ(file.chars.size(), 2u);
+    EXPECT_EQ(file.chars[0].c, 41);
+    EXPECT_EQ(file.chars[1].c, 42);
     EXPECT_EQ(std::vector<std::int32_t>({file.post.minM, file.post.maxM, file.post.minN, file.post.maxN}),
-              std::vector<std::int32_t>(4, 0));
-    EXPECT_TRUE(file.charLocs.empty());
+              (std::vector<std::int32_t>{1, 7, 0, 3}));
+    ASSERT_EQ(file.charLocs.size(), 2u);
+    EXPECT_EQ(file.charLocs[0].p, file.chars[0].offset);
+    EXPECT_EQ(file.charLocs[1].p, file.chars[1].offset);
+    EXPECT_EQ(file.charLocs[1].w, 0x0A0000);
 }
 
 TEST_F(GfWriterTest, PadsWithFourToSevenFillersUpToAMultipleOfFour) {
@@ -187,7 +210,7 @@ TEST_F(GfWriterTest, CutsThePreambleCommentAt255Characters) {
     clock_.now.date = std::string(300, '1');
     const GfFile file = WriteAndRead({{Glyph{}}});
     EXPECT_EQ(file.comment.size(), 255u);
-    EXPECT_EQ(file.comment, writer_.PreambleComment());
+    EXPECT_EQ(file.comment, GfWriter(clock_).PreambleComment());
     EXPECT_EQ(file.chars[0].offset, 258);
 }
 
@@ -218,7 +241,7 @@ TEST_F(GfWriterTest, TwoSourceCodesWithOneDestinationGiveTwoBlocksAndTwoLocators
     Conversion conversion;
     conversion.glyphs = {Glyph{.source = 65, .destination = 65}, Glyph{.source = 97, .destination = 65, .rows = {"X"}}};
     const std::string path = folder_.File("crossed.gf");
-    Convert(writer_, path, conversion);
+    Convert(clock_, path, conversion);
     const GfFile file = ParseGfFile(ReadFile(path));
 
     ASSERT_EQ(file.chars.size(), 2u);
@@ -286,7 +309,7 @@ TEST_F(GfWriterTest, CharactersDecodeBackToTheirBitmaps) {
 // layout always draws, and nothing else.
 TEST_F(GfWriterTest, GfTypeComplaintsNameEveryOtherFault) {
     const std::string path = folder_.File("font.gf");
-    Convert(writer_, path, {{Glyph{}}});  // boc at 50: 0 <= m <= 5, -3 <= n <= 0; post at 137
+    Convert(clock_, path, {{Glyph{}}});  // boc at 50: 0 <= m <= 5, -3 <= n <= 0; post at 137
     const std::string good = ReadFile(path);
     EXPECT_EQ(testing::GfTypeComplaints(testing::GfType(path).output), std::vector<std::string>{});
 
@@ -310,86 +333,66 @@ TEST_F(GfWriterTest, GfTypeComplaintsNameEveryOtherFault) {
     }
 }
 
-TEST_F(GfWriterTest, BytePositionPastTheSignedRangeIsAnIntegerOverflow) {
+TEST_F(GfWriterTest, ACountPastTheSignedRangeIsAnIntegerOverflow) {
     const std::int32_t max = std::numeric_limits<std::int32_t>::max();
     struct Case {
         const char* operation;
-        std::int32_t bytes;  // what the operation adds to BytePosition
-        std::function<void(GfWriter&)> run;
+        std::int32_t bytes;  // what the operation adds to the count
+        std::function<void(GfAppender&)> run;
     };
     const std::vector<Case> cases = {
-        {"WriteGfCharacter", 25 + 3 + 1, [](GfWriter& w) { w.Paint() = {1, 74, 0}; w.WriteGfCharacter(65, 65); }},
-        {"WriteGfSpecials", 6 + 2 + 3 + 12, [](GfWriter& w) { w.WriteGfSpecials("ab", "cde"); }},
-        {"WriteGfPostamble", 37, [](GfWriter& w) { w.WriteGfPostamble(kDesignSize, 1, 1); }},
-        {"WriteGfCharLoc", 11, [](GfWriter& w) { w.WriteGfCharLoc(65); }},
-        {"CloseGfFile", 6, [](GfWriter& w) { w.CloseGfFile(); }},
+        {"Byte", 1, [](GfAppender& out) { out.Byte(67); }},
+        {"Int32", 4, [](GfAppender& out) { out.Int32(-1); }},
+        {"Bytes", 3, [](GfAppender& out) { out.Bytes(std::vector<std::uint8_t>{1, 74, 0}); }},
+        {"ShortText", 1 + 12, [](GfAppender& out) { out.ShortText("fontfacebyte"); }},
     };
     for (const Case& c : cases) {
-        writer_.PrepareGfWriter();
-        writer_.OpenGfFile(folder_.File("huge.gf"));
-        GfWriterTestAccess::SetBytePosition(writer_, max - c.bytes + 1);
+        std::vector<std::uint8_t> bytes;
+        GfAppender out(bytes);
+        GfWriterTestAccess::SetPosition(out, max - c.bytes + 1);
         try {
-            c.run(writer_);
+            c.run(out);
             ADD_FAILURE() << c.operation << " did not raise";
         } catch (const RastrumError& error) {
+            EXPECT_EQ(error.Kind(), ErrorKind::IntegerOverflow) << c.operation;
             EXPECT_STREQ(error.what(), "Integer overflow") << c.operation;
         }
-        if (c.bytes != 6) {  // the rest fits exactly
-            GfWriterTestAccess::SetBytePosition(writer_, max - c.bytes);
-            c.run(writer_);
-            EXPECT_EQ(writer_.BytePosition(), max) << c.operation;
-        }
+        EXPECT_TRUE(bytes.empty() || c.bytes == 13) << c.operation;  // nothing of the append (a text's length byte fits)
+        bytes.clear();
+        GfWriterTestAccess::SetPosition(out, max - c.bytes);
+        c.run(out);  // the rest fits exactly
+        EXPECT_EQ(out.Position(), max) << c.operation;
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(c.bytes)) << c.operation;
     }
-    writer_.PrepareGfWriter();
-    EXPECT_EQ(testing::FileNamesIn(folder_.Path()), std::vector<std::string>{});
 }
 
 TEST_F(GfWriterTest, AFileThatCannotBeCreatedRaisesAndLeavesNothing) {
-    writer_.PrepareGfWriter();
-    EXPECT_THROW(writer_.OpenGfFile(folder_.File("missing/font.gf")), RastrumError);
+    EXPECT_THROW(Convert(clock_, folder_.File("missing/font.gf"), {{Glyph{}}}), RastrumError);
     EXPECT_EQ(testing::FileNamesIn(folder_.Path()), std::vector<std::string>{});
-    // The writer stays usable for the next conversion.
     WriteAndRead({{Glyph{}}});
     EXPECT_EQ(testing::FileNamesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
 }
 
-// An abandoned conversion (an error part-way) keeps the previous file of that name and leaves no
-// temporary file, whichever comes next: a new conversion, a new OpenGfFile, or the writer's end.
-TEST_F(GfWriterTest, AnAbandonedConversionLeavesThePreviousFileIntact) {
-    const std::vector<std::function<void(std::unique_ptr<GfWriter>&)>> nextSteps = {
-        [](std::unique_ptr<GfWriter>& writer) { writer->PrepareGfWriter(); },
-        [this](std::unique_ptr<GfWriter>& writer) { writer->OpenGfFile(folder_.File("other.gf")); },
-        [](std::unique_ptr<GfWriter>& writer) { writer.reset(); },
-    };
+// A file written but never committed (an error after it, in the PL file) keeps the previous file
+// of that name and leaves no temporary file.
+TEST_F(GfWriterTest, AFileNotCommittedLeavesThePreviousFileIntact) {
     const std::string path = folder_.File("font.gf");
-    for (std::size_t step = 0; step < nextSteps.size(); ++step) {
-        std::filesystem::remove_all(folder_.Path());
-        std::filesystem::create_directory(folder_.Path());
-        testing::WriteFile(path, "previous");
-        auto writer = std::make_unique<GfWriter>(clock_);
-        writer->PrepareGfWriter();
-        writer->OpenGfFile(path);
-        writer->SetCharHeader(65, 0, 4, 0, 2);
-        writer->Paint() = {1, 74};
-        writer->WriteGfCharacter(65, 65);
+    testing::WriteFile(path, "previous");
+    {
+        OutputFile file(path);
+        WriterOf(clock_, {{Glyph{}}}).Write(file, GfSpecials{"identifier Arial", "codingscheme ANSI"}, kPostamble);
+        file.Finish();
         EXPECT_EQ(testing::FileNamesIn(folder_.Path()).size(), 2u) << "the temporary file is written beside the target";
-
-        nextSteps[step](writer);
-        EXPECT_EQ(ReadFile(path), "previous") << "step " << step;
-        // After a new OpenGfFile only the new conversion's temporary file stands beside it.
-        EXPECT_EQ(testing::FileNamesIn(folder_.Path()).size(), step == 1 ? 2u : 1u) << "step " << step;
-        writer.reset();
-        EXPECT_EQ(testing::FileNamesIn(folder_.Path()), std::vector<std::string>{"font.gf"}) << "step " << step;
     }
-    // A complete conversion then replaces the file.
+    EXPECT_EQ(ReadFile(path), "previous");
+    EXPECT_EQ(testing::FileNamesIn(folder_.Path()), std::vector<std::string>{"font.gf"});
     WriteAndRead({{Glyph{}}});
     EXPECT_EQ(testing::FileNamesIn(folder_.Path()), (std::vector<std::string>{"font.gf", "font.gf.pk"}));
 }
 
 TEST(GfWriterClockTest, StampsThePreambleWithTheSystemDateAndTime) {
     SystemClock clock;
-    GfWriter writer(clock);
-    writer.PrepareGfWriter();
+    const GfWriter writer(clock);
     const std::string& comment = writer.PreambleComment();
     EXPECT_EQ(comment.rfind("Rastrum 1.3 output produced ", 0), 0u) << comment;
     EXPECT_GT(comment.size(), 32u) << comment;  // a date and a time, each followed by a blank

@@ -92,6 +92,7 @@ TEST_F(OnDemand, KpathseaIsAskedOnceForTheTreesAndWhatMktexpkNeeds) {
     ExpectPkReads(PkPath(home, "dvsr10", 300), 300);
     ASSERT_EQ(starter.calls.size(), 1u);
     EXPECT_EQ(starter.calls[0].command.program, "kpsewhich");
+    EXPECT_EQ(starter.calls[0].command.environment, std::vector<std::string>{"TEXMFDBS=/dev/null"});  // no ls-R loaded
 
     // The real kpsewhich, on the fixture's environment.
     PosixProcessStarter real;
