@@ -61,6 +61,10 @@ public:
     // that name means "no font chosen yet".
     std::vector<FaceEntry> ListTrueTypeFaces() const;
 
+    // False once fontconfig's configuration files or font folders have changed since this catalog
+    // read them: a new catalog then sees the fonts installed meanwhile.
+    bool IsCurrent() const;
+
     // Every TrueType face of `family` (compared without case), each with the family's spelling and
     // the style paired with it, sorted by weight, width, slant, file and index.
     std::vector<FamilyFace> ListFamilyFaces(const std::string& family) const;
