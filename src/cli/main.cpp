@@ -1,4 +1,6 @@
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "cli/cli_options.h"
 #include "cli/command_guard.h"
@@ -14,7 +16,7 @@ int main(int argc, char** argv) {
     // write failure, instead of the signal ending the program with its temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
     Console console;
-    return RunGuarded(console, [&] {
+    const int exitStatus = RunGuarded(console, [&] {
         // TeX's arguments of mktexpk and mktextfm pass by the option parser, which would refuse them.
         if (const std::optional<int> status = RunMakeTexCommand(argc, argv, console)) return *status;
         const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
@@ -31,4 +33,12 @@ int main(int argc, char** argv) {
         }
         return 2;
     });
+    // Every file is closed and in place, every temporary folder gone: what is left to tear down
+    // (the libraries' static state) the system frees faster. The sanitizers check at exit.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
+#else
+    return exitStatus;
+#endif
 }
