@@ -57,7 +57,7 @@ std::optional<Crosslink> LastCrosslink(const CodeMap& codeMap) {
 
 }  // namespace
 
-void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages) {
+void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages, Crosslinks crosslinks) {
     codeMap.SetIdentity();
     if (FileNamePart(ctFile).empty()) {
         messages.Show({"Codetable file is not specified. No convertion is supported.", kWarningTitle,
@@ -71,7 +71,17 @@ void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& mes
         return;
     }
     ReadEncoding(codeMap, table);
-    CheckCrosslinks(codeMap, messages);
+    if (crosslinks == Crosslinks::BothKept) {
+        CheckCrosslinks(codeMap, messages);
+        return;
+    }
+    const CodeMap asRead = codeMap;
+    const std::vector<int> leftOut = KeepHigherOfCrosslinked(codeMap);
+    std::string detail;
+    for (const int code : leftOut)
+        detail += (detail.empty() ? "Only the highest of the codes sharing a destination is converted; left out: " : ", ") +
+                  std::to_string(code);
+    CheckCrosslinks(asRead, messages, detail);
 }
 
 void CheckCodeTableReadable(const std::string& ctFile) {
@@ -84,13 +94,29 @@ void CheckCodeTableReadable(const std::string& ctFile) {
     throw RastrumError("Cannot read the code table " + ctFile + ": " + reason);
 }
 
-void CheckCrosslinks(const CodeMap& codeMap, MessageSink& messages) {
+void CheckCrosslinks(const CodeMap& codeMap, MessageSink& messages, const std::string& detail) {
     const auto crosslink = LastCrosslink(codeMap);
     if (!crosslink) return;
     messages.Show({"CodeTable file crosslinked for characters " + std::to_string(crosslink->first) + " and " +
                        std::to_string(crosslink->second) + ". " +
                        "It does not matter for Rastrum but GFtoPK should fail.",
-                   kErrorTitle, MessageIcon::Stop});
+                   kErrorTitle, MessageIcon::Stop, detail});
+}
+
+std::vector<int> KeepHigherOfCrosslinked(CodeMap& codeMap) {
+    std::array<bool, 256> destinationTaken{};
+    std::vector<int> leftOut;
+    for (int code = 255; code >= 0; --code) {
+        const auto source = static_cast<std::uint8_t>(code);
+        if (codeMap.IsSkipped(source)) continue;
+        bool& taken = destinationTaken[codeMap.DestinationCode(source)];
+        if (taken) {
+            codeMap.Set(source, NotConverted);
+            leftOut.insert(leftOut.begin(), code);
+        }
+        taken = true;
+    }
+    return leftOut;
 }
 
 }  // namespace rastrum

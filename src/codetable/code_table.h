@@ -6,17 +6,24 @@
 //                    code, any other integer leaves the code out, a missing key or a value that
 //                    is no integer keeps the code as it is.
 #include <string>
+#include <vector>
 
 #include "codetable/code_map.h"
 #include "common/messages.h"
 
 namespace rastrum {
 
+// What becomes of two converted codes that share a destination code. The glyph tables show both,
+// the higher over the lower; a conversion keeps the higher alone, since gftopk refuses a GF file
+// with two characters of one code.
+enum class Crosslinks { BothKept, HigherKept };
+
 // Starts from the identity map, then reads the code table file `ctFile`. A path without a file
 // name, or a file that cannot be read (one beyond the size limit of INI files included), is
 // reported, with the reason as the message's detail, and leaves the identity map. A table read is
-// checked for crosslinks.
-void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages);
+// checked for crosslinks; with HigherKept the report's detail names the codes left out.
+void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages,
+                   Crosslinks crosslinks = Crosslinks::BothKept);
 
 // Raises RastrumError "Cannot read the code table <ctFile>: <reason>" when LoadCodeTable could not
 // read the file: for a front end that must not go on with the identity map in place of a table it
@@ -25,6 +32,10 @@ void CheckCodeTableReadable(const std::string& ctFile);
 
 // Reports, once, two converted source codes that share a destination code: the highest such
 // source code, and the highest other source code with the same destination.
-void CheckCrosslinks(const CodeMap& codeMap, MessageSink& messages);
+void CheckCrosslinks(const CodeMap& codeMap, MessageSink& messages, const std::string& detail = {});
+
+// Leaves out every converted code that shares its destination with a higher converted code;
+// returns the codes left out, ascending.
+std::vector<int> KeepHigherOfCrosslinked(CodeMap& codeMap);
 
 }  // namespace rastrum

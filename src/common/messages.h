@@ -14,8 +14,8 @@ struct Message {
     std::string text;
     std::string title;
     MessageIcon icon = MessageIcon::None;
-    // What caused it, for the command line (a glyph's code, the reason a file failed); the window
-    // shows text, title and icon alone. Empty when the text says it all.
+    // What caused it (a glyph's code, the reason a file failed): a line of its own on the command
+    // line, the informative text of the window's box. Empty when the text says it all.
     std::string detail = {};
     // What the message reports, for a front end that treats some kinds apart (GlyphFailure).
     ErrorKind kind = ErrorKind::General;

@@ -1,15 +1,12 @@
 #include "encoding/encoding_reader.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "common/small_file.h"
 
 namespace rastrum {
 
@@ -28,7 +25,7 @@ constexpr std::array<std::string_view, 2> kGlyphListFiles = {"texglyphlist.txt",
 
 // Far beyond any encoding file or glyph list (glyphlist.txt is some 80 KB); a larger file is
 // no such file.
-constexpr std::uintmax_t kLargestTextFile = std::uintmax_t{4} << 20;
+constexpr std::size_t kLargestTextFile = std::size_t{4} << 20;
 
 constexpr std::size_t kSlotCount = 256;
 constexpr std::string_view kNotdef = ".notdef";
@@ -38,18 +35,14 @@ constexpr std::string_view kNotdef = ".notdef";
 }
 
 std::string ReadTextFile(const std::string& path, const std::string& what) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) throw RastrumError("Cannot read " + what + " " + path + ": no such file");
-    if (!fs::is_regular_file(status)) throw RastrumError("Cannot read " + what + " " + path + ": not a regular file");
-    if (fs::file_size(path, error) > kLargestTextFile)
-        throw RastrumError("Cannot read " + what + " " + path + ": the file is too large");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) throw RastrumError("Cannot read " + what + " " + path + ": " + std::strerror(errno));
-    return text.str();
+    const SmallFile file = ReadSmallFile(path, kLargestTextFile);
+    switch (file.result) {
+        case SmallFile::Result::Read: return file.content;
+        case SmallFile::Result::Missing: throw RastrumError("Cannot read " + what + " " + path + ": no such file");
+        case SmallFile::Result::TooLarge: throw RastrumError("Cannot read " + what + " " + path + ": the file is too large");
+        case SmallFile::Result::Unreadable: break;
+    }
+    throw RastrumError("Cannot read " + what + " " + path + ": " + file.failure);
 }
 
 struct Token {

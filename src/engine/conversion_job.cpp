@@ -81,7 +81,7 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
         return outcome;
     }
     if (request.settings.CTfile.empty() && !request.sayWhenNoCodeTable) codeMap_.SetIdentity();
-    else LoadCodeTable(codeMap_, request.settings.CTfile, messages_);
+    else LoadCodeTable(codeMap_, request.settings.CTfile, messages_, Crosslinks::HigherKept);
 
     std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution);
     if (const std::vector<std::uint8_t> empty = context->EmptySlots(); !empty.empty())

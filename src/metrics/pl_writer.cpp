@@ -97,7 +97,7 @@ void WriteHeader(PlText& out, const PlHeader& header) {
     const std::string designSize = FormatPlReal(header.designSize, kDesignSizeDecimals);
     if (!(header.designSize >= 1 && std::strtold(designSize.c_str(), nullptr) < kLargestNumber))
         throw IntegerOverflowError("the design size, " + designSize + ", does not fit a TFM file, which holds 1 to 2047 points");
-    out.Line("(FAMILY ", PlString(header.family, kFamilyLength), ")");
+    out.Line("(FAMILY ", PlFamily(header.family), ")");
     out.Line("(FACE H ", Code(kFaceByte), ")");
     out.Line("(CODINGSCHEME ", PlString(header.codingScheme, kCodingSchemeLength), ")");
     out.Line("(DESIGNSIZE R ", designSize, ")");
@@ -159,6 +159,8 @@ void WriteCharacter(PlText& out, const PlCharacter& character) {
 }
 
 }  // namespace
+
+std::string PlFamily(std::string_view family) { return PlString(family, kFamilyLength); }
 
 void WritePlFile(OutputFile& file, const PlFont& font) {
     PlText out(file);

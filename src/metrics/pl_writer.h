@@ -13,6 +13,7 @@
 //
 // each item on a line of its own. Codes are in two hex digits.
 #include <string>
+#include <string_view>
 
 #include "common/output_file.h"
 #include "job/pl_font.h"
@@ -25,6 +26,9 @@ namespace rastrum {
 // real that cannot be written, or a value beyond its TFM field ("Integer overflow", with the
 // field and the value as detail) raises RastrumError and leaves it as it was.
 void WritePlFile(const std::string& path, const PlFont& font);
+
+// The family as the PL file's FAMILY holds it: printable ASCII without parentheses, 19 characters.
+std::string PlFamily(std::string_view family);
 
 // Writes `font` into `file` and leaves it to the caller to commit.
 void WritePlFile(OutputFile& file, const PlFont& font);

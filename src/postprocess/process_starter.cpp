@@ -144,7 +144,7 @@ std::optional<std::string> FindProgram(const std::string& program, const std::st
 }  // namespace
 
 std::optional<pid_t> PosixProcessStarter::Start(const ToolCommand& command, const std::string& workingDirectory) {
-    return Spawn(command, workingDirectory, -1, OutputStreams::Output);
+    return Spawn(command, workingDirectory, command.outputDescriptor, OutputStreams::OutputAndErrors);
 }
 
 std::optional<ProgramOutput> PosixProcessStarter::RunForOutput(const ToolCommand& command, OutputStreams streams) {

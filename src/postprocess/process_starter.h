@@ -21,6 +21,9 @@ struct ToolCommand {
     std::vector<std::string> arguments;  // after the program name, one per item
     // "NAME=value" items set in the program's environment over this process's own.
     std::vector<std::string> environment = {};
+    // When set, Start sends the program's standard output and standard error both to this open
+    // descriptor (the window keeps a tool's last line of output that way).
+    int outputDescriptor = -1;
 
     bool operator==(const ToolCommand&) const = default;
 };

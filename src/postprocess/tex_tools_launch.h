@@ -32,10 +32,20 @@ namespace rastrum {
 struct LaunchedTool {
     std::string program;
     pid_t pid = 0;
+    std::string outputFile;  // the PK or TFM file the tool writes, as an absolute path
+    std::string madeDirectory;  // the PK directory this launch made for it; empty when none was made
 };
 
+// What a front end that does not wait says when a tool has ended: "PK file written: <file>" or
+// "TFM file written: <file>" for exit status 0, else "<program> failed with exit status <N>".
+std::string ToolEndedText(const LaunchedTool& tool, int exitStatus);
+
+// After the tool has ended: removes the PK directory made for it when it stayed empty (a tool
+// that failed writes nothing there).
+void RemoveDirectoryLeftEmpty(const LaunchedTool& tool);
+
 // Creates the PK directory and starts the tools the settings ask for, without waiting; reports a
-// tool that cannot be started and goes on. Returns the tools started, in order (gftopk first).
+// tool that cannot be started, removes the PK directory made for it, and goes on. Returns the tools started, in order (gftopk first).
 // The caller waits for them (WaitForTool) or leaves them to be reaped; see process_starter.h.
 std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16_t magnifiedDpi,
                                          const Settings& settings, const std::string& workingDirectory,

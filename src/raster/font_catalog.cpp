@@ -179,6 +179,8 @@ FontCatalog::FontCatalog(const std::vector<std::string>& applicationFontDirs)
 
 FontCatalog::~FontCatalog() { FcConfigDestroy(config_); }
 
+bool FontCatalog::IsCurrent() const { return FcConfigUptoDate(config_) == FcTrue; }
+
 std::optional<FaceLocation> FontCatalog::FindFace(const std::string& family, const std::string& style) const {
     const std::optional<FaceEntry> entry = FindFaceEntry(family, style);
     if (!entry) return std::nullopt;

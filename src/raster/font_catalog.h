@@ -50,6 +50,10 @@ public:
     // that name means "no font chosen yet".
     std::vector<FaceEntry> ListTrueTypeFaces() const;
 
+    // False once fontconfig's configuration files or font folders have changed since this catalog
+    // read them: a new catalog then sees the fonts installed meanwhile.
+    bool IsCurrent() const;
+
 private:
     _FcConfig* config_;
 };

@@ -47,6 +47,13 @@ std::string WriteTarget(const std::string& path) {
     return error ? path : target.string();
 }
 
+// The reason an output file gave for `path`, which its text names: "<what> <path>: <reason>".
+std::string ReasonOf(const RastrumError& error, const std::string& path) {
+    const std::string text = error.what();
+    const std::size_t at = text.find(path + ": ");
+    return at == std::string::npos ? text : text.substr(at + path.size() + 2);
+}
+
 }  // namespace
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
@@ -90,22 +97,24 @@ void SettingsFile::WriteString(const std::string& key, const std::string& value)
 }
 
 void SettingsFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    const RastrumError failure("Unable to write to " + path_);
+    // The text names the file; the detail gives the reason ("Permission denied").
+    const auto failure = [this](const std::string& reason) { return RastrumError("Unable to write to " + path_, reason); };
     const std::string target = WriteTarget(path_);
     IniFile file;
     // A file that is there but cannot be read whole would lose its other content.
     const IniFile::LoadResult loaded = file.Load(target);
-    if (loaded == IniFile::LoadResult::Unreadable || loaded == IniFile::LoadResult::TooLarge) throw failure;
+    if (loaded == IniFile::LoadResult::Unreadable || loaded == IniFile::LoadResult::TooLarge)
+        throw failure(file.LoadFailure());
     file.SetString(section, key, value);
 
     const std::string directory = DirectoryPart(target);
     std::error_code error;
     if (!directory.empty()) std::filesystem::create_directories(directory, error);
-    if (error) throw failure;
+    if (error) throw failure(error.message());
     try {
         file.Save(target);
-    } catch (const RastrumError&) {
-        throw failure;
+    } catch (const RastrumError& saving) {
+        throw failure(ReasonOf(saving, target));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "common/error.h"
 #include "common/limits.h"
+#include "encoding/encoding_reader.h"
 #include "raster/font_catalog.h"
 #include "texmf/font_maker.h"
 #include "texmf/font_map.h"
@@ -50,11 +51,15 @@ void MakeFolder(const fs::path& folder) {
     if (error) throw RastrumError("Cannot write to the TEXMF tree: cannot create " + folder.string() + ": " + error.message());
 }
 
-// The encoding as the font map keeps it: a path made absolute, so that mktexpk finds it from
-// anywhere; nothing for code page 1252, as before there were encodings.
+// The encoding as the font map keeps it: a file named by path, or found in the current folder
+// (where kpsewhich looks first), by its absolute path, so that mktexpk finds it from anywhere;
+// nothing for code page 1252, as before there were encodings.
 std::string EncodingOfEntry(const std::string& encoding) {
     if (encoding.empty() || encoding == kAnsiEncodingName) return {};
-    if (encoding.find('/') != std::string::npos) return fs::absolute(encoding).lexically_normal().string();
+    std::error_code ignored;
+    const bool file = encoding.find('/') != std::string::npos ||
+                      (!EncodingFileOfShortName(encoding) && fs::is_regular_file(encoding, ignored));
+    if (file) return fs::absolute(encoding).lexically_normal().string();
     return encoding;
 }
 

@@ -62,10 +62,12 @@ DeviceDialog::DeviceDialog(const std::vector<OutputDevice>& devices, const Outpu
     Buttons->setObjectName("Buttons");
 
     auto* custom = new QFormLayout;
-    custom->addRow("Horizontal dpi:", CustomX);
-    custom->addRow("Vertical dpi:", CustomY);
+    custom->addRow("&Horizontal dpi:", CustomX);
+    custom->addRow("&Vertical dpi:", CustomY);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(new QLabel("Devices:", this));
+    auto* devicesLabel = new QLabel("&Devices:", this);
+    devicesLabel->setBuddy(DeviceList);
+    column->addWidget(devicesLabel);
     column->addWidget(DeviceList);
     column->addLayout(custom);
     column->addWidget(ResolutionLabel);

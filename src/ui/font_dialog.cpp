@@ -62,9 +62,9 @@ void SampleView::paintEvent(QPaintEvent*) {
     }
 }
 
-FontDialog::FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable,
+FontDialog::FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable, RegularStyle regularStyle,
                        const std::optional<FontChoice>& initial, QWidget* parent)
-    : QDialog(parent), families_(GroupByFamily(faces)) {
+    : QDialog(parent), families_(GroupByFamily(faces)), regularStyle_(std::move(regularStyle)) {
     setObjectName("FontDialog1");
     setWindowTitle("Font");
     FamilyEdit = new QLineEdit(this);
@@ -87,9 +87,14 @@ FontDialog::FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable,
     Buttons->setObjectName("Buttons");
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Font:", this), 0, 0);
-    grid->addWidget(new QLabel("Style:", this), 0, 1);
-    grid->addWidget(new QLabel("Size:", this), 0, 2);
+    const auto labelFor = [this](const char* text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    grid->addWidget(labelFor("&Font:", FamilyEdit), 0, 0);
+    grid->addWidget(labelFor("&Style:", StyleList), 0, 1);
+    grid->addWidget(labelFor("Si&ze:", SizeBox), 0, 2);
     grid->addWidget(FamilyEdit, 1, 0);
     grid->addWidget(FamilyList, 2, 0);
     grid->addWidget(StyleList, 1, 1, 2, 1);
@@ -158,10 +163,16 @@ void FontDialog::ShowStyles(const FamilyStyles* family) {
         if (family)
             for (const std::string& style : family->styles) StyleList->addItem(QString::fromStdString(style));
         const QList<QListWidgetItem*> same = StyleList->findItems(previous, Qt::MatchExactly);
-        StyleList->setCurrentRow(same.isEmpty() ? (StyleList->count() > 0 ? 0 : -1) : StyleList->row(same.front()));
+        StyleList->setCurrentRow(same.isEmpty() ? (family ? RegularStyleRow(*family) : -1) : StyleList->row(same.front()));
     }
     Problem->clear();
     ShowSample();
+}
+
+int FontDialog::RegularStyleRow(const FamilyStyles& family) const {
+    const std::string regular = regularStyle_(family.family);
+    const auto found = std::find(family.styles.begin(), family.styles.end(), regular);
+    return found == family.styles.end() ? 0 : static_cast<int>(found - family.styles.begin());
 }
 
 void FontDialog::ShowSample() {
@@ -177,12 +188,20 @@ void FontDialog::accept() {
         return;
     }
     const QListWidgetItem* style = StyleList->currentItem();
-    chosen_ = FontChoice{family->family, style ? style->text().toStdString() : family->styles.front(), SizeBox->value()};
+    chosen_ = FontChoice{family->family,
+                         style ? style->text().toStdString() : family->styles[RegularStyleRow(*family)],
+                         SizeBox->value()};
     QDialog::accept();
 }
 
 std::optional<FontChoice> QtFontChooser::Choose(const std::optional<FontChoice>& initial) {
-    FontDialog dialog(catalog_.Get()->ListTrueTypeFaces(), drawable_, initial, parent_);
+    catalog_.Refresh();
+    const std::shared_ptr<const FontCatalog> catalog = catalog_.Get();
+    const auto regularStyle = [&catalog](const std::string& family) {
+        const std::optional<FaceEntry> regular = catalog->FindFaceEntry(family, "");
+        return regular ? regular->style : std::string();
+    };
+    FontDialog dialog(catalog->ListTrueTypeFaces(), drawable_, regularStyle, initial, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Chosen();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,8 +54,12 @@ private:
 class FontDialog final : public QDialog {
     Q_OBJECT
 public:
-    FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable, const std::optional<FontChoice>& initial,
-               QWidget* parent = nullptr);
+    // The regular style of a family (its regular weight, upright, normal width), which a family
+    // picked first selects.
+    using RegularStyle = std::function<std::string(const std::string& family)>;
+
+    FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable, RegularStyle regularStyle,
+               const std::optional<FontChoice>& initial, QWidget* parent = nullptr);
 
     const std::optional<FontChoice>& Chosen() const { return chosen_; }
 
@@ -78,8 +83,10 @@ private:
     void FamilyPicked();
     void ShowStyles(const FamilyStyles* family);
     void ShowSample();
+    int RegularStyleRow(const FamilyStyles& family) const;
 
     std::vector<FamilyStyles> families_;
+    RegularStyle regularStyle_;
     std::optional<FontChoice> chosen_;
 };
 

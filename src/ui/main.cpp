@@ -50,15 +50,19 @@ int main(int argc, char** argv) {
     QtFontChooser fonts(catalog, faces);
     QtDeviceChooser devices(printers);
     CodeTableFileDialog files;
-    DesktopUrlOpener urls;
+    QtFolderChooser folders;
+    MessageBoxQuestions questions;
+    PosixProcessStarter starter;
+    DesktopUrlOpener urls(starter);
     ModalDialogRunner dialogs;
     QtPrintDialog printDialog;
-    PosixProcessStarter starter;
     SystemClock clock;
 
-    TForm1 window(WindowServices{settingsFile, messages, fonts, devices, printers, files, urls, dialogs, starter, clock,
-                                 catalog, faces, ProgramDirectory(), &printDialog});
+    TForm1 window(WindowServices{settingsFile, messages, fonts, devices, printers, files, folders, questions, urls,
+                                 dialogs, starter, clock, catalog, faces, ProgramDirectory(), &printDialog});
     messages.SetParent(&window);
+    folders.SetParent(&window);
+    questions.SetParent(&window);
     fonts.SetParent(&window);
     devices.SetParent(&window);
     files.SetParent(window.OptDlg);

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QValidator>
 
@@ -25,9 +26,13 @@
 #include "settings/device_settings.h"
 #include "glyphtable/printed_table.h"
 #include "glyphtable/screen_table.h"
+#include "settings/window_settings.h"
 #include "ui/about_box.h"
+#include "ui/font_dialog.h"
+#include "ui/gauge.h"
 #include "ui/layout96.h"
 #include "ui/options_dialog.h"
+#include "ui/output_owner.h"
 #include "ui/print_command.h"
 
 namespace rastrum::ui {
@@ -41,6 +46,12 @@ constexpr int kPictureHeight = 240;
 constexpr int kTypedNameLimit = 8;
 constexpr const char* kNoFontYet = "Select TrueType font from \"Font\" menu";
 const QColor kNavyColor(0, 0, 128);
+constexpr QKeyCombination kConvertShortcut(Qt::CTRL, Qt::Key_R);
+constexpr QKeyCombination kPrintShortcut(Qt::CTRL, Qt::Key_P);
+
+QString WithShortcut(const QString& tip, QKeyCombination shortcut) {
+    return tip + " (" + QKeySequence(shortcut).toString(QKeySequence::NativeText) + ")";
+}
 
 // Typing is limited to 8 characters, but a longer text the program put there may stay and be
 // shortened: only an edit that makes a text longer than the limit and longer than before is
@@ -105,8 +116,9 @@ TForm1::TForm1(WindowServices services, QWidget* parent)
     BuildMenu();
     progress_ = std::make_unique<GaugeProgress>(Gauge1);
     FormCreate();
-    OptDlg = new TOptDlg(services_.settingsFile, services_.files, services_.messages, this);
+    OptDlg = new TOptDlg(services_.settingsFile, services_.files, services_.folders, services_.messages, this);
     AboutBox = new TAboutBox(this);
+    RestoreRememberedFace();
     adjustSize();
     setFixedSize(size());
     CentreOnScreen(this);
@@ -140,8 +152,9 @@ void TForm1::BuildControls() {
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
     layout.Place(Panel1, 284, 4, 112, 172);
-    Label2 = Named(new QLabel("Filename:", Panel1), "Label2");
-    layout.Place(Label2, 8, 8, 45, 13);
+    // Wider than the layout's 45 pixels, which "MS Sans Serif" alone fitted "Filename:" into.
+    Label2 = Named(new QLabel("File&name:", Panel1), "Label2");
+    layout.Place(Label2, 8, 8, 96, 13);
     Edit1 = Named(new QLineEdit(Panel1), "Edit1");
     layout.Place(Edit1, 8, 24, 96, 20);
     Edit1->setEnabled(false);
@@ -149,11 +162,13 @@ void TForm1::BuildControls() {
     Edit1->setFont(layout.Font("Courier", 11));
     Edit1->setToolTip("Mind spaces!");
     Navy(Edit1);
+    Label2->setBuddy(Edit1);
 
     GroupBox1 = Named(new QGroupBox(" Resolution (XY) ", Panel1), "GroupBox1");
     layout.Place(GroupBox1, 8, 56, 96, 48);
+    // The whole inside of the frame: 80 pixels cut "32767x32767dpi".
     LabelRes = Named(new QLabel(GroupBox1), "LabelRes");
-    layout.Place(LabelRes, 8, 20, 80, 20);
+    layout.Place(LabelRes, 2, 20, 92, 20);
     LabelRes->setAlignment(Qt::AlignCenter);
     LabelRes->setFont(layout.Font("MS Sans Serif", 11));
     Navy(LabelRes);
@@ -169,30 +184,35 @@ void TForm1::BuildControls() {
     layout.Place(BitBtn1, 288, 180, 104, 40);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     BitBtn1->setEnabled(false);
-    BitBtn1->setToolTip("Writes the GF and PL files into the current folder, " + QDir::currentPath());
+    BitBtn1->setShortcut(QKeySequence(kConvertShortcut));
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::Button1Click);
 
-    Gauge1 = Named(new QProgressBar(client), "Gauge1");
+    Gauge1 = Named(new TwoToneGauge(kNavyColor, Qt::white, client), "Gauge1");
     layout.Place(Gauge1, 288, 224, 104, 16);
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
-    Gauge1->setTextVisible(true);
-    Gauge1->setAlignment(Qt::AlignCenter);
-    Gauge1->setStyleSheet("QProgressBar { background: white; color: navy; border: 1px solid gray; }"
-                          "QProgressBar::chunk { background: navy; }");
     Gauge1->setVisible(false);
 
     BtnPrGl = Named(new QPushButton(" Print glyphs ", client), "BtnPrGl");
     layout.Place(BtnPrGl, 288, 244, 104, 28);
     BtnPrGl->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     BtnPrGl->setEnabled(false);
+    BtnPrGl->setShortcut(QKeySequence(kPrintShortcut));
+    BtnPrGl->setToolTip(WithShortcut("Prints the glyph table of the face", kPrintShortcut));
     connect(BtnPrGl, &QPushButton::clicked, this, &TForm1::PrintGlyphs1Click);
+
+    StatusFolder = Named(new QLabel(statusBar()), "StatusFolder");
+    statusBar()->addWidget(StatusFolder, 1);
+    statusBar()->setSizeGripEnabled(false);
 }
 
 void TForm1::BuildMenu() {
     MainMenu1 = Named(menuBar(), "MainMenu1");
     File1 = Named(MainMenu1->addMenu("Fil&e"), "File1");
-    Exit1 = Named(File1->addAction("Exit"), "Exit1");
+    OutputFolder1 = Named(File1->addAction("&Output folder..."), "OutputFolder1");
+    File1->addSeparator();
+    Exit1 = Named(File1->addAction("E&xit"), "Exit1");
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Font1 = Named(MainMenu1->addAction("&Font"), "Font1");
     Device1 = Named(MainMenu1->addAction("&Device"), "Device1");
     Options1 = Named(MainMenu1->addAction("&Options"), "Options1");
@@ -200,6 +220,7 @@ void TForm1::BuildMenu() {
     Contents1 = Named(Help1->addAction("Contents..."), "Contents1");
     Help1->addSeparator();
     About2 = Named(Help1->addAction("About"), "About2");
+    connect(OutputFolder1, &QAction::triggered, this, &TForm1::OutputFolder1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Font1, &QAction::triggered, this, &TForm1::Font1Click);
     connect(Device1, &QAction::triggered, this, &TForm1::Device1Click);
@@ -212,6 +233,42 @@ void TForm1::FormCreate() {
     selectedFont_.faceName = kNoFontFaceName;
     ReadResolution(StartupDevice(LoadRememberedDevice(services_.settingsFile), services_.printers), true);
     ComboBox1->setCurrentIndex(2);
+    outputFolder_ = LoadOutputFolder(services_.settingsFile);
+    ShowOutputFolder();
+}
+
+// The face of the last Font command comes back as that command left it; a face no longer
+// installed is passed over in silence.
+void TForm1::RestoreRememberedFace() {
+    const std::optional<RememberedFace> face =
+        LoadRememberedFace(services_.settingsFile, kSmallestPointSize, kLargestPointSize);
+    if (!face) return;
+    const std::optional<FaceEntry> entry = services_.catalog.Get()->FindFaceEntry(face->family, face->style);
+    if (!entry || entry->style != face->style || !IsFile(entry->file)) return;
+    TakeFont({entry->family, entry->style, face->pointSize});
+}
+
+void TForm1::ShowOutputFolder() {
+    const QString folder =
+        outputFolder_.empty() ? "the current folder, " + QDir::currentPath() : QString::fromStdString(outputFolder_);
+    // A long path is cut in its middle to the window's width; the tooltip holds it whole.
+    const int room = centralWidget()->width() - Layout96(Layout96::ScreenDensity()).Px(12);
+    StatusFolder->setText(StatusFolder->fontMetrics().elidedText("Output folder: " + folder, Qt::ElideMiddle, room));
+    StatusFolder->setToolTip(folder);
+    BitBtn1->setToolTip(WithShortcut("Writes the GF and PL files into " + folder, kConvertShortcut));
+}
+
+void TForm1::OutputFolder1Click() {
+    const QString start = QString::fromStdString(outputFolder_.empty() ? QDir::currentPath().toStdString() : outputFolder_);
+    const std::optional<std::string> chosen = services_.folders.Choose("Output folder", start);
+    if (!chosen) return;
+    outputFolder_ = *chosen;
+    ShowOutputFolder();
+    try {
+        StoreOutputFolder(services_.settingsFile, outputFolder_);
+    } catch (const RastrumError& error) {
+        services_.messages.Show(ErrorReport(error));
+    }
 }
 
 // The device becomes the current one; its resolution is taken when it has one.
@@ -232,16 +289,25 @@ void TForm1::Exit1Click() { close(); }
 void TForm1::Font1Click() {
     const std::optional<FontChoice> choice = services_.fonts.Choose(fontChoice_);
     if (!choice) return;
+    TakeFont(*choice);
+    try {
+        StoreRememberedFace(services_.settingsFile, {choice->family, choice->style, choice->pointSize});
+    } catch (const RastrumError& error) {
+        services_.messages.Show(ErrorReport(error));
+    }
+}
+
+void TForm1::TakeFont(const FontChoice& choice) {
     fontChoice_ = choice;
     selectedFont_ = rastrum::SelectedFont{};
-    selectedFont_.faceName = choice->family;
-    selectedFont_.style = choice->style;
-    selectedFont_.pointSize = choice->pointSize;
+    selectedFont_.faceName = choice.family;
+    selectedFont_.style = choice.style;
+    selectedFont_.pointSize = choice.pointSize;
     for (QWidget* control : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Edit1),
                              static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BtnPrGl)})
         control->setEnabled(true);
     const bool destination = OptDlg->CurrentSettings().Preview == 1;
-    Label1->setText(QString::fromStdString(choice->family + " at " + std::to_string(choice->pointSize) + " pt" +
+    Label1->setText(QString::fromStdString(choice.family + " at " + std::to_string(choice.pointSize) + " pt" +
                                            (destination ? " (destination)" : " (source)")));
     Edit1->setText(QString::fromStdString(ProposedFileNameText(selectedFont_)));
     DrawGlyphTable();
@@ -275,22 +341,30 @@ void TForm1::Device1Click() {
     try {
         StoreRememberedDevice(services_.settingsFile, ToRemembered(*chosen));
     } catch (const RastrumError& error) {
-        services_.messages.Show(ErrorReport(error.what()));
+        services_.messages.Show(ErrorReport(error));
     }
 }
 
 void TForm1::Options1Click() { services_.dialogs.Run(*OptDlg); }
 
 void TForm1::Contents1Click() {
-    const std::optional<std::string> manual = ManualPath(services_.programDirectory);
-    if (!manual || !services_.urls.Open(QUrl::fromLocalFile(QString::fromStdString(*manual))))
+    const auto failed = [this] {
         services_.messages.Show({"Unable to launch the help viewer", kErrorTitle, MessageIcon::Stop});
+    };
+    const std::optional<std::string> manual = ManualPath(services_.programDirectory);
+    if (!manual) {
+        failed();
+        return;
+    }
+    services_.urls.Open(QUrl::fromLocalFile(QString::fromStdString(*manual)), failed);
 }
 
 void TForm1::About2Click() { services_.dialogs.Run(*AboutBox); }
 
 ConversionEngine& TForm1::Engine() {
-    if (!engine_) {
+    if (!engine_ || engineCatalog_ != services_.catalog.Generation()) {
+        engine_.reset();
+        engineCatalog_ = services_.catalog.Generation();
         rasterizer_ = std::make_unique<FreeTypeRasterizer>(services_.catalog.Get());
         engine_ = std::make_unique<ConversionEngine>(*rasterizer_, services_.messages, *progress_, services_.clock,
                                                      reaper_);
@@ -299,21 +373,59 @@ ConversionEngine& TForm1::Engine() {
 }
 
 void TForm1::Button1Click() {
-    BitBtn1->setToolTip("Writes the GF and PL files into the current folder, " + QDir::currentPath());
+    ShowOutputFolder();  // the current folder may have changed
+    statusBar()->clearMessage();
+    toolResults_.clear();
     ConversionRequest request;
     request.font = selectedFont_;
     request.fileNameText = Edit1->text().toStdString();
     request.magnificationText = ComboBox1->currentText().toStdString();
     request.resolution = {resolutionX_, resolutionY_};
     request.settings = OptDlg->CurrentSettings();
+    request.outputDirectory = outputFolder_;
+    const bool runs = selectedFont_.faceName != kNoFontFaceName && !BaseNameFromText(request.fileNameText).empty();
+    if (runs && !MayReplaceOutput(request.fileNameText)) return;
     try {
         std::optional<BusyPointer> busy;
-        if (selectedFont_.faceName != kNoFontFaceName && !BaseNameFromText(request.fileNameText).empty()) busy.emplace();
+        if (runs) busy.emplace();
         ConversionOutcome outcome = Engine().Convert(request);
-        if (outcome.finished) lastConversion_ = std::move(outcome);
+        if (!outcome.finished) return;
+        WatchTools(outcome.tools);
+        lastConversion_ = std::move(outcome);
     } catch (const RastrumError& error) {
         Gauge1->setVisible(false);
-        services_.messages.Show(ErrorReport(error.what()));
+        services_.messages.Show(ErrorReport(error));
+    }
+}
+
+// Files another face made are replaced only when the user says so: faces whose names begin
+// alike share a base name ("DejaVu S" for DejaVu Serif, Sans and Sans Mono).
+bool TForm1::MayReplaceOutput(const std::string& fileNameText) {
+    const std::string baseName = BaseNameFromText(fileNameText);
+    const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
+    const std::string gfPath = folder.filePath(QString::fromStdString(baseName + ".gf")).toStdString();
+    const std::string plPath = folder.filePath(QString::fromStdString(baseName + ".pl")).toStdString();
+    const std::optional<std::string> other = OtherFaceOfOutput(gfPath, plPath, selectedFont_.faceName);
+    if (!other) return true;
+    return services_.questions.Ask(
+        "Rastrum: Warning",
+        QString::fromStdString(baseName + ".gf and " + baseName + ".pl in " + folder.absolutePath().toStdString() +
+                               " were made from " + *other + ". Replace them with " + selectedFont_.faceName + "?"));
+}
+
+// Each tool's end is told in the status bar; a failure also in a message box, with the tool's
+// last line of output.
+void TForm1::WatchTools(const std::vector<LaunchedTool>& tools) {
+    for (const LaunchedTool& tool : tools) {
+        reaper_.WhenEnded(tool.pid, [this, tool](const ToolEnding& ending) {
+            RemoveDirectoryLeftEmpty(tool);
+            const std::string text = ToolEndedText(tool, ending.exitStatus);
+            toolResults_.push_back(text);
+            QStringList results;
+            for (const std::string& result : toolResults_) results << QString::fromStdString(result);
+            statusBar()->showMessage(results.join("; "));
+            if (ending.exitStatus != 0) services_.messages.Show({text, kErrorTitle, MessageIcon::Stop, ending.lastLine});
+        });
     }
 }
 
@@ -331,9 +443,23 @@ void TForm1::PrintGlyphs1Click() {
         return;
     }
     if (services_.print == nullptr) return;
+    try {
+        Engine();
+        rasterizer_->Open(selectedFont_, {resolutionX_, resolutionY_});  // a face whose file has gone
+    } catch (const RastrumError& error) {
+        services_.messages.Show(ErrorReport(error));
+        return;
+    }
     QPrinter& printer = PrintPrinter();
     const QString title = QString::fromStdString("Glyph table of " + selectedFont_.faceName);
     printer.setDocName(title);
+    // A PDF page goes to the output folder, unless the user picked a file elsewhere before.
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty();
+    if (toPdf && (printer.outputFileName().isEmpty() || printer.outputFileName() == pdfProposal_)) {
+        const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
+        pdfProposal_ = folder.absoluteFilePath(title + ".pdf");
+        printer.setOutputFileName(pdfProposal_);
+    }
     if (!services_.print->Choose(printer)) return;
     try {
         const int resolution = PageResolution(printer, resolutionY_, services_.printers);
@@ -348,7 +474,7 @@ void TForm1::PrintGlyphs1Click() {
             DrawPrintedTable(canvas, geometry, request, tableCodes_, services_.messages);
         });
     } catch (const RastrumError& error) {
-        services_.messages.Show(ErrorReport(error.what()));
+        services_.messages.Show(ErrorReport(error));
     }
 }
 

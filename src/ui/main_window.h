@@ -45,6 +45,8 @@ struct WindowServices {
     DeviceChooser& devices;
     PrinterDirectory& printers;
     CodeTableFileChooser& files;
+    FolderChooser& folders;  // the output folder and the options dialog's folders
+    Questions& questions;    // whether to replace another face's files
     UrlOpener& urls;
     DialogRunner& dialogs;  // the options dialog and the About box
     ProcessStarter& starter;  // the TeX tools; the window reaps them
@@ -79,9 +81,11 @@ public:
     QPushButton* BitBtn1;
     QProgressBar* Gauge1;
     QPushButton* BtnPrGl;
+    QLabel* StatusFolder;  // in the status bar: where the GF and PL files go
 
     QMenuBar* MainMenu1;
     QMenu* File1;
+    QAction* OutputFolder1;
     QAction* Exit1;
     QAction* Font1;
     QAction* Device1;
@@ -100,11 +104,14 @@ public:
     const QImage& Picture() const { return picture_; }
     // The density P of the screen's pixels, which the glyph table is drawn for.
     int Density() const { return density_; }
-    const ToolReaper& Tools() const { return reaper_; }
+    ToolReaper& Tools() { return reaper_; }
+    // The folder the GF and PL files go to; empty: the current directory.
+    const std::string& OutputFolder() const { return outputFolder_; }
     // The outcome of the last conversion that finished.
     const std::optional<ConversionOutcome>& LastConversion() const { return lastConversion_; }
 
 public slots:
+    void OutputFolder1Click();
     void Exit1Click();
     void Font1Click();
     void Device1Click();
@@ -119,7 +126,12 @@ private:
     void BuildControls();
     void BuildMenu();
     void ReadResolution(const OutputDevice& device, bool warnOnFailure);
+    void RestoreRememberedFace();
+    void TakeFont(const FontChoice& choice);
     void DrawGlyphTable();
+    void ShowOutputFolder();
+    bool MayReplaceOutput(const std::string& fileNameText);
+    void WatchTools(const std::vector<LaunchedTool>& tools);
     QPrinter& PrintPrinter();
     ConversionEngine& Engine();
 
@@ -134,12 +146,16 @@ private:
     int density_ = 96;
     QImage picture_;
     CodeMap tableCodes_;
+    std::string outputFolder_;
+    std::vector<std::string> toolResults_;  // of the last conversion, for the status bar
     std::unique_ptr<FontRasterizer> rasterizer_;
     std::unique_ptr<ConversionEngine> engine_;
+    int engineCatalog_ = -1;  // the catalog generation the rasterizer reads
     std::optional<ConversionOutcome> lastConversion_;
     // The printer or PDF file last chosen in the Print glyphs dialog, where the next one starts.
     // Only the Device command changes the resolution of the conversions.
     std::unique_ptr<QPrinter> printer_;
+    QString pdfProposal_;  // the PDF file last proposed in the output folder
 };
 
 }  // namespace rastrum::ui

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,26 +32,53 @@ struct ToolTabText {
     const char* callName;
     const char* label;
     const char* labelName;
-    int labelWidth;
     const char* directoryName;
+    const char* browseName;
 };
 
-std::tuple<QCheckBox*, QLabel*, QLineEdit*> BuildToolTab(QWidget* page, const ToolTabText& text) {
+struct ToolTab {
+    QCheckBox* call;
+    QLabel* label;
+    QLineEdit* directory;
+    QPushButton* browse;
+};
+
+// The label spans the field under it: the layout's widths were made for "MS Sans Serif", and its
+// stand-ins cut "TeX fonts base directory:" short.
+ToolTab BuildToolTab(QWidget* page, const ToolTabText& text) {
     const Layout96 layout(Layout96::ScreenDensity());
     auto* call = Named(new QCheckBox(text.call, page), text.callName);
     layout.Place(call, 8, 16, 97, 17);
     auto* label = Named(new QLabel(text.label, page), text.labelName);
-    layout.Place(label, 8, 40, text.labelWidth, 13);
+    layout.Place(label, 8, 40, 240, 13);
     auto* directory = Named(new QLineEdit(page), text.directoryName);
     layout.Place(directory, 8, 60, 240, 20);
     directory->setMaxLength(kTextLimit);
-    return {call, label, directory};
+    label->setBuddy(directory);
+    auto* browse = Named(new QPushButton("...", page), text.browseName);
+    layout.Place(browse, 252, 60, 32, 20);
+    browse->setToolTip("Choose the folder");
+    return {call, label, directory, browse};
 }
+
+// A typed folder that exists is a folder even without its final "/"; a leading "~/" is the home
+// folder, which no tool would expand.
+std::string TypedFolder(const QString& typed) {
+    QString folder = typed;
+    if (folder.startsWith("~/")) folder = QDir::homePath() + folder.mid(1);
+    if (!folder.isEmpty() && !folder.endsWith('/') && QFileInfo(folder).isDir()) folder += '/';
+    return folder.toStdString();
+}
+
+constexpr const char* kRunOnly =
+    "The settings are in force for this run only. OK tries again; Cancel or Esc closes the dialog without "
+    "storing them.";
 
 }  // namespace
 
-TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, MessageSink& messages, QWidget* parent)
-    : QDialog(parent), settingsFile_(settingsFile), files_(files), messages_(messages) {
+TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders, MessageSink& messages,
+                 QWidget* parent)
+    : QDialog(parent), settingsFile_(settingsFile), files_(files), folders_(folders), messages_(messages) {
     setObjectName("OptDlg");
     setWindowTitle("Rastrum options");
     const Layout96 layout(Layout96::ScreenDensity());
@@ -61,16 +89,24 @@ TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, Messag
     layout.Place(TabbedNotebook1, 0, 0, 320, 140);
     for (const char* tab : {"Common", "GF-PK", "PL-TFM"}) TabbedNotebook1->addTab(new QWidget, tab);
     BuildCommonTab(TabbedNotebook1->widget(0));
-    std::tie(cbGFtoPK, Label1, Dir1) = BuildToolTab(
-        TabbedNotebook1->widget(1), {"Call GFtoPK", "cbGFtoPK", "TeX fonts base directory:", "Label1", 118, "Dir1"});
-    std::tie(cbPLtoTF, Label2, Dir2) =
-        BuildToolTab(TabbedNotebook1->widget(2), {"Call PLtoTF", "cbPLtoTF", "TFM directory:", "Label2", 68, "Dir2"});
+    const ToolTab pk = BuildToolTab(TabbedNotebook1->widget(1), {"Call GFtoPK", "cbGFtoPK", "TeX fonts &base directory:",
+                                                                 "Label1", "Dir1", "Dir1Browse"});
+    std::tie(cbGFtoPK, Label1, Dir1, Dir1Browse) = std::tuple(pk.call, pk.label, pk.directory, pk.browse);
+    const ToolTab tfm = BuildToolTab(TabbedNotebook1->widget(2), {"Call PLtoTF", "cbPLtoTF", "&TFM directory:", "Label2",
+                                                                  "Dir2", "Dir2Browse"});
+    std::tie(cbPLtoTF, Label2, Dir2, Dir2Browse) = std::tuple(tfm.call, tfm.label, tfm.directory, tfm.browse);
 
     Cancel = Named(new QPushButton("OK", this), "Cancel");
     layout.Place(Cancel, 116, 144, 80, 20);
     Cancel->setDefault(true);
+    CloseUnstored = Named(new QPushButton("Cancel", this), "CloseUnstored");
+    layout.Place(CloseUnstored, 204, 144, 80, 20);
+    CloseUnstored->hide();
     connect(Cancel, &QPushButton::clicked, this, &TOptDlg::CancelClick);
+    connect(CloseUnstored, &QPushButton::clicked, this, &TOptDlg::reject);
     connect(Button1, &QPushButton::clicked, this, &TOptDlg::Button1Click);
+    connect(Dir1Browse, &QPushButton::clicked, this, [this] { ChooseFolder(Dir1); });
+    connect(Dir2Browse, &QPushButton::clicked, this, [this] { ChooseFolder(Dir2); });
     FormCreate();
 }
 
@@ -79,19 +115,21 @@ void TOptDlg::BuildCommonTab(QWidget* page) {
     rgEncode = Named(new QGroupBox(" Glyph preview encoding ", page), "rgEncode");
     layout.Place(rgEncode, 8, 8, 137, 48);
     rbSource = Named(new QRadioButton("source", rgEncode), "rbSource");
-    layout.Place(rbSource, 8, 14, 120, 16);
+    // Below the frame's caption, which the stand-ins of "MS Sans Serif" make taller.
+    layout.Place(rbSource, 8, 16, 120, 15);
     rbDestination = Named(new QRadioButton("destination", rgEncode), "rbDestination");
-    layout.Place(rbDestination, 8, 30, 120, 16);
+    layout.Place(rbDestination, 8, 31, 120, 15);
     encoding_ = new QButtonGroup(this);
     encoding_->addButton(rbSource, 0);
     encoding_->addButton(rbDestination, 1);
-    Label3 = Named(new QLabel("CodeTable file:", page), "Label3");
-    layout.Place(Label3, 8, 64, 71, 13);
+    Label3 = Named(new QLabel("&CodeTable file:", page), "Label3");
+    layout.Place(Label3, 8, 64, 200, 13);  // the layout's 71 pixels fitted "MS Sans Serif" alone
     Button1 = Named(new QPushButton("Browse...", page), "Button1");
     layout.Place(Button1, 232, 56, 72, 20);
     Edit1 = Named(new QLineEdit(page), "Edit1");
     layout.Place(Edit1, 8, 80, 296, 20);
     Edit1->setMaxLength(kTextLimit);
+    Label3->setBuddy(Edit1);
 }
 
 void TOptDlg::FormCreate() {
@@ -125,28 +163,53 @@ void TOptDlg::Button1Click() {
     Edit1->setText(QString::fromStdString(settings_.CTfile));
 }
 
+void TOptDlg::ChooseFolder(QLineEdit* field) {
+    const std::optional<std::string> chosen = folders_.Choose("Choose a folder", field->text());
+    if (!chosen) return;
+    field->setText(QString::fromStdString(CutText(chosen->ends_with('/') ? *chosen : *chosen + "/")));
+}
+
 void TOptDlg::CancelClick() { accept(); }
 
-bool TOptDlg::FormClose() {
-    settings_.PKpath = DirectoryPart(Text(Dir1));
+void TOptDlg::TakeValues() {
+    settings_.PKpath = DirectoryPart(TypedFolder(Dir1->text()));
     Dir1->setText(QString::fromStdString(settings_.PKpath));
-    settings_.TFMpath = DirectoryPart(Text(Dir2));
+    settings_.TFMpath = DirectoryPart(TypedFolder(Dir2->text()));
     Dir2->setText(QString::fromStdString(settings_.TFMpath));
     settings_.CTfile = Text(Edit1);
     settings_.Preview = static_cast<std::int16_t>(EncodingIndex());
     settings_.CallGFtoPK = cbGFtoPK->isChecked();
     settings_.CallPLtoTF = cbPLtoTF->isChecked();
+}
+
+bool TOptDlg::FormClose() {
+    TakeValues();
     try {
         StoreSettings(settingsFile_, settings_);
     } catch (const RastrumError& error) {
-        messages_.Show(ErrorReport(error.what()));
+        Message report = ErrorReport(error);
+        report.detail = (report.detail.empty() ? "" : report.detail + ".\n") + kRunOnly;
+        messages_.Show(report);
+        storeFailed_ = true;
+        CloseUnstored->show();
         return false;
     }
     return true;
 }
 
 void TOptDlg::done(int result) {
-    if (FormClose()) QDialog::done(result);
+    if (storeFailed_ && result == QDialog::Rejected) {
+        TakeValues();
+    } else if (!FormClose()) {
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TOptDlg::showEvent(QShowEvent* event) {
+    storeFailed_ = false;
+    CloseUnstored->hide();
+    QDialog::showEvent(event);
 }
 
 }  // namespace rastrum::ui

@@ -1,7 +1,9 @@
 #pragma once
 // TOptDlg, "Rastrum options": the six settings on three tabs. Loads them from the settings file
-// when created and stores all six every time it closes, by "OK", the title-bar close or Escape;
-// a store that fails is reported and keeps the dialog open.
+// when created and stores all six every time it closes, by "OK", the title-bar close or Escape.
+// A store that fails is reported with its reason and keeps the dialog open: "OK" tries again,
+// while "Cancel" (shown from then on), Escape and the title-bar close close it, the values in
+// force for this run only.
 #include <QDialog>
 
 #include "common/messages.h"
@@ -22,7 +24,8 @@ namespace rastrum::ui {
 class TOptDlg final : public QDialog {
     Q_OBJECT
 public:
-    TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, MessageSink& messages, QWidget* parent = nullptr);
+    TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders, MessageSink& messages,
+            QWidget* parent = nullptr);
 
     const Settings& CurrentSettings() const { return settings_; }
 
@@ -36,10 +39,13 @@ public:
     QCheckBox* cbGFtoPK;
     QLabel* Label1;
     QLineEdit* Dir1;
+    QPushButton* Dir1Browse;
     QCheckBox* cbPLtoTF;
     QLabel* Label2;
     QLineEdit* Dir2;
-    QPushButton* Cancel;
+    QPushButton* Dir2Browse;
+    QPushButton* Cancel;  // captioned "OK"
+    QPushButton* CloseUnstored;  // "Cancel", shown once a store has failed
 
     // The selected radio button: -1 (none), 0 "source", 1 "destination".
     int EncodingIndex() const;
@@ -51,17 +57,24 @@ public slots:
 public:
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildCommonTab(QWidget* page);
     void FormCreate();
+    void TakeValues();
     bool FormClose();
     void SelectEncoding(int index);
+    void ChooseFolder(QLineEdit* field);
 
     SettingsFile& settingsFile_;
     CodeTableFileChooser& files_;
+    FolderChooser& folders_;
     MessageSink& messages_;
     Settings settings_;
     QButtonGroup* encoding_;
+    bool storeFailed_ = false;  // in this display
 };
 
 }  // namespace rastrum::ui

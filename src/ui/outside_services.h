@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,11 +50,29 @@ public:
     virtual std::optional<std::string> Choose(const QString& startDirectory) = 0;
 };
 
+class FolderChooser {
+public:
+    virtual ~FolderChooser() = default;
+    // The chosen existing folder as an absolute path, or nothing when cancelled. `startFolder`
+    // empty: the current directory.
+    virtual std::optional<std::string> Choose(const QString& title, const QString& startFolder) = 0;
+};
+
+// A question with the answers Yes and No.
+class Questions {
+public:
+    virtual ~Questions() = default;
+    // True when the user answered Yes.
+    virtual bool Ask(const QString& title, const QString& text) = 0;
+};
+
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    // False when the desktop's opener could not be started.
-    virtual bool Open(const QUrl& url) = 0;
+    // Hands `url` to the desktop's opener without waiting for it. `failed` is called when the
+    // opener cannot be started (before Open returns) or when it ends reporting failure (later,
+    // from the event loop).
+    virtual void Open(const QUrl& url, std::function<void()> failed) = 0;
 };
 
 // Runs a dialog modally and returns its result.

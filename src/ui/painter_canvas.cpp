@@ -19,13 +19,18 @@ QColor ToColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
+// Glyphs are placed from the face's unhinted metrics (the cell's ascent), so they are drawn from
+// unhinted outlines too: hinting at small sizes makes a face's capitals shorter or taller than
+// their outlines, and put DejaVu Serif's accents above the cell at 96 dpi.
+constexpr QFont::HintingPreference kDrawnHinting = QFont::PreferNoHinting;
+
 // Qt opens the first face of a font file: a later face of a collection is handed over first.
 QRawFont RawFont(const FaceLocation& location, double em) {
     const QString file = QString::fromStdString(location.file);
-    if ((location.index & 0xFFFF) == 0) return QRawFont(file, em);
+    if ((location.index & 0xFFFF) == 0) return QRawFont(file, em, kDrawnHinting);
     const std::optional<std::string> bytes = CollectionWithFaceFirst(location.file, location.index);
     if (!bytes) return {};
-    return QRawFont(QByteArray::fromStdString(*bytes), em);
+    return QRawFont(QByteArray::fromStdString(*bytes), em, kDrawnHinting);
 }
 
 std::optional<DrawableFace> LoadFace(const FaceLocation& location, int cellHeight) {
@@ -57,7 +62,17 @@ std::shared_ptr<const FontCatalog> CatalogSource::Get() {
     return catalog_;
 }
 
+void CatalogSource::Refresh() {
+    if (given_ || !catalog_ || catalog_->IsCurrent()) return;
+    catalog_.reset();
+    ++generation_;
+}
+
 const DrawableFace* FaceCache::Find(const std::string& family, const std::string& style, int cellHeight) {
+    if (generation_ != catalog_.Generation()) {
+        faces_.clear();
+        generation_ = catalog_.Generation();
+    }
     const auto key = std::make_tuple(family, style, cellHeight);
     auto found = faces_.find(key);
     if (found == faces_.end()) {

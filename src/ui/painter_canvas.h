@@ -27,11 +27,20 @@ namespace rastrum::ui {
 class CatalogSource {
 public:
     CatalogSource() = default;
-    explicit CatalogSource(std::shared_ptr<const FontCatalog> catalog) : catalog_(std::move(catalog)) {}
+    // A catalog given is kept as it is: Refresh leaves it alone.
+    explicit CatalogSource(std::shared_ptr<const FontCatalog> catalog)
+        : catalog_(std::move(catalog)), given_(true) {}
     std::shared_ptr<const FontCatalog> Get();
+    // Reads the installed faces anew at the next Get when fontconfig's configuration or font
+    // folders have changed since they were read (a font installed while the program runs).
+    void Refresh();
+    // Counts the catalogs read: whoever keeps what it found in one knows when to look again.
+    int Generation() const { return generation_; }
 
 private:
     std::shared_ptr<const FontCatalog> catalog_;
+    bool given_ = false;
+    int generation_ = 0;
 };
 
 // A face ready to draw at one cell height.
@@ -50,6 +59,7 @@ public:
 
 private:
     CatalogSource& catalog_;
+    int generation_ = 0;
     std::map<std::tuple<std::string, std::string, int>, std::optional<DrawableFace>> faces_;
 };
 

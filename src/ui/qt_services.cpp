@@ -1,13 +1,22 @@
 #include "ui/qt_services.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrintDialog>
 
 namespace rastrum::ui {
 
-bool DesktopUrlOpener::Open(const QUrl& url) { return QDesktopServices::openUrl(url); }
+void DesktopUrlOpener::Open(const QUrl& url, std::function<void()> failed) {
+    const std::optional<pid_t> pid = reaper_.Start({"xdg-open", {url.toString(QUrl::FullyEncoded).toStdString()}}, "");
+    if (!pid) {
+        failed();
+        return;
+    }
+    reaper_.WhenEnded(*pid, [failed = std::move(failed)](const ToolEnding& ending) {
+        if (ending.exitStatus != 0) failed();
+    });
+}
 
 std::optional<std::string> CodeTableFileDialog::Choose(const QString& startDirectory) {
     QFileDialog dialog(parent_, "Open", startDirectory);
@@ -17,6 +26,17 @@ std::optional<std::string> CodeTableFileDialog::Choose(const QString& startDirec
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtFolderChooser::Choose(const QString& title, const QString& startFolder) {
+    const QString folder = QFileDialog::getExistingDirectory(parent_, title, startFolder);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
+bool MessageBoxQuestions::Ask(const QString& title, const QString& text) {
+    return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool QtPrintDialog::Choose(QPrinter& printer) {

@@ -1,15 +1,23 @@
 #pragma once
 // The real outside services of the program: the desktop's URL opener, the file-open dialog for
-// code tables, Qt's print dialog, and modal dialogs run by exec().
+// code tables, the folder chooser, Yes/No questions, Qt's print dialog, and modal dialogs run by
+// exec().
+#include "postprocess/process_starter.h"
 #include "ui/outside_services.h"
+#include "ui/tool_reaper.h"
 
 class QWidget;
 
 namespace rastrum::ui {
 
+// xdg-open, watched until it ends: with no browser it ends with a nonzero status.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    bool Open(const QUrl& url) override;
+    explicit DesktopUrlOpener(ProcessStarter& starter) : reaper_(starter) {}
+    void Open(const QUrl& url, std::function<void()> failed) override;
+
+private:
+    ToolReaper reaper_;
 };
 
 class CodeTableFileDialog final : public CodeTableFileChooser {
@@ -28,6 +36,26 @@ public:
     explicit QtPrintDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     bool Choose(QPrinter& printer) override;
+
+private:
+    QWidget* parent_;
+};
+
+class QtFolderChooser final : public FolderChooser {
+public:
+    explicit QtFolderChooser(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    std::optional<std::string> Choose(const QString& title, const QString& startFolder) override;
+
+private:
+    QWidget* parent_;
+};
+
+class MessageBoxQuestions final : public Questions {
+public:
+    explicit MessageBoxQuestions(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    bool Ask(const QString& title, const QString& text) override;
 
 private:
     QWidget* parent_;

@@ -22,6 +22,8 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 void MessageBoxSink::Show(const Message& message) {
     QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.title), QString::fromStdString(message.text),
                     QMessageBox::Ok, parent_);
+    // The cause (a glyph's code and the rasterizer's reason, why a file could not be written).
+    box.setInformativeText(QString::fromStdString(message.detail));
     box.exec();
 }
 
@@ -35,6 +37,10 @@ void GaugeProgress::SetProgress(int percent) {
     gauge_->repaint();
 }
 
-Message ErrorReport(const std::string& errorText) { return {errorText + ".", "Rastrum", MessageIcon::Stop}; }
+Message ErrorReport(const std::string& errorText, const std::string& detail) {
+    return {errorText + ".", "Rastrum", MessageIcon::Stop, detail};
+}
+
+Message ErrorReport(const RastrumError& error) { return ErrorReport(error.what(), error.Detail()); }
 
 }  // namespace rastrum::ui

@@ -1,7 +1,9 @@
 #pragma once
-// The engine's message and progress sinks in the window: a QMessageBox with one OK button, and
+// The engine's message and progress sinks in the window: a QMessageBox with one OK button (the
+// message's detail as its informative text), and
 // Gauge1, which repaints itself at once on every change since the conversion does not return to
 // the event loop while it runs.
+#include "common/error.h"
 #include "common/messages.h"
 
 class QProgressBar;
@@ -30,7 +32,8 @@ private:
 };
 
 // The standard report of an error that ended a command: its text with a full stop, "Rastrum",
-// the stop icon.
-Message ErrorReport(const std::string& errorText);
+// the stop icon; the error's cause as the message's detail.
+Message ErrorReport(const std::string& errorText, const std::string& detail = {});
+Message ErrorReport(const RastrumError& error);
 
 }  // namespace rastrum::ui

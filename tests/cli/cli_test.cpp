@@ -6,6 +6,7 @@
 #include <set>
 
 #include "with_dejavu_serif.h"
+#include "support/font_tables.h"
 #include "support/gf_decoder.h"
 #include "support/installed_faces.h"
 #include "support/listing.h"
@@ -277,38 +278,11 @@ TEST(Names, AFaceNameWithControlCharactersIsRefused) {
     }
 }
 
-std::uint32_t Read(const std::string& bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-}
-
-// `font` with every glyph outline but the last `spared` claiming 65536 points it does not hold,
-// so that those glyphs do not load.
-std::string WithBrokenGlyphs(std::string font, std::uint32_t spared = 0) {
-    std::map<std::string, std::size_t> tables;
-    for (std::uint32_t i = 0; i < Read(font, 4, 2); ++i) tables[font.substr(12 + 16 * i, 4)] = Read(font, 12 + 16 * i + 8, 4);
-    const bool longOffsets = Read(font, tables.at("head") + 50, 2) == 1;
-    const auto location = [&](std::uint32_t glyph) {
-        return longOffsets ? Read(font, tables.at("loca") + 4 * glyph, 4) : 2 * Read(font, tables.at("loca") + 2 * glyph, 2);
-    };
-    std::vector<std::uint32_t> outlined;
-    for (std::uint32_t glyph = 0; glyph < Read(font, tables.at("maxp") + 4, 2); ++glyph)
-        if (location(glyph + 1) - location(glyph) >= 12) outlined.push_back(glyph);  // else no outline
-    outlined.resize(outlined.size() - std::min<std::size_t>(spared, outlined.size()));
-    for (const std::uint32_t glyph : outlined) {
-        const std::size_t at = tables.at("glyf") + location(glyph);
-        font.replace(at, 2, std::string("\0\1", 2));  // one contour,
-        font.replace(at + 10, 2, "\xff\xff");          // ending at point 65535
-    }
-    return font;
-}
-
 // The first glyph that fails to load is reported with its cause and the options it was rendered
 // at, the later ones in one line at the end.
 TEST(Causes, AGlyphThatFailsToLoadNamesTheOptions) {
     testing::TempDir dir;
-    testing::WriteFile(dir.File("broken.ttf"), WithBrokenGlyphs(testing::ReadFile(kTestCell), 1));
+    testing::WriteFile(dir.File("broken.ttf"), testing::WithBrokenGlyphs(testing::ReadFile(kTestCell), 1));
     const testing::ToolRun run = Cli({"convert", "./broken.ttf", "--name", "x", "--dpi", "300x600", "--mag", "1095"}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     std::vector<std::string> faults;
@@ -328,7 +302,7 @@ TEST(Causes, AGlyphThatFailsToLoadNamesTheOptions) {
 // A face none of whose glyphs load is an error that names the first cause, and writes no file.
 TEST(Causes, AFaceWithoutARenderableGlyphIsAnError) {
     testing::TempDir dir;
-    testing::WriteFile(dir.File("broken.ttf"), WithBrokenGlyphs(testing::ReadFile(kTestCell)));
+    testing::WriteFile(dir.File("broken.ttf"), testing::WithBrokenGlyphs(testing::ReadFile(kTestCell)));
     const testing::ToolRun run = Cli({"convert", "./broken.ttf", "--name", "x", "--dpi", "300x600", "--mag", "1095"}, dir);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_EQ(Lines(run.errors).back(),

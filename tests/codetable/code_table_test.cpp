@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -272,6 +274,54 @@ TEST(CheckCrosslinksTest, NamesThePairTheFullScanEndsWith) {
             pair ? std::vector<Message>{Crosslinked(pair->first, pair->second)} : std::vector<Message>{};
         ASSERT_EQ(messages.shown, expected) << "round " << round;
     }
+}
+
+TEST(KeepHigherOfCrosslinkedTest, LeavesOutEveryLowerCodeOfASharedDestination) {
+    struct Case {
+        std::vector<std::pair<int, int>> entries;  // source, entry
+        std::vector<int> leftOut;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{{97, 65}}, {65}},
+        {{{200, 5}, {201, 5}, {5, 7}}, {5, 200}},  // 7 keeps its own destination, which 5 shares
+        {{{3, 9}, {4, 9}, {5, 9}}, {3, 4, 5}},
+        {{{1, 256}, {2, 256}}, {}},  // skipped codes share nothing
+        {{{10, 20}, {20, 10}}, {}},
+    };
+    for (const Case& c : cases) {
+        CodeMap map;
+        for (const auto& [source, entry] : c.entries) map.Set(static_cast<std::uint8_t>(source), static_cast<std::int16_t>(entry));
+        const CodeMap before = map;
+        EXPECT_EQ(KeepHigherOfCrosslinked(map), c.leftOut);
+        for (int code = 0; code < 256; ++code) {
+            const auto source = static_cast<std::uint8_t>(code);
+            const bool leftOut = std::find(c.leftOut.begin(), c.leftOut.end(), code) != c.leftOut.end();
+            EXPECT_EQ(map.IsSkipped(source), before.IsSkipped(source) || leftOut) << code;
+            if (!map.IsSkipped(source)) {
+                EXPECT_EQ(map.DestinationCode(source), before.DestinationCode(source));
+            }
+        }
+        RecordingMessages messages;
+        CheckCrosslinks(map, messages);
+        EXPECT_TRUE(messages.shown.empty());  // none left
+    }
+}
+
+// The manual's example table maps and leaves out codes without a crosslink, so that following it
+// gives no warning.
+TEST_F(CodeTableTest, TheManualsExampleHasNoCrosslink) {
+    const std::string manual = testing::ReadFile(RASTRUM_TEST_FONTS "/../../doc/manual/index.html");
+    const std::size_t start = manual.find("<pre>[Encoding]");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = manual.find("</pre>", start);
+    Load(manual.substr(start + 5, end - start - 5) + "\n");
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(map_.DestinationCode(223), 25);
+    EXPECT_TRUE(map_.IsSkipped(25));
+    EXPECT_TRUE(map_.IsSkipped(134));
+    EXPECT_EQ(map_.DestinationCode(196), 0x80);
+    EXPECT_EQ(map_.DestinationCode(128), 0xC4);
 }
 
 TEST(CheckCrosslinksTest, TheIdentityHasNone) {

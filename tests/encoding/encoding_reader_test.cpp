@@ -188,7 +188,7 @@ TEST(EncodingNames, AnsiShortNamesPathsAndFoundFiles) {
     EXPECT_EQ(testing::ErrorOf([&] { ReadEncoding(dir.File("missing.enc"), finder); }),
               "Cannot read the encoding file " + dir.File("missing.enc") + ": no such file");
     EXPECT_EQ(testing::ErrorOf([&] { ReadEncoding(dir.Path().string() + "/", finder); }),
-              "Cannot read the encoding file " + dir.Path().string() + "/: not a regular file");
+              "Cannot read the encoding file " + dir.Path().string() + "/: Is a directory");
     FilesGiven noLists({{"mine.enc", dir.File("mine.enc")}});
     EXPECT_EQ(testing::ErrorOf([&] { ReadEncoding("mine.enc", noLists); }),
               "Cannot find the glyph list texglyphlist.txt of the TeX installation");

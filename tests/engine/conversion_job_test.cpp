@@ -81,6 +81,29 @@ TEST_F(ConversionJobTest, WritesGfAndPlFilesThatTheTexToolsRead) {
     EXPECT_TRUE(starter.calls.empty());
 }
 
+// Two codes into one destination: reported as crosslinked, and only the higher is converted, so
+// that gftopk takes the GF file (it refuses a second locator for one character).
+TEST_F(ConversionJobTest, CrosslinkedCodesKeepTheHigherCodeOnly) {
+    const std::string table = dir.File("crosslink.ctf");
+    testing::WriteFile(table, "[Encoding]\nc65=86\n");
+    request.settings.CTfile = table;
+    const ConversionOutcome outcome = engine.Convert(request);
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              (Message{"CodeTable file crosslinked for characters 86 and 65. It does not matter for Rastrum but GFtoPK "
+                       "should fail.",
+                       "Rastrum: Error", MessageIcon::Stop,
+                       "Only the highest of the codes sharing a destination is converted; left out: 65"}));
+    EXPECT_TRUE(engine.Codes().IsSkipped('A'));
+    const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
+    ASSERT_EQ(gf.charLocs.size(), 1u);
+    EXPECT_EQ(gf.charLocs[0].c, 'V');
+    testing::ExpectGfTypeAccepts(outcome.gfPath);
+    testing::ExpectPacksToPk(outcome.gfPath, dir.File("sample.pk"));
+    testing::ExpectCompilesToTfm(outcome.plPath, dir.File("sample.tfm"));
+}
+
 TEST_F(ConversionJobTest, NoFontSelectedDoesNothingElse) {
     request.font.faceName = "System";
     EXPECT_FALSE(engine.Convert(request).finished);

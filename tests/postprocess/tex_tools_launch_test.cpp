@@ -146,6 +146,34 @@ TEST_F(LaunchTest, AToolThatCannotStartIsReportedOnceAndTheOtherStillStarts) {
     EXPECT_EQ(messages.shown, (std::vector<Message>{{"Unable to launch pltotf", "Rastrum: Error", MessageIcon::Stop}}));
 }
 
+// What a front end that does not wait needs when a tool ends: the file it writes, and the PK
+// directory made for it, which goes again when it stayed empty.
+TEST_F(LaunchTest, TellsTheFilesAndTheDirectoryMadeForEachTool) {
+    const auto launched = Launch("myfont", 328, BothTools("", Root() + "/tfm/"));
+    ASSERT_EQ(launched.size(), 2u);
+    EXPECT_EQ(launched[0].outputFile, WorkingDirectory() + "/dpi328/myfont.pk");
+    EXPECT_EQ(launched[0].madeDirectory, WorkingDirectory() + "/dpi328");
+    EXPECT_EQ(launched[1].outputFile, Root() + "/tfm/myfont.tfm");
+    EXPECT_EQ(launched[1].madeDirectory, "");
+    EXPECT_EQ(ToolEndedText(launched[0], 0), "PK file written: " + WorkingDirectory() + "/dpi328/myfont.pk");
+    EXPECT_EQ(ToolEndedText(launched[1], 0), "TFM file written: " + Root() + "/tfm/myfont.tfm");
+    EXPECT_EQ(ToolEndedText(launched[0], 1), "gftopk failed with exit status 1");
+
+    // Made by an earlier launch: not this one's to remove.
+    EXPECT_EQ(Launch("myfont", 328, BothTools()).front().madeDirectory, "");
+    testing::WriteFile(WorkingDirectory() + "/dpi328/myfont.pk", "");
+    RemoveDirectoryLeftEmpty(launched[0]);
+    EXPECT_TRUE(fs::is_directory(root.Path() / "work/dpi328"));  // not empty
+    fs::remove(root.Path() / "work/dpi328/myfont.pk");
+    RemoveDirectoryLeftEmpty(launched[0]);
+    EXPECT_FALSE(fs::exists(root.Path() / "work/dpi328"));
+
+    // A gftopk that cannot start leaves no directory behind.
+    starter.failing = {"gftopk"};
+    Launch("myfont", 600, BothTools());
+    EXPECT_FALSE(fs::exists(root.Path() / "work/dpi600"));
+}
+
 TEST_F(LaunchTest, FileNamesNeverLookLikeOptions) {
     Launch("-bold", 300, BothTools(Root() + "/texfonts/"));
     ASSERT_EQ(starter.calls.size(), 2u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace rastrum::testing {
 namespace {
@@ -78,6 +79,36 @@ std::string CmapOfOneGlyph(std::uint16_t glyph) {
     cmap.U16(13).U16(0).U32(kSubtableLength).U32(0).U32(1);  // format 13, one group
     cmap.U32(0x0000).U32(0xFFFF).U32(glyph);
     return cmap.Text();
+}
+
+namespace {
+
+std::uint32_t ReadBigEndian(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+}  // namespace
+
+std::string WithBrokenGlyphs(std::string font, std::uint32_t spared) {
+    const auto Read = ReadBigEndian;
+    std::map<std::string, std::size_t> tables;
+    for (std::uint32_t i = 0; i < Read(font, 4, 2); ++i) tables[font.substr(12 + 16 * i, 4)] = Read(font, 12 + 16 * i + 8, 4);
+    const bool longOffsets = Read(font, tables.at("head") + 50, 2) == 1;
+    const auto location = [&](std::uint32_t glyph) {
+        return longOffsets ? Read(font, tables.at("loca") + 4 * glyph, 4) : 2 * Read(font, tables.at("loca") + 2 * glyph, 2);
+    };
+    std::vector<std::uint32_t> outlined;
+    for (std::uint32_t glyph = 0; glyph < Read(font, tables.at("maxp") + 4, 2); ++glyph)
+        if (location(glyph + 1) - location(glyph) >= 12) outlined.push_back(glyph);  // else no outline
+    outlined.resize(outlined.size() - std::min<std::size_t>(spared, outlined.size()));
+    for (const std::uint32_t glyph : outlined) {
+        const std::size_t at = tables.at("glyf") + location(glyph);
+        font.replace(at, 2, std::string("\0\1", 2));  // one contour,
+        font.replace(at + 10, 2, "\xff\xff");          // ending at point 65535
+    }
+    return font;
 }
 
 }  // namespace rastrum::testing

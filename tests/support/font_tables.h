@@ -30,4 +30,8 @@ private:
 // Multilingual Plane to `glyph`.
 std::string CmapOfOneGlyph(std::uint16_t glyph);
 
+// `font` with every glyph outline but the last `spared` claiming 65536 points it does not hold,
+// so that those glyphs do not load.
+std::string WithBrokenGlyphs(std::string font, std::uint32_t spared = 0);
+
 }  // namespace rastrum::testing

@@ -83,6 +83,14 @@ TEST_F(EncodingInstall, AnEncodingFileIsKeptByItsAbsolutePathAndABadOneWritesNot
     Install(Options((work / ".." / "work" / "mine.enc").string()), messages, starter);
     EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvst1")->encoding, (work / "mine.enc").string());
     ExpectReadByTheTexTools();
+    {
+        // A name that kpsewhich finds in the current folder is that file too.
+        const fs::path before = fs::current_path();
+        fs::current_path(work);
+        Install(Options("mine.enc"), messages, starter);
+        fs::current_path(before);
+        EXPECT_EQ(FontMap::Read(FontMapPath(home)).Find("dvst1")->encoding, (work / "mine.enc").string());
+    }
 
     testing::WriteFile((work / "bad.enc").string(), "/Bad [ /a /b ] def\n");
     const std::vector<std::string> before = testing::TreeOf(home);

@@ -5,7 +5,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <sys/types.h>
@@ -14,9 +18,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "raster/freetype_rasterizer.h"
+#include "support/font_tables.h"
 #include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "support/tex_tools.h"
@@ -103,7 +109,12 @@ private slots:
     void anErrorEndsTheCommandWithTheStandardBox_data();
     void anErrorEndsTheCommandWithTheStandardBox();
     void theToolsAreReapedWithoutWaiting();
+    void aFailingToolIsReportedAndLeavesNoEmptyFolder();
+    void theOutputFolderIsChosenRememberedAndUsed();
+    void filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo();
     void theGlyphTableShowsTheFaceItself();
+    void everyGlyphOfTheTableStaysInsideItsCell();
+    void aDamagedFaceGivesOneBoxWithItsCauseThenOneSummary();
 };
 
 void ConvertTest::init() {
@@ -228,6 +239,129 @@ void ConvertTest::theToolsAreReapedWithoutWaiting() {
     QCOMPARE(Zombies(), 0);
 }
 
+// A tool on the path, for the life of the object: `script` is its shell script.
+class ToolsOnPath {
+public:
+    explicit ToolsOnPath(const std::vector<std::pair<std::string, std::string>>& tools)
+        : previous_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        for (const auto& [name, script] : tools) {
+            rastrum::testing::WriteFile(folder_.File(name), "#!/bin/sh\n" + script + "\n");
+            std::filesystem::permissions(folder_.File(name), std::filesystem::perms::owner_all);
+        }
+        ::setenv("PATH", (folder_.Path().string() + ":" + previous_).c_str(), 1);
+    }
+    ~ToolsOnPath() { ::setenv("PATH", previous_.c_str(), 1); }
+
+private:
+    TempDir folder_;
+    std::string previous_;
+};
+
+// gftopk refusing a GF file: the window tells its exit status and its last line when it ends,
+// without having waited, and removes the PK folder made for it; pltotf's file is named in the
+// status bar.
+void ConvertTest::aFailingToolIsReportedAndLeavesNoEmptyFolder() {
+    TempDir folder;
+    std::filesystem::create_directories(folder.Path() / "pk");
+    std::filesystem::create_directories(folder.Path() / "tfm");
+    const ToolsOnPath tools({{"gftopk", "sleep 0.3\necho 'This is GFtoPK'\necho 'Bad GF file: Locator for this "
+                                        "character already found'\nexit 1"},
+                             {"pltotf", "cp \"$1\" \"$2\""}});
+    WindowRig rig;
+    rastrum::testing::WriteFile(rig.settings.Path(),
+                                "[Options]\nCallGFtoPK=1\nCallPLtoTF=1\nPKpath=pk/\nTFMpath=tfm/\n");
+    CurrentFolder current(folder.Path());
+    TForm1& window = rig.Open();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 5};
+    window.Font1->trigger();
+    window.Button1Click();
+    QCOMPARE(rig.messages.shown, std::vector<Message>{kNoCodeTable});  // nothing waited for
+    QVERIFY(std::filesystem::is_directory(folder.Path() / "pk/dpi600"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Tools().Pending(), std::size_t(0), 10000);
+    QTRY_COMPARE(rig.messages.shown.size(), std::size_t(2));
+    QCOMPARE(rig.messages.shown[1], (Message{"gftopk failed with exit status 1", "Rastrum: Error", MessageIcon::Stop,
+                                             "Bad GF file: Locator for this character already found"}));
+    QVERIFY(!std::filesystem::exists(folder.Path() / "pk/dpi600"));
+    const QString status = window.statusBar()->currentMessage();
+    QVERIFY2(status.contains("gftopk failed with exit status 1"), qPrintable(status));
+    QVERIFY2(status.contains(QString::fromStdString("TFM file written: " + folder.File("tfm/DejaVu S.tfm"))),
+             qPrintable(status));
+    QCOMPARE(Zombies(), 0);
+}
+
+// File > Output folder: the folder is remembered in the settings file, shown in the status bar,
+// the conversion's files and tools go there, and the PDF page of Print glyphs is proposed there.
+void ConvertTest::theOutputFolderIsChosenRememberedAndUsed() {
+    TempDir current;
+    TempDir output;
+    CurrentFolder inCurrent(current.Path());
+    WindowRig rig;
+    {
+        TForm1& window = rig.Open();
+        QCOMPARE(window.OutputFolder(), std::string());  // none chosen: the current folder
+        QVERIFY2(window.StatusFolder->text().contains(QDir::currentPath()), qPrintable(window.StatusFolder->text()));
+        window.OutputFolder1->trigger();  // cancelled
+        QCOMPARE(window.OutputFolder(), std::string());
+        rig.folders.answer = output.Path().string();
+        window.OutputFolder1->trigger();
+        QCOMPARE(window.OutputFolder(), output.Path().string());
+    }
+    rig.window.reset();
+    TForm1& window = rig.Open();
+    QCOMPARE(window.OutputFolder(), output.Path().string());
+    QCOMPARE(window.StatusFolder->text(), QString::fromStdString("Output folder: " + output.Path().string()));
+    QVERIFY(window.BitBtn1->toolTip().contains(QString::fromStdString(output.Path().string())));
+    rig.fonts.answer = kSerif;
+    window.Font1->trigger();
+    window.Button1Click();
+    QCOMPARE(rastrum::testing::FileNamesIn(output.Path()), (std::vector<std::string>{"DejaVu S.gf", "DejaVu S.pl"}));
+    QCOMPARE(rastrum::testing::FileNamesIn(current.Path()), std::vector<std::string>{});
+    QCOMPARE(GfTypeProblems(output.File("DejaVu S.gf")), std::string());
+
+    QString proposed;
+    rig.print.answer = [&](QPrinter& printer) {
+        proposed = printer.outputFileName();
+        return false;
+    };
+    window.PrintGlyphs1Click();
+    QCOMPARE(proposed, QString::fromStdString(output.File("Glyph table of DejaVu Serif.pdf")));
+}
+
+// Faces whose names begin alike share a base name: before the files of another face are
+// replaced the user is asked, once, with both faces named; the same face again asks nothing.
+void ConvertTest::filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo() {
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Sans", "Book"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Sans", "Book").c_str());
+    TempDir folder;
+    CurrentFolder current(folder.Path());
+    WindowRig rig;
+    TForm1& window = rig.Open();
+    const auto convert = [&](const FontChoice& face) {
+        rig.fonts.answer = face;
+        window.Font1->trigger();
+        window.Button1Click();
+    };
+    convert({"DejaVu Sans", "Book", 10});
+    QVERIFY(rig.questions.asked.empty());
+    const std::string sans = ReadFile(folder.File("DejaVu S.gf"));
+
+    rig.questions.answer = false;
+    convert(kSerif);
+    QCOMPARE(rig.questions.asked.size(), std::size_t(1));
+    const QString question = rig.questions.asked[0].second;
+    QVERIFY2(question.contains("made from DejaVu Sans") && question.contains("with DejaVu Serif?"), qPrintable(question));
+    QVERIFY(ReadFile(folder.File("DejaVu S.gf")) == sans);  // No: nothing written
+
+    rig.questions.answer = true;
+    convert(kSerif);
+    QCOMPARE(rig.questions.asked.size(), std::size_t(2));
+    QVERIFY(ReadFile(folder.File("DejaVu S.gf")) != sans);
+    QVERIFY(ReadFile(folder.File("DejaVu S.pl")).find("(FAMILY DejaVu Serif)") != std::string::npos);
+
+    convert(kSerif);  // its own files: no question
+    QCOMPARE(rig.questions.asked.size(), std::size_t(2));
+}
+
 void ConvertTest::theGlyphTableShowsTheFaceItself() {
     WindowRig rig;
     TForm1& window = rig.Open();
@@ -282,6 +416,89 @@ void ConvertTest::theGlyphTableShowsTheFaceItself() {
     // A code the face's character set leaves undefined stays blank.
     for (int y = 0; y < 15; ++y)
         for (int x = 1; x < 15; ++x) QCOMPARE(picture.pixel((0x81 % 16 + 1) * 16 + x, (0x81 / 16 - 1) * 16 + y), qRgb(255, 255, 255));
+}
+
+// DejaVu Serif at 96 dpi, where hinting drew the capitals taller than the outlines the glyphs are
+// placed by: each glyph, drawn alone where the table draws it, keeps its ink, accents included,
+// inside its cell (the grid lines left out; sideways only where its advance fits the cell, which
+// that of the per mille sign does not), and every accented capital has ink above its letter's.
+// Ink: pixels darker than 160 of 255, leaving out the faint fringe of an accent that reaches a
+// fraction of a pixel past the face's ascent.
+void ConvertTest::everyGlyphOfTheTableStaysInsideItsCell() {
+    WindowRig rig;
+    const int s = 16;  // cells and glyph heights of a 96 dpi screen
+    QStringList outside;
+    std::map<int, int> topOfInk;
+    std::map<int, int> advance;
+    for (int code = 32; code < 256; ++code) {
+        QImage picture(17 * s, 15 * s, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        const int left = (code % 16 + 1) * s;
+        const int top = (code / 16 - 1) * s;
+        {
+            QPainter painter(&picture);
+            PainterCanvas canvas(painter, rig.faces);
+            canvas.SetFont({kSerif.family, kSerif.style, 14, kBlack});
+            canvas.DrawCode(left + 1, top, static_cast<std::uint8_t>(code));
+            advance[code] = canvas.CodeAdvance(static_cast<std::uint8_t>(code));
+        }
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+        if (ink.isEmpty()) continue;
+        topOfInk[code] = ink.top() - top;
+        const bool fits = advance[code] + 1 <= s - 1;
+        const QRect cell = fits ? QRect(left, top, s - 1, s - 1) : QRect(ink.left(), top, ink.width(), s - 1);
+        if (!cell.contains(ink))
+            outside << QString("%1: %2,%3 %4x%5").arg(code).arg(ink.x() - left).arg(ink.y() - top).arg(ink.width()).arg(ink.height());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable("ink outside its cell: " + outside.join("; ")));
+    // A-grave..A-ring over A, E-grave..E-diaeresis over E, N-tilde over N, S-caron over S.
+    for (const auto& [accented, bare] : std::vector<std::pair<int, int>>{
+             {0xC0, 'A'}, {0xC5, 'A'}, {0xC8, 'E'}, {0xCB, 'E'}, {0xCF, 'I'}, {0xD1, 'N'}, {0xD6, 'O'}, {0xDD, 'Y'},
+             {0x8A, 'S'}, {0x8E, 'Z'}, {0x9F, 'Y'}})
+        QVERIFY2(topOfInk[accented] < topOfInk[bare] - 1, qPrintable(QString("%1 over %2").arg(accented).arg(bare)));
+}
+
+// A face whose glyph outlines are broken: the first failure is one box with its cause, the rest
+// one summary at the end of the bitmap pass; a face of which no glyph renders is an error, and
+// writes nothing.
+void ConvertTest::aDamagedFaceGivesOneBoxWithItsCauseThenOneSummary() {
+    for (const std::uint32_t spared : {1u, 0u}) {
+        TempDir fonts;
+        const std::string broken = fonts.File("broken.ttf");
+        rastrum::testing::WriteFile(broken, rastrum::testing::WithBrokenGlyphs(ReadFile(RASTRUM_TEST_FONTS "/RastrumTestCell.ttf"), spared));
+        TempDir folder;
+        CurrentFolder current(folder.Path());
+        WindowRig rig;
+        rig.catalog = CatalogSource(std::make_shared<const FontCatalog>(std::vector<std::string>{fonts.Path().string()}));
+        TForm1& window = rig.Open();
+        rig.fonts.answer = FontChoice{"Rastrum Test Cell", "Regular", 10};
+        window.Font1->trigger();
+        rig.messages.shown.clear();
+        window.Button1Click();
+        QCOMPARE(rig.messages.shown.size(), std::size_t(spared ? 3 : 2));
+        QCOMPARE(rig.messages.shown[0], kNoCodeTable);
+        const Message& first = rig.messages.shown[1];
+        const std::string cause = "code 65: Cannot load glyph 65 of " + broken + ": ";
+        QVERIFY2(first.detail.starts_with(cause), first.detail.c_str());
+        if (spared) {
+            QCOMPARE(first.text, std::string("Symbol is too large"));
+            QCOMPARE(first.title, std::string("GDI Error"));
+            const Message& summary = rig.messages.shown[2];
+            QCOMPARE(QString::fromStdString(summary.text),
+                     QString("4 more characters could not be rendered: codes 72, 84, 86, 111"));
+            QCOMPARE(summary.title, std::string("GDI Error"));
+            QCOMPARE(summary.icon, MessageIcon::Warning);
+            QCOMPARE(rastrum::testing::FileNamesIn(folder.Path()), (std::vector<std::string>{"Rastrum .gf", "Rastrum .pl"}));
+            QCOMPARE(GfTypeProblems(folder.File("Rastrum .gf")), std::string());
+        } else {
+            QCOMPARE(first.text, std::string("No character of the face could be rendered."));
+            QCOMPARE(first.title, std::string("Rastrum"));
+            QCOMPARE(rastrum::testing::FileNamesIn(folder.Path()), std::vector<std::string>{});
+        }
+    }
 }
 
 QTEST_MAIN(ConvertTest)

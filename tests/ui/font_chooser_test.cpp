@@ -10,6 +10,9 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <cstdlib>
 
 #include "support/temp_dir.h"
 #include "ui/font_dialog.h"
@@ -32,6 +35,8 @@ private slots:
     void refusesATypedNameThatIsNoFamily();
     void drawsTheSampleInTheFace();
     void startsFromTheLastChoice();
+    void preselectsTheRegularStyle();
+    void aFontInstalledMeanwhileIsOfferedNextTime();
     void drawsEachFaceOfACollection_data();
     void drawsEachFaceOfACollection();
 
@@ -55,7 +60,11 @@ void FontChooserTest::initTestCase() {
 }
 
 std::unique_ptr<FontDialog> FontChooserTest::Dialog(const std::optional<FontChoice>& initial) {
-    auto dialog = std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, initial);
+    const auto regularStyle = [this](const std::string& family) {
+        const std::optional<FaceEntry> regular = catalog_->Get()->FindFaceEntry(family, "");
+        return regular ? regular->style : std::string();
+    };
+    auto dialog = std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, regularStyle, initial);
     dialog->show();
     return dialog;
 }
@@ -152,6 +161,59 @@ void FontChooserTest::startsFromTheLastChoice() {
     QCOMPARE(dialog->FamilyList->currentItem()->text(), QString("Rastrum Chooser"));
     QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
     QCOMPARE(dialog->SizeBox->value(), 30);
+}
+
+// A family picked selects its regular style, not the first in the list ("Bold" sorts before
+// "Regular"); switching family keeps the style where the new family has it, else takes the new
+// family's regular one.
+void FontChooserTest::preselectsTheRegularStyle() {
+    const auto dialog = Dialog();
+    const auto pick = [&](const QString& family) {
+        dialog->FamilyList->setCurrentRow(dialog->Families().indexOf(family));
+        return dialog->StyleList->currentItem() ? dialog->StyleList->currentItem()->text() : QString();
+    };
+    QCOMPARE(pick("Rastrum Chooser"), QString("Regular"));
+    QCOMPARE(pick("Rastrum Test Slant"), QString("Italic"));  // its only style
+    QCOMPARE(pick("Rastrum Collection"), QString("Regular"));
+    dialog->StyleList->setCurrentRow(dialog->Styles().indexOf("Bold"));
+    QCOMPARE(pick("Rastrum Chooser"), QString("Bold"));  // kept: the family has it
+    QCOMPARE(pick("Rastrum Test Box"), QString("Regular"));
+    QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(dialog->Chosen()->style, std::string("Regular"));
+
+    const auto typed = Dialog();  // a family typed selects its regular style as well
+    QTest::keyClicks(typed->FamilyEdit, "rastrum chooser");
+    QCOMPARE(typed->StyleList->currentItem()->text(), QString("Regular"));
+}
+
+// A font copied into a font folder while the program runs: the catalog reads the faces anew once
+// fontconfig sees the folder changed, and the faces drawn are looked up again.
+void FontChooserTest::aFontInstalledMeanwhileIsOfferedNextTime() {
+    rastrum::testing::TempDir dir;
+    std::filesystem::create_directories(dir.File("fonts"));
+    const std::string config = dir.File("fonts.conf");
+    rastrum::testing::WriteFile(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                        "<fontconfig>\n  <dir>" + dir.File("fonts") + "</dir>\n  <cachedir>" +
+                                            dir.File("cache") + "</cachedir>\n</fontconfig>\n");
+    const std::string previous = std::getenv("FONTCONFIG_FILE");
+    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    CatalogSource catalog;
+    FaceCache faces(catalog);
+    QVERIFY(catalog.Get()->ListTrueTypeFaces().empty());
+    QVERIFY(!faces.Find("Rastrum Test Box", "Regular", 20));
+    catalog.Refresh();  // nothing changed: the same catalog
+    QCOMPARE(catalog.Generation(), 0);
+
+    // fontconfig compares whole seconds, and takes a time ahead of the clock for a clock fault.
+    QTest::qSleep(1100);
+    std::filesystem::copy_file(RASTRUM_TEST_FONTS "/RastrumTestBox.ttf", dir.File("fonts/RastrumTestBox.ttf"));
+    catalog.Refresh();
+    QCOMPARE(catalog.Generation(), 1);
+    const std::vector<FaceEntry> listed = catalog.Get()->ListTrueTypeFaces();
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed[0].family, std::string("Rastrum Test Box"));
+    QVERIFY(faces.Find("Rastrum Test Box", "Regular", 20));
+    ::setenv("FONTCONFIG_FILE", previous.c_str(), 1);
 }
 
 void FontChooserTest::drawsEachFaceOfACollection_data() {

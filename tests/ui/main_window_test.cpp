@@ -10,11 +10,15 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
 #include <QtTest>
+
+#include <filesystem>
 
 #include "support/installed_faces.h"
 #include "ui/about_box.h"
 #include "ui/options_dialog.h"
+#include "ui/qt_services.h"
 #include "ui_test_support.h"
 
 using namespace rastrum;
@@ -35,6 +39,11 @@ private slots:
     void aClickOnTheAboutBoxContentClosesIt_data();
     void aClickOnTheAboutBoxContentClosesIt();
     void contentsOpensTheManual();
+    void contentsReportsAnOpenerThatFails_data();
+    void contentsReportsAnOpenerThatFails();
+    void everyTextFitsItsControl();
+    void theGaugeShowsItsPercentageOverBothParts();
+    void theLastFaceComesBackAtStartUp();
     void optionsShowsTheDialogWhichStoresOnClose();
     void printGlyphsWithoutAFontIsRefused();
     void exitClosesTheWindow();
@@ -49,10 +58,10 @@ void MainWindowTest::startsWithEveryControlInPlace_data() {
     QTest::newRow("Bevel2") << "Bevel2" << QRect(4, 252, 276, 20) << "";
     QTest::newRow("Label1") << "Label1" << QRect(8, 254, 268, 16) << "Select TrueType font from \"Font\" menu";
     QTest::newRow("Panel1") << "Panel1" << QRect(284, 4, 112, 172) << "";
-    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 45, 13) << "Filename:";
+    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 96, 13) << "File&name:";  // wide enough for its text
     QTest::newRow("Edit1") << "Edit1" << QRect(8, 24, 96, 20) << "";
     QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 56, 96, 48) << " Resolution (XY) ";
-    QTest::newRow("LabelRes") << "LabelRes" << QRect(8, 20, 80, 20) << "600x600dpi";
+    QTest::newRow("LabelRes") << "LabelRes" << QRect(2, 20, 92, 20) << "600x600dpi";  // for "32767x32767dpi"
     QTest::newRow("GroupBox2") << "GroupBox2" << QRect(8, 112, 96, 52) << " Scaled ";
     QTest::newRow("ComboBox1") << "ComboBox1" << QRect(12, 20, 72, 20) << "1000";
     QTest::newRow("BitBtn1") << "BitBtn1" << QRect(288, 180, 104, 40) << "  Convert  ";
@@ -143,11 +152,28 @@ void MainWindowTest::menuHoldsTheCommands() {
     QCOMPARE(top, QStringList({"Fil&e", "&Font", "&Device", "&Options", "&Help"}));
     QStringList file;
     for (QAction* action : window.File1->actions()) file << action->text();
-    QCOMPARE(file, QStringList({"Exit"}));
+    QCOMPARE(file, QStringList({"&Output folder...", "", "E&xit"}));
+    QCOMPARE(window.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(window.BitBtn1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QCOMPARE(window.BtnPrGl->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QVERIFY2(window.BitBtn1->toolTip().endsWith("(Ctrl+R)"), qPrintable(window.BitBtn1->toolTip()));
+    QVERIFY2(window.BtnPrGl->toolTip().endsWith("(Ctrl+P)"), qPrintable(window.BtnPrGl->toolTip()));
+    // The labels of the fields carry mnemonics that move to their fields.
+    QCOMPARE(window.Label2->buddy(), static_cast<QWidget*>(window.Edit1));
+    // No two of them share a letter: Qt would then take neither.
+    QStringList mnemonics;
+    const auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf('&');
+        return at >= 0 && at + 1 < text.size() ? text.mid(at + 1, 1).toLower() : QString();
+    };
+    for (QAction* action : window.MainMenu1->actions()) mnemonics << mnemonic(action->text());
+    for (QLabel* label : window.centralWidget()->findChildren<QLabel*>()) mnemonics << mnemonic(label->text());
+    mnemonics.removeAll(QString());
+    QCOMPARE(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size());
     QStringList help;
     for (QAction* action : window.Help1->actions()) help << (action->isSeparator() ? "-" : action->text());
     QCOMPARE(help, QStringList({"Contents...", "-", "About"}));
-    for (const char* name : {"Exit1", "Font1", "Device1", "Options1", "Contents1", "About2"})
+    for (const char* name : {"OutputFolder1", "Exit1", "Font1", "Device1", "Options1", "Contents1", "About2"})
         QVERIFY2(window.findChild<QAction*>(name), name);
 }
 
@@ -300,6 +326,169 @@ void MainWindowTest::exitClosesTheWindow() {
     window.Exit1->trigger();
     QVERIFY(!window.isVisible());
     QVERIFY(rig.messages.shown.empty());
+}
+
+void MainWindowTest::contentsReportsAnOpenerThatFails_data() {
+    QTest::addColumn<QString>("opener");  // the stand-in for xdg-open; empty: none on the path
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("no browser") << "echo 'xdg-open: no method available' >&2; exit 3" << true;
+    QTest::newRow("opened") << "exit 0" << false;
+    QTest::newRow("no opener") << "" << true;
+}
+
+// The desktop's opener runs without the window waiting for it; when it ends with a failure (as
+// xdg-open does with no browser), the window says so.
+void MainWindowTest::contentsReportsAnOpenerThatFails() {
+    QFETCH(QString, opener);
+    QFETCH(bool, reported);
+    WindowRig rig;
+    QDir().mkpath(QString::fromStdString(rig.programDirectory + "manual"));
+    rastrum::testing::WriteFile(rig.programDirectory + "manual/index.html", "<html></html>");
+    const std::string tools = rig.dir.File("tools");
+    QDir().mkpath(QString::fromStdString(tools));
+    if (!opener.isEmpty()) {
+        rastrum::testing::WriteFile(tools + "/xdg-open", "#!/bin/sh\nsleep 0.2\n" + opener.toStdString() + "\n");
+        std::filesystem::permissions(tools + "/xdg-open", std::filesystem::perms::owner_all);
+    }
+    PosixProcessStarter starter(tools);
+    DesktopUrlOpener urls(starter);
+    rig.urlOpener = &urls;
+    TForm1& window = rig.Open();
+    window.Contents1->trigger();
+    const Message failure{"Unable to launch the help viewer", "Rastrum: Error", MessageIcon::Stop};
+    if (reported) {
+        QTRY_COMPARE(rig.messages.shown, std::vector<Message>{failure});
+    } else {
+        QTest::qWait(600);
+        QVERIFY(rig.messages.shown.empty());
+    }
+}
+
+// Each caption fits its control as laid out, in the font the control draws it with: a label's
+// text its width, a button's or box's whole content its size, a group box's title its frame,
+// and no control of a group box reaches into the title. Run at 96 dpi with the other tests, and
+// on a 192 dpi screen of its own (see tests/CMakeLists.txt).
+void MainWindowTest::everyTextFitsItsControl() {
+    WindowRig rig;
+    // An output folder longer than the status bar: cut in its middle.
+    rastrum::testing::WriteFile(rig.settings.Path(), "[Window]\nOutputFolder=/" + std::string(200, 'f') + "\n");
+    TForm1& window = rig.Open();
+    QVERIFY2(window.StatusFolder->text().contains(QChar(0x2026)), qPrintable(window.StatusFolder->text()));
+    QCOMPARE(window.StatusFolder->toolTip(), QString::fromStdString("/" + std::string(200, 'f')));
+    window.LabelRes->setText("32767x32767dpi");  // the widest resolution there is
+    window.show();
+    window.OptDlg->show();
+    window.AboutBox->show();
+    QStringList checked;
+    for (QWidget* top : {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.OptDlg),
+                         static_cast<QWidget*>(window.AboutBox)}) {
+        for (QWidget* widget : top->findChildren<QWidget*>()) {
+            const QString name = top->objectName() + "." + widget->objectName();
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty() && !label->wordWrap()) {
+                const int needed = label->fontMetrics().horizontalAdvance(QString(label->text()).remove('&'));
+                QVERIFY2(needed <= label->contentsRect().width(),
+                         qPrintable(name + " \"" + label->text() + "\" needs " + QString::number(needed) + ", has " +
+                                    QString::number(label->contentsRect().width())));
+                checked << name;
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
+                // A push button's size hint holds a minimum width of the style's; its content is
+                // the text, the icon and the margins.
+                QSize needed = button->sizeHint();
+                if (qobject_cast<QPushButton*>(button)) {
+                    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+                    const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+                    needed.setWidth(button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) +
+                                    icon + 2 * margin);
+                }
+                QVERIFY2(needed.width() <= button->width() && button->fontMetrics().height() <= button->height(),
+                         qPrintable(name + " \"" + button->text() + "\" needs " + QString::number(needed.width()) +
+                                    ", has " + QString::number(button->width())));
+                checked << name;
+            } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+                QStyleOptionGroupBox option;
+                option.initFrom(group);
+                option.text = group->title();
+                option.lineWidth = 1;
+                option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+                const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                   QStyle::SC_GroupBoxLabel, group);
+                // The style sizes the title by its text; the frame must hold it.
+                QVERIFY2(group->rect().contains(title), qPrintable(name + " title needs " +
+                                                                   QString::number(title.right() + 1) + ", has " +
+                                                                   QString::number(group->width())));
+                for (QWidget* inside : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    QVERIFY2(!inside->geometry().intersects(title),
+                             qPrintable(name + ": " + inside->objectName() + " reaches into the title, whose bottom is " + QString::number(title.bottom())));
+                checked << name;
+            }
+        }
+    }
+    QVERIFY2(checked.size() >= 20, qPrintable(checked.join(", ")));
+    qInfo("%d captions fit at screen density %d dpi", int(checked.size()), window.Density());
+}
+
+// Navy on white over the empty part, white on navy over the filled part: the percentage shows
+// whatever the progress.
+void MainWindowTest::theGaugeShowsItsPercentageOverBothParts() {
+    WindowRig rig;
+    TForm1& window = rig.Open();
+    window.show();
+    window.Gauge1->show();
+    const QColor navy(0, 0, 128);
+    for (const int percent : {0, 45, 60, 100}) {
+        window.Gauge1->setValue(percent);
+        const QImage image = window.Gauge1->grab().toImage();
+        const QRect inside = image.rect().adjusted(2, 2, -2, -2);
+        int onBar = 0;  // light pixels on the filled part, the text drawn there
+        int onWhite = 0;  // dark pixels on the empty part
+        const int filledRight = inside.left() + inside.width() * percent / 100;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const int gray = qGray(image.pixel(x, y));
+                if (x < filledRight - 1) onBar += gray > 128;
+                if (x > filledRight + 1) onWhite += gray < 128;
+            }
+        const int textWidth = window.Gauge1->fontMetrics().horizontalAdvance(window.Gauge1->text());
+        const int textLeft = (image.width() - textWidth) / 2;
+        if (filledRight > textLeft + textWidth / 2) QVERIFY2(onBar > 5, qPrintable(QString::number(percent)));
+        if (filledRight < textLeft + textWidth / 2) QVERIFY2(onWhite > 5, qPrintable(QString::number(percent)));
+        QCOMPARE(image.pixelColor(inside.left() + 1, inside.top()), percent > 5 ? navy : QColor(Qt::white));
+    }
+}
+
+// The face, style and size of the last Font command come back; a face that is no longer
+// installed is passed over without a word.
+void MainWindowTest::theLastFaceComesBackAtStartUp() {
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
+    {
+        WindowRig rig;
+        TForm1& window = rig.Open();
+        rig.fonts.answer = FontChoice{"DejaVu Serif", "Bold", 14};
+        window.Font1->trigger();
+        const std::string stored = rastrum::testing::ReadFile(rig.settings.Path());
+        QVERIFY2(stored.find("[Window]") != std::string::npos, stored.c_str());
+        rig.window.reset();
+        TForm1& again = rig.Open();
+        QCOMPARE(again.CurrentFont().faceName, std::string("DejaVu Serif"));
+        QCOMPARE(again.CurrentFont().style, std::string("Bold"));
+        QCOMPARE(again.CurrentFont().pointSize, 14);
+        QCOMPARE(again.Label1->text(), QString("DejaVu Serif at 14 pt (source)"));
+        QVERIFY(again.BitBtn1->isEnabled());
+        QVERIFY(!again.Image1->pixmap().isNull());
+        again.Font1->trigger();  // the chooser starts from it
+        QCOMPARE(rig.fonts.asked.back(), std::optional<FontChoice>(FontChoice{"DejaVu Serif", "Bold", 14}));
+    }
+    for (const char* gone : {"Face=Rastrum No Such Face\nStyle=Regular\nSize=10\n",
+                             "Face=DejaVu Serif\nStyle=No Such Style\nSize=10\n",
+                             "Face=DejaVu Serif\nStyle=Book\nSize=900\n"}) {
+        WindowRig rig;
+        rastrum::testing::WriteFile(rig.settings.Path(), std::string("[Window]\n") + gone);
+        TForm1& window = rig.Open();
+        QCOMPARE(window.CurrentFont().faceName, std::string("System"));
+        QVERIFY(!window.BitBtn1->isEnabled());
+        QVERIFY(rig.messages.shown.empty());
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

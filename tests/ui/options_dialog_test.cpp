@@ -30,11 +30,12 @@ struct DialogRig {
     SettingsFile settings{dir.File("rastrum.ini")};
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
+    ScriptedFolders folders;
     std::unique_ptr<TOptDlg> dialog;
 
     TOptDlg& Open(const std::string& fileText = "") {
         if (!fileText.empty()) WriteFile(settings.Path(), fileText);
-        dialog = std::make_unique<TOptDlg>(settings, files, messages);
+        dialog = std::make_unique<TOptDlg>(settings, files, folders, messages);
         dialog->show();
         return *dialog;
     }
@@ -55,7 +56,11 @@ private slots:
     void everyWayOfClosingStores_data();
     void everyWayOfClosingStores();
     void browseStartsInCtfpathAndTakesTheFileAtOnce();
+    void aFailingWriteIsReportedAndKeepsTheDialogOpen_data();
     void aFailingWriteIsReportedAndKeepsTheDialogOpen();
+    void folderFieldsKeepATypedFolder_data();
+    void folderFieldsKeepATypedFolder();
+    void folderButtonsChooseAFolder();
     void layoutAndCaptions();
 };
 
@@ -176,24 +181,103 @@ void OptionsDialogTest::browseStartsInCtfpathAndTakesTheFileAtOnce() {
     QDir::setCurrent(previous);
 }
 
+void OptionsDialogTest::aFailingWriteIsReportedAndKeepsTheDialogOpen_data() {
+    QTest::addColumn<int>("way");  // how the dialog is closed after the failure
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("title-bar close") << 2;
+}
+
+// The failure is told with its reason; OK tries again, while Cancel, Escape and the title-bar
+// close leave the dialog with the values in force for this run only.
 void OptionsDialogTest::aFailingWriteIsReportedAndKeepsTheDialogOpen() {
+    QFETCH(int, way);
     TempDir dir;
     WriteFile(dir.File("blocked"), "a file where the settings folder should be");
     SettingsFile settings(dir.File("blocked/rastrum.ini"));
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
-    TOptDlg dialog(settings, files, messages);
+    ScriptedFolders folders;
+    TOptDlg dialog(settings, files, folders, messages);
     dialog.show();
+    QVERIFY(dialog.CloseUnstored->isHidden());
     dialog.Dir1->setText("/tex/pk");
     PressOk(dialog);
     QVERIFY(dialog.isVisible());
+    const Message report{"Unable to write to " + dir.File("blocked/rastrum.ini") + ".", "Rastrum", MessageIcon::Stop,
+                         "File exists.\nThe settings are in force for this run only. OK tries again; Cancel or "
+                         "Esc closes the dialog without storing them."};
     QCOMPARE(messages.shown.size(), std::size_t(1));
-    QCOMPARE(messages.shown[0],
-             (Message{"Unable to write to " + dir.File("blocked/rastrum.ini") + ".", "Rastrum", MessageIcon::Stop}));
+    QCOMPARE(QString::fromStdString(messages.shown[0].detail), QString::fromStdString(report.detail));
+    QCOMPARE(messages.shown, std::vector<Message>{report});
     QCOMPARE(dialog.CurrentSettings().PKpath, std::string("/tex/"));  // the values taken stay taken
-    dialog.close();  // tried again: the same report, still open
+    QVERIFY(dialog.CloseUnstored->isVisible());
+    QCOMPARE(dialog.CloseUnstored->text(), QString("Cancel"));
+    PressOk(dialog);  // tried again: the same report, still open
     QVERIFY(dialog.isVisible());
     QCOMPARE(messages.shown.size(), std::size_t(2));
+
+    dialog.cbGFtoPK->setChecked(true);
+    if (way == 0) QTest::mouseClick(dialog.CloseUnstored, Qt::LeftButton);
+    if (way == 1) QTest::keyClick(&dialog, Qt::Key_Escape);
+    if (way == 2) dialog.close();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(messages.shown.size(), std::size_t(2));
+    QVERIFY(dialog.CurrentSettings().CallGFtoPK);  // in force, though not stored
+    QVERIFY(!std::filesystem::exists(dir.File("blocked/rastrum.ini")));
+
+    // The next display stores on every close again.
+    dialog.show();
+    QVERIFY(dialog.CloseUnstored->isHidden());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(messages.shown.size(), std::size_t(3));
+}
+
+void OptionsDialogTest::folderFieldsKeepATypedFolder_data() {
+    QTest::addColumn<QString>("typed");  // "@" stands for a folder that exists
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("existing, without its slash") << "@/pk/modeless" << "@/pk/modeless/";
+    QTest::newRow("existing, with its slash") << "@/pk/modeless/" << "@/pk/modeless/";
+    QTest::newRow("missing, without its slash") << "@/pk/nothing" << "@/pk/";
+    QTest::newRow("a file") << "@/pk/file" << "@/pk/";
+}
+
+// A typed folder that exists is kept whole; the directory rule cuts what names no folder. The
+// button beside each field chooses a folder, which the field takes with its final "/".
+void OptionsDialogTest::folderFieldsKeepATypedFolder() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    DialogRig rig;
+    std::filesystem::create_directories(rig.dir.File("pk/modeless"));
+    WriteFile(rig.dir.File("pk/file"), "");
+    const QString root = QString::fromStdString(rig.dir.Path().string());
+    TOptDlg& dialog = rig.Open();
+    dialog.Dir1->setText(QString(typed).replace("@", root));
+    dialog.Dir2->setText(QString(typed).replace("@", root));
+    PressOk(dialog);
+    QCOMPARE(QString::fromStdString(rig.settings.ReadString("PKpath")), QString(stored).replace("@", root));
+    QCOMPARE(QString::fromStdString(rig.settings.ReadString("TFMpath")), QString(stored).replace("@", root));
+}
+
+void OptionsDialogTest::folderButtonsChooseAFolder() {
+    DialogRig rig;
+    TOptDlg& dialog = rig.Open("[Options]\nPKpath=/old/pk/\n");
+    QTest::mouseClick(dialog.Dir1Browse, Qt::LeftButton);  // cancelled
+    QCOMPARE(dialog.Dir1->text(), QString("/old/pk/"));
+    QCOMPARE(rig.folders.asked.back().second, QString("/old/pk/"));
+    rig.folders.answer = rig.dir.File("pk");
+    QTest::mouseClick(dialog.Dir1Browse, Qt::LeftButton);
+    QCOMPARE(dialog.Dir1->text().toStdString(), rig.dir.File("pk") + "/");
+    QTest::mouseClick(dialog.Dir2Browse, Qt::LeftButton);
+    QCOMPARE(dialog.Dir2->text().toStdString(), rig.dir.File("pk") + "/");
+    // A "~/" is the home folder, which no tool expands.
+    dialog.Dir1->setText("~/texmf/fonts/pk/");
+    PressOk(dialog);
+    QCOMPARE(QString::fromStdString(rig.settings.ReadString("PKpath")), QDir::homePath() + "/texmf/fonts/pk/");
+    QCOMPARE(dialog.Label1->buddy(), static_cast<QWidget*>(dialog.Dir1));
+    QCOMPARE(dialog.Label2->buddy(), static_cast<QWidget*>(dialog.Dir2));
+    QCOMPARE(dialog.Label3->buddy(), static_cast<QWidget*>(dialog.Edit1));
 }
 
 void OptionsDialogTest::layoutAndCaptions() {
@@ -212,9 +296,9 @@ void OptionsDialogTest::layoutAndCaptions() {
     QCOMPARE(dialog.rbDestination->text(), QString("destination"));
     QCOMPARE(dialog.cbGFtoPK->text(), QString("Call GFtoPK"));
     QCOMPARE(dialog.cbPLtoTF->text(), QString("Call PLtoTF"));
-    QCOMPARE(dialog.Label1->text(), QString("TeX fonts base directory:"));
-    QCOMPARE(dialog.Label2->text(), QString("TFM directory:"));
-    QCOMPARE(dialog.Label2->geometry(), QRect(8, 40, 68, 13));
+    QCOMPARE(dialog.Label1->text(), QString("TeX fonts &base directory:"));
+    QCOMPARE(dialog.Label2->text(), QString("&TFM directory:"));
+    QCOMPARE(dialog.Label2->geometry(), QRect(8, 40, 240, 13));  // wide enough for its text
     QCOMPARE(dialog.Dir1->geometry(), QRect(8, 60, 240, 20));
     QCOMPARE(dialog.Dir2->geometry(), QRect(8, 60, 240, 20));
     QCOMPARE(dialog.Dir2->maxLength(), 255);

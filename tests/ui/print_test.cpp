@@ -171,6 +171,7 @@ private slots:
     void refusedOrFailedJobsLeaveNoFile();
     void printerPageArrivesInThePrintersOutputFolder();
     void aPrinterThatIsGoneIsReported();
+    void aFaceWhoseFileHasGoneIsReportedAndNothingPrinted();
     void qtPrintDialogOffersThePrintersAndAPdfFile();
 
 private:
@@ -409,6 +410,32 @@ void PrintTest::aPrinterThatIsGoneIsReported() {
 }
 
 // The real dialog, answered by closing it as soon as it shows.
+// The face's file removed after the Font command: Print glyphs reports it as Convert does, and
+// neither asks for a printer nor prints.
+void PrintTest::aFaceWhoseFileHasGoneIsReportedAndNothingPrinted() {
+    TempDir fonts;
+    const std::string file = fonts.File("RastrumTestBox.ttf");
+    fs::copy_file(RASTRUM_TEST_FONTS "/RastrumTestBox.ttf", file);
+    WindowRig rig;
+    rig.catalog = CatalogSource(std::make_shared<const FontCatalog>(std::vector<std::string>{fonts.Path().string()}));
+    rig.fonts.answer = FontChoice{"Rastrum Test Box", "Regular", 10};
+    TForm1& window = rig.Open();
+    window.Font1->trigger();
+    fs::remove(file);
+    rig.print.answer = ToPdfFile(rig.dir.File("box.pdf"));
+    window.PrintGlyphs1Click();
+    QCOMPARE(rig.print.asked, 0);
+    QCOMPARE(rig.messages.shown.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(rig.messages.shown[0].text),
+             QString::fromStdString("Cannot open font file " + file + ": no such file."));
+    QCOMPARE(rig.messages.shown[0].title, std::string("Rastrum"));
+    QVERIFY(!fs::exists(rig.dir.File("box.pdf")));
+    QVERIFY(!QApplication::overrideCursor());
+    window.Button1Click();  // Convert says the same, after its code table warning
+    QCOMPARE(rig.messages.shown.size(), std::size_t(3));
+    QCOMPARE(rig.messages.shown.back().text, rig.messages.shown[0].text);
+}
+
 void PrintTest::qtPrintDialogOffersThePrintersAndAPdfFile() {
     if (!cups_) QSKIP(cupsMissing_.c_str());
     QVERIFY2(cups_->AddPdfPrinter("RastrumListed", false), cups_->Failure().c_str());

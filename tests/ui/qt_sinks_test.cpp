@@ -34,13 +34,14 @@ void QtSinksTest::messagesAreBoxesWithOneOkButton_data() {
 void QtSinksTest::messagesAreBoxesWithOneOkButton() {
     QFETCH(MessageIcon, icon);
     QFETCH(int, boxIcon);
-    QString text, title;
+    QString text, title, informative;
     int shownIcon = -1;
     int buttons = 0;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         text = box->text();
+        informative = box->informativeText();
         title = box->windowTitle();
         shownIcon = box->icon();
         buttons = int(box->buttons().size());
@@ -48,7 +49,8 @@ void QtSinksTest::messagesAreBoxesWithOneOkButton() {
     });
     MessageBoxSink sink;
     sink.Show({"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning", icon, "code 65"});
-    QCOMPARE(text, QString("Some glyphs were too large to be processed. They are omited."));  // the detail is not shown
+    QCOMPARE(text, QString("Some glyphs were too large to be processed. They are omited."));
+    QCOMPARE(informative, QString("code 65"));  // the cause, under the text
     QCOMPARE(title, QString("Rastrum: Warning"));
     QCOMPARE(shownIcon, boxIcon);
     QCOMPARE(buttons, 1);
@@ -69,6 +71,8 @@ void QtSinksTest::theGaugeShowsItsProgress() {
     progress.SetVisible(false);
     QVERIFY(gauge->isHidden());
     QCOMPARE(ErrorReport("Integer overflow"), (Message{"Integer overflow.", "Rastrum", MessageIcon::Stop}));
+    QCOMPARE(ErrorReport(RastrumError("Unable to write to /x/rastrum.ini", "Permission denied")),
+             (Message{"Unable to write to /x/rastrum.ini.", "Rastrum", MessageIcon::Stop, "Permission denied"}));
 }
 
 QTEST_MAIN(QtSinksTest)

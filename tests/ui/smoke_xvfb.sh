@@ -1,6 +1,9 @@
 #!/bin/sh
-# The real program under a real X server: its window appears with its caption, and Exit in the
-# File menu, chosen from the keyboard, ends the program. Exit status 77: skipped.
+# The real program under a real X server, driven from the keyboard as a person would: its window
+# appears with its caption; Font (DejaVu Serif typed into the chooser); File > Output folder (a
+# folder typed into the folder chooser); Convert (Ctrl+R), whose code table warning is closed;
+# the GF and PL files arrive in the chosen folder; Exit (Ctrl+Q) ends the program.
+# Exit status 77: skipped.
 set -eu
 program=$1
 for tool in xvfb-run xdotool; do
@@ -8,30 +11,56 @@ for tool in xvfb-run xdotool; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/out" "$work/start"
 export XDG_CONFIG_HOME="$work/config" CUPS_SERVER="$work/no-printing-system.sock"
 unset QT_QPA_PLATFORM
 
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  out=$2
+  cd "$3"
   "$1" &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Convert TrueType into TeX fonts$" | head -n 1)
-  if [ -z "$window" ]; then
-    echo "no window captioned \"Convert TrueType into TeX fonts\""
-    kill "$pid"; exit 1
-  fi
-  echo "window $window: $(xdotool getwindowname "$window")"
-  xdotool windowfocus --sync "$window"
-  sleep 0.3
+  fail() { echo "$1"; kill "$pid" 2>/dev/null; exit 1; }
+  # Waits for a window of the caption $1 and focuses it.
+  focus() {
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+    [ -n "$window" ] || fail "no window captioned \"$1\""
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+  }
+  focus "^Convert TrueType into TeX fonts$"
+  echo "window: $(xdotool getwindowname "$window")"
+  xdotool key alt+f
+  focus "^Font$"
+  xdotool type --delay 20 "DejaVu Serif"
+  xdotool key Return
+  focus "^Convert TrueType into TeX fonts$"
   xdotool key alt+e
   sleep 0.5
+  xdotool key o
+  focus "^Output folder$"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$out"
   xdotool key Return
+  sleep 1
+  if xdotool search --onlyvisible --name "^Output folder$" >/dev/null 2>&1; then xdotool key Return; sleep 1; fi
+  focus "^Convert TrueType into TeX fonts$"
+  xdotool key ctrl+r
+  focus "^Rastrum: Warning$"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    [ -f "$out/DejaVu S.pl" ] && break
+    sleep 0.1
+  done
+  [ -f "$out/DejaVu S.gf" ] && [ -f "$out/DejaVu S.pl" ] || fail "no GF and PL files in the chosen folder: $(ls "$out")"
+  [ -z "$(ls .)" ] || fail "files in the current folder: $(ls .)"
+  echo "converted into the chosen folder: $(ls "$out" | tr "\n" " ")"
+  focus "^Convert TrueType into TeX fonts$"
+  xdotool key ctrl+q
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "Exit did not end the program"
-    kill "$pid"; exit 1
-  fi
+  kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
   wait "$pid"
-' smoke "$program"
+' smoke "$program" "$work/out" "$work/start"

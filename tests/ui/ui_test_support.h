@@ -66,11 +66,31 @@ public:
     std::vector<QString> starts;
 };
 
+class ScriptedFolders final : public FolderChooser {
+public:
+    std::optional<std::string> Choose(const QString& title, const QString& startFolder) override {
+        asked.push_back({title, startFolder});
+        return answer;
+    }
+    std::optional<std::string> answer;
+    std::vector<std::pair<QString, QString>> asked;  // title, start folder
+};
+
+class ScriptedQuestions final : public Questions {
+public:
+    bool Ask(const QString& title, const QString& text) override {
+        asked.push_back({title, text});
+        return answer;
+    }
+    bool answer = false;
+    std::vector<std::pair<QString, QString>> asked;  // title, text
+};
+
 class RecordingUrls final : public UrlOpener {
 public:
-    bool Open(const QUrl& url) override {
+    void Open(const QUrl& url, std::function<void()> failed) override {
         opened.push_back(url);
-        return opens;
+        if (!opens) failed();
     }
     bool opens = true;
     std::vector<QUrl> opened;
@@ -117,7 +137,10 @@ struct WindowRig {
     ScriptedDevices devices;
     QtPrinterDirectory printers;
     ScriptedFiles files;
+    ScriptedFolders folders;
+    ScriptedQuestions questions;
     RecordingUrls urls;
+    UrlOpener* urlOpener = &urls;  // a test may hand in the real one
     ScriptedDialogs dialogs;
     ScriptedPrint print;
     PosixProcessStarter starter;
@@ -128,8 +151,9 @@ struct WindowRig {
     std::unique_ptr<TForm1> window;
 
     TForm1& Open() {
-        window = std::make_unique<TForm1>(WindowServices{settings, messages, fonts, devices, printers, files, urls,
-                                                         dialogs, starter, clock, catalog, faces, programDirectory, &print});
+        window = std::make_unique<TForm1>(WindowServices{settings, messages, fonts, devices, printers, files, folders,
+                                                         questions, *urlOpener, dialogs, starter, clock, catalog, faces,
+                                                         programDirectory, &print});
         return *window;
     }
 };

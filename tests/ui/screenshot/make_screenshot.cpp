@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     WindowRig rig;
+    // An output folder as a user would have chosen it, for the status bar (nothing is written).
+    rastrum::testing::WriteFile(rig.settings.Path(), "[Window]\nOutputFolder=/home/user/fonts\n");
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
     TForm1& window = rig.Open();
     window.Font1->trigger();
