@@ -9,12 +9,15 @@
 #include "cli/fonts_command.h"
 #include "cli/install_command.h"
 #include "cli/mktex_command.h"
+#include "common/signal_cleanup.h"
 
 int main(int argc, char** argv) {
     using namespace rastrum::cli;
     // A write beyond the file-size limit then fails with EFBIG and is reported like any other
     // write failure, instead of the signal ending the program with its temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before any thread starts: SIGINT, SIGTERM, SIGHUP and SIGQUIT clean up, then end the command.
+    const rastrum::SignalCleanup signalCleanup;
     Console console;
     const int exitStatus = RunGuarded(console, [&] {
         // TeX's arguments of mktexpk and mktextfm pass by the option parser, which would refuse them.

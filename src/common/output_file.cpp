@@ -46,7 +46,10 @@ mode_t CreationMode(const std::string& path) {
 }  // namespace
 
 OutputFile::OutputFile(std::string path, Durability durability)
-    : path_(std::move(path)), durability_(durability) {
+    : path_(std::move(path)), durability_(durability), removedOnSignal_([this] {
+          if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+      }) {
+    const SignalCleanupHeld held;
     temporaryPath_ = DirectoryPart(path_) + "." + FileNamePart(path_) + ".XXXXXX";
     descriptor_ = ::mkstemp(temporaryPath_.data());
     if (descriptor_ < 0) {
@@ -105,6 +108,7 @@ void OutputFile::Finish() {
 
 void OutputFile::Commit() {
     if (descriptor_ >= 0) Finish();
+    const SignalCleanupHeld held;
     if (temporaryPath_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
     if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("Unable to write to", errno);
     temporaryPath_.clear();
@@ -116,6 +120,7 @@ void OutputFile::Fail(const char* what, int error) {
 }
 
 void OutputFile::Discard() noexcept {
+    const SignalCleanupHeld held;
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
     if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());

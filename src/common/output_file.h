@@ -1,7 +1,8 @@
 #pragma once
 // A file written whole or not at all: the bytes go to a temporary file beside the target, which
 // replaces the target only when Commit succeeds. Until then a file of the target's name keeps its
-// old content; a failure or a destruction before Commit removes the temporary file. Files that
+// old content; a failure, a destruction before Commit or a signal that ends the process
+// (signal_cleanup.h) removes the temporary file. Files that
 // belong together are each finished first and then committed one right after the other.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/signal_cleanup.h"
 
 namespace rastrum {
 
@@ -44,6 +47,7 @@ private:
     Durability durability_;
     int descriptor_ = -1;
     std::vector<std::uint8_t> buffer_;
+    OnSignal removedOnSignal_;
 };
 
 // The file that stands at `path` now, kept under a hidden name beside it while a new file

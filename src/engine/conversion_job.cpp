@@ -120,7 +120,7 @@ void ConversionEngine::RenderCharacters(const ConversionRequest& request, JobPar
 void ConversionEngine::WriteFiles(const ConversionRequest& request, const JobParameters& job, RenderContext& context,
                                   const GfWriter& gf, ConversionOutcome& outcome) {
     const GfSpecials specials{job.IdentifierSpecial, job.CodingSchemeSpecial};
-    const GfPostambleNumbers postamble{job.DesignSize, job.Hppp, job.Vppp};
+    const GfPostambleNumbers postamble{job.DesignSize, job.Hppp, job.Vppp, request.checksum};
     std::optional<OutputFile> gfFile;
     if (request.gfInMemory) {
         outcome.gfBytes = gf.Bytes(specials, postamble);
@@ -130,7 +130,9 @@ void ConversionEngine::WriteFiles(const ConversionRequest& request, const JobPar
         gfFile->Finish();
     }
     OutputFile plFile(outcome.plPath);
-    WritePlFile(plFile, ComputePlFont(job, request.font, context, charMetrics_, codeMap_, messages_, request.ligatures));
+    PlFont pl = ComputePlFont(job, request.font, context, charMetrics_, codeMap_, messages_, request.ligatures);
+    pl.header.checksum = request.checksum;
+    WritePlFile(plFile, pl);
     plFile.Finish();
     if (!gfFile) {
         plFile.Commit();

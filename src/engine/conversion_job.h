@@ -31,6 +31,9 @@ struct ConversionRequest {
     // The GF file stays in memory (ConversionOutcome::gfBytes) for a caller that packs it itself;
     // no GF file is written and no TeX tool starts.
     bool gfInMemory = false;
+    // Written into the GF and PL files alike, so that a driver can tell the PK and TFM files of one
+    // font from another's; 0 (none) but for the fonts installed into a TEXMF tree.
+    std::uint32_t checksum = 0;
     bool sayWhenNoCodeTable = true;  // the window and convert tell that no code table was given
 };
 

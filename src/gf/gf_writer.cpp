@@ -12,7 +12,6 @@ namespace rastrum {
 namespace {
 
 constexpr const char* kFontFaceSpecial = "fontfacebyte";
-constexpr std::int32_t kChecksum = 0;  // the PL file declares the same
 
 }  // namespace
 
@@ -117,7 +116,8 @@ void GfWriter::WriteTo(GfAppender& out, const GfSpecials& specials, const GfPost
     const std::int32_t post = out.Position();
     const GfBox bounds = OverallBox();
     out.Byte(gf::post);
-    for (const std::int32_t field : {lastEoc, postamble.designSize, kChecksum, postamble.hppp, postamble.vppp,
+    for (const std::int32_t field : {lastEoc, postamble.designSize, static_cast<std::int32_t>(postamble.checksum),
+                                     postamble.hppp, postamble.vppp,
                                      bounds.minM, bounds.maxM, bounds.minN, bounds.maxN})
         out.Int32(field);
     for (std::size_t i = 0; i < characters_.size(); ++i) {

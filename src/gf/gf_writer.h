@@ -71,6 +71,7 @@ struct GfPostambleNumbers {
     std::int32_t designSize = 0;  // points x 2^20
     std::int32_t hppp = 0;  // pixels per point x 2^16
     std::int32_t vppp = 0;
+    std::uint32_t checksum = 0;  // the same as the PL file declares; 0: none
 };
 
 class GfWriter {

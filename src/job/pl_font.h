@@ -22,6 +22,7 @@ struct PlHeader {
     double xHeight = 0.5;
     double quad = 1.0;
     double extraSpace = 0.0;
+    std::uint32_t checksum = 0;  // the GF file's, and so the PK file's
 };
 
 struct PlKern {

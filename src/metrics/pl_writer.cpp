@@ -103,7 +103,7 @@ void WriteHeader(PlText& out, const PlHeader& header) {
     out.Line("(DESIGNSIZE R ", designSize, ")");
     out.Line("(COMMENT DESIGNSIZE IS IN POINTS)");
     out.Line("(COMMENT OTHER SIZES ARE MULTIPLES OF DESIGNSIZE)");
-    out.Line("(CHECKSUM H ", FormatPlHex(0, 8), ")");
+    out.Line("(CHECKSUM H ", FormatPlHex(header.checksum, 8), ")");
     out.Line("(FONTDIMEN");
     out.Property("SLANT", "R ", Real(header.slant, "SLANT", kLargestNumber));
     out.Property("SPACE", "R ", Real(header.space, "SPACE"));

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace rastrum::texmf {
 
 namespace {
@@ -141,6 +143,33 @@ int WorkerThreads(int requested, std::size_t count) {
     const int wanted = requested > 0 ? requested : static_cast<int>(std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(wanted, 1)), 1,
                                                     std::max<std::size_t>(count, 1)));
+}
+
+std::uint64_t ConversionMemory(double pixelsPerEm) {
+    // Measured on DejaVu Serif: 8 MiB at 83 pixels per em, 72 MiB at 4151, 280 MiB at 8302, and
+    // 552 MiB from 12453 on, where the engine's 16-bit render height stops the em growing.
+    constexpr double kFixed = 8.0 * 1024 * 1024;  // the program, FreeType, the face
+    constexpr double kPerSquarePixel = 4.2;  // bytes per pixel of the em square
+    constexpr double kLargest = 600.0 * 1024 * 1024;
+    return static_cast<std::uint64_t>(std::min(kFixed + kPerSquarePixel * pixelsPerEm * pixelsPerEm, kLargest));
+}
+
+std::uint64_t BatchMemoryBound() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
+int ThreadsWithinMemory(int threads, const std::vector<std::uint64_t>& needs, std::uint64_t bound) {
+    int fitting = 0;
+    std::uint64_t sum = 0;
+    for (std::uint64_t need : needs) {
+        if (fitting == threads || need > bound - std::min(sum, bound)) break;
+        sum += need;
+        ++fitting;
+    }
+    return std::max(fitting, 1);
 }
 
 int GlyphThreadsBeside(int workers) {

@@ -3,6 +3,7 @@
 // alone speaks to the user: the messages of each conversion in the order of the batch, and how
 // many conversions are done.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -29,6 +30,19 @@ public:
 // The number of worker threads a batch uses when asked for `requested` (0: one per core) for
 // `count` conversions: at least 1, at most `count`.
 int WorkerThreads(int requested, std::size_t count);
+
+// The most memory one conversion that renders `pixelsPerEm` pixels per em (size x magnified
+// resolution / 72.27) takes at its peak, in bytes, as measured: the engine's buffers grow with
+// the square of the em, up to 600 MiB.
+std::uint64_t ConversionMemory(double pixelsPerEm);
+
+// What the conversions of a batch may take together: half the machine's memory.
+std::uint64_t BatchMemoryBound();
+
+// Of `threads` (at least 1), as many as the conversions that start first can run side by side
+// within `bound`: `needs` are the conversions' ConversionMemory in the order they start, the
+// largest first. Never fewer than 1: a conversion larger than the bound runs alone.
+int ThreadsWithinMemory(int threads, const std::vector<std::uint64_t>& needs, std::uint64_t bound);
 
 // The glyph threads of each conversion when `workers` conversions run side by side: the cores
 // shared out among them, at least 1, so that the batch starts no more threads than cores.

@@ -7,10 +7,13 @@
 #include <sstream>
 #include <vector>
 
+#include <zlib.h>
+
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/limits.h"
 #include "common/output_file.h"
+#include "common/temporary_folder.h"
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
 #include "pk/pk_writer.h"
@@ -26,29 +29,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path PrivateFolder() {
-    std::string pattern = (fs::temp_directory_path() / "rastrum-font-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw RastrumError("Cannot create a temporary folder in " + fs::temp_directory_path().string());
-    return pattern;
+constexpr const char* kFolderPrefix = "rastrum-font";
+
+// Of a file that may be large (a face): its bytes fed to the checksum without one copy whole.
+std::uint32_t Crc32OfFile(std::uint32_t crc, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RastrumError("Cannot read " + path);
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        crc = static_cast<std::uint32_t>(::crc32(crc, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(in.gcount())));
+    return crc;
 }
-
-class FolderRemoved {
-public:
-    explicit FolderRemoved(fs::path folder) : folder_(std::move(folder)) {}
-    ~FolderRemoved() {
-        if (folder_.empty()) return;
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    const fs::path& Path() const { return folder_; }
-    fs::path Release() { return std::exchange(folder_, {}); }
-    FolderRemoved(const FolderRemoved&) = delete;
-    FolderRemoved& operator=(const FolderRemoved&) = delete;
-
-private:
-    fs::path folder_;
-};
 
 // A code table that cannot be loaded ends the font: the TFM made at install time follows the
 // table, so bitmaps in the codes of none would not match it.
@@ -94,12 +85,17 @@ void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, Proce
                            plPath + (run->output.empty() ? "" : ": " + LastLines(run->output, 5)));
 }
 
+std::string FileContent(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RastrumError("Cannot read " + path.string());
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw RastrumError("Cannot read " + path.string());
+    return bytes;
+}
+
 void PublishFile(const fs::path& from, const fs::path& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) throw RastrumError("Cannot read " + from.string());
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     OutputFile out(to.string(), OutputFile::Durability::Synced);
-    out.Write(std::string_view(bytes.data(), bytes.size()));
+    out.Write(FileContent(from));
     out.Commit();
 }
 
@@ -120,28 +116,34 @@ Rendering RenderingForDpi(int dpi, int pointSize) {
     throw RastrumError("Cannot make a font of " + std::to_string(pointSize) + " pt at " + std::to_string(dpi) + " dpi");
 }
 
-ConvertedFont::~ConvertedFont() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+std::uint32_t FontChecksum(const FontMapEntry& entry, const SelectedFont& font) {
+    FontMapEntry defining = entry;
+    defining.texName = "font";  // the same font under another name is the same font
+    const std::string line = FontMapLine(defining);
+    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(line.data()), static_cast<uInt>(line.size())));
+    crc = Crc32OfFile(crc, font.file);
+    if (!entry.codeTable.empty()) crc = Crc32OfFile(crc, entry.codeTable);
+    return crc == 0 ? 1 : crc;  // 0 would say "no checksum"
 }
 
+ConvertedFont::ConvertedFont(std::unique_ptr<TemporaryFolder> folder, std::vector<std::uint8_t> gf, std::string plPath,
+                             int magnifiedDpi)
+    : folder_(std::move(folder)), gf_(std::move(gf)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
+
+ConvertedFont::~ConvertedFont() = default;
+
 fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
-    const fs::path tfm = folder_ / "font.tfm";
+    const fs::path tfm = folder_->Path() / "font.tfm";
     CompilePlToTfm(plPath_, tfm.string(), starter);
     return tfm;
 }
 
 fs::path ConvertedFont::MakePk() const {
-    const fs::path pk = folder_ / "font.pk";
+    const fs::path pk = folder_->Path() / "font.pk";
     WritePk(gf_, pk);
     return pk;
 }
 
-void ConvertedFont::InstallTfm(const fs::path& target, ProcessStarter& starter) const {
-    PublishFile(MakeTfm(starter), target);
-}
-
-void ConvertedFont::InstallPk(const fs::path& target) const { WritePk(gf_, target); }
 
 void MessagesShownOnce::Show(const Message& message) {
     if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
@@ -161,7 +163,7 @@ std::unique_ptr<ConvertedFont> FontMaker::ConvertAtDpi(const FontMapEntry& entry
     return Convert(entry, RenderingForDpi(dpi, entry.pointSize));
 }
 
-FontMaker::FontMaker(MessageSink& messages) : messages_(messages) {}
+FontMaker::FontMaker(MessageSink& messages) : messages_(messages) { RemoveLeftoverFolders(kFolderPrefix); }
 FontMaker::~FontMaker() = default;
 
 SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
@@ -216,15 +218,16 @@ std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Ren
 
 std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
                                            MessageSink& messages, const Clock& clock, int glyphThreads) {
-    FolderRemoved folder(PrivateFolder());
+    auto folder = std::make_unique<TemporaryFolder>(kFolderPrefix);
     ConversionRequest request;
     request.font = font;
     request.fileNameText = "font";
     request.magnificationText = std::to_string(rendering.magnification);
     request.resolution = rendering.resolution;
     request.settings.CTfile = entry.codeTable;
-    request.outputDirectory = folder.Path().string();
+    request.outputDirectory = folder->Path().string();
     request.ligatures = entry.ligatures;
+    request.checksum = FontChecksum(entry, font);
     request.threads = glyphThreads;
     request.gfInMemory = true;
     request.sayWhenNoCodeTable = false;  // a TeX font without one is the usual case
@@ -235,7 +238,7 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
     ConversionEngine engine(rasterizer, messages, progress, clock, noTools);
     ConversionOutcome outcome = engine.Convert(request);
     if (!outcome.finished) throw RastrumError("The conversion of the TeX font " + entry.texName + " did not start");
-    return std::make_unique<ConvertedFont>(folder.Release(), std::move(outcome.gfBytes), outcome.plPath,
+    return std::make_unique<ConvertedFont>(std::move(folder), std::move(outcome.gfBytes), outcome.plPath,
                                            outcome.parameters.MagnifiedDpi);
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/clock.h"
 #include "common/messages.h"
+#include "common/temporary_folder.h"
 #include "postprocess/process_starter.h"
 #include "raster/render_context.h"
 #include "texmf/font_map.h"
@@ -26,6 +27,9 @@ namespace rastrum::texmf {
 // Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails.
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter);
 
+// The bytes of the file `path`; raises RastrumError when it cannot be read.
+std::string FileContent(const std::filesystem::path& path);
+
 // Copies `from` to `to` whole or not at all: under a temporary name beside `to`, then renamed.
 void PublishFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
@@ -38,28 +42,35 @@ struct Rendering {
 };
 Rendering RenderingForDpi(int dpi, int pointSize);
 
+// The resolution at which mktextfm makes a TFM file: any would do, since the metrics are measured
+// on the em square whatever the resolution, and a TFM file holds no pixels.
+inline constexpr int kTfmResolution = 600;
+
+// The checksum of the TFM and PK files of the font `entry` whose face is `font`: derived from what
+// defines the font (its map line less the TeX name, the face file's and the code table's bytes),
+// so that files made at install and on demand agree, and a driver warns when they come from two
+// faces. Never 0, which would say "no checksum". Raises RastrumError when a file cannot be read.
+std::uint32_t FontChecksum(const FontMapEntry& entry, const SelectedFont& font);
+
 // The GF file (in memory) and the PL file (in a folder of its own that goes with the object) of
 // one conversion.
 class ConvertedFont {
 public:
-    ConvertedFont(std::filesystem::path folder, std::vector<std::uint8_t> gf, std::string plPath, int magnifiedDpi)
-        : folder_(std::move(folder)), gf_(std::move(gf)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
+    ConvertedFont(std::unique_ptr<TemporaryFolder> folder, std::vector<std::uint8_t> gf, std::string plPath,
+                  int magnifiedDpi);
     ~ConvertedFont();
     ConvertedFont(const ConvertedFont&) = delete;
     ConvertedFont& operator=(const ConvertedFont&) = delete;
 
     int MagnifiedDpi() const { return magnifiedDpi_; }
-    // The GF file, which MakePk and InstallPk pack as gftopk packs it.
+    // The GF file, which MakePk packs as gftopk packs it.
     const std::vector<std::uint8_t>& Gf() const { return gf_; }
     // Makes the file in the object's folder; returns its path there.
     std::filesystem::path MakeTfm(ProcessStarter& starter) const;
     std::filesystem::path MakePk() const;
-    // Makes the file and puts it at `target`, whose folder exists.
-    void InstallTfm(const std::filesystem::path& target, ProcessStarter& starter) const;
-    void InstallPk(const std::filesystem::path& target) const;
 
 private:
-    std::filesystem::path folder_;
+    std::unique_ptr<TemporaryFolder> folder_;
     std::vector<std::uint8_t> gf_;
     std::string plPath_;
     int magnifiedDpi_;

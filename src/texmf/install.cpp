@@ -1,13 +1,8 @@
 #include "texmf/install.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <numeric>
 #include <set>
@@ -21,35 +16,13 @@
 #include "texmf/font_map.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
+#include "texmf/tree_changes.h"
 
 namespace rastrum::texmf {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Keeps a second install into the same tree from rewriting the font map at the same time.
-class MapFolderLock {
-public:
-    explicit MapFolderLock(const fs::path& folder)
-        : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (descriptor_ < 0) throw RastrumError("Cannot open " + folder.string() + ": " + std::strerror(errno));
-        while (::flock(descriptor_, LOCK_EX) != 0)
-            if (errno != EINTR) throw RastrumError("Cannot lock " + folder.string() + ": " + std::strerror(errno));
-    }
-    ~MapFolderLock() { ::close(descriptor_); }
-    MapFolderLock(const MapFolderLock&) = delete;
-    MapFolderLock& operator=(const MapFolderLock&) = delete;
-
-private:
-    int descriptor_;
-};
-
-void MakeFolder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw RastrumError("Cannot write to the TEXMF tree: cannot create " + folder.string() + ": " + error.message());
-}
 
 // The encoding as the font map keeps it: a file named by path, or found in the current folder
 // (where kpsewhich looks first), by its absolute path, so that mktexpk finds it from anywhere;
@@ -93,13 +66,56 @@ void CheckNumbers(const InstallOptions& options) {
         if (const auto problem = MagnificationProblem(magnification)) throw RastrumError(*problem);
 }
 
+// The first step, which looks at nothing in the tree: the tree and the map lines of the fonts,
+// checked as far as they can be without it (names, numbers, face, code table).
+struct InstallPlan {
+    fs::path tree;
+    std::vector<FontMapEntry> entries;  // one per size
+};
+
+InstallPlan PlanOf(const InstallOptions& options, FontMaker& maker) {
+    CheckNumbers(options);
+    const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
+    if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
+    InstallPlan plan{fs::absolute(options.texmf).lexically_normal(), {}};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        plan.entries.push_back(EntryFor(options, names[i], options.sizes[i], maker));
+        FontMapLine(plan.entries.back());  // a value the font map cannot hold is refused before any file is made
+        maker.CheckFace(plan.entries.back());
+    }
+    return plan;
+}
+
+// Under the tree's lock: the tree's map, once an install that did not finish is undone. A font
+// of that name is replaced only when Rastrum made it.
+FontMap MapToChange(const InstallPlan& plan) {
+    RecoverUnfinishedInstall(plan.tree);
+    FontMap map = FontMap::Read(FontMapPath(plan.tree));
+    for (const FontMapEntry& entry : plan.entries) {
+        const std::string& texName = entry.texName;
+        if (const std::optional<FontMapEntry> line = map.Find(texName)) {
+            if (!line->madeByRastrum)
+                throw RastrumError("The font map " + FontMapPath(plan.tree).string() + " has a line for " + texName +
+                                   " that Rastrum did not make; the font is not replaced");
+            continue;
+        }
+        std::error_code ignored;
+        if (fs::exists(fs::symlink_status(TfmPath(plan.tree, texName), ignored)) ||
+            fs::exists(fs::symlink_status(PkFolder(plan.tree, texName), ignored)))
+            throw RastrumError("The TEXMF tree " + plan.tree.string() + " holds a font " + texName +
+                               " that is not in Rastrum's font map; it is not replaced");
+    }
+    return map;
+}
+
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for
 // all: kpsewhich prints a line for each file it finds.
 std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, ProcessStarter& starter) {
+    std::map<std::string, fs::path> found;
+    if (texNames.empty()) return found;
     ToolCommand command{"kpsewhich", {"-no-mktex=tfm"}};
     for (const std::string& name : texNames) command.arguments.push_back(name + ".tfm");
     const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
-    std::map<std::string, fs::path> found;
     if (!run) return found;
     std::istringstream lines(run->output);
     for (std::string line; std::getline(lines, line);) {
@@ -111,41 +127,142 @@ std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::strin
     return found;
 }
 
+// The names of new fonts, which no TeX font of the same name elsewhere may hide or be hidden by;
+// a name Rastrum's own map holds is Rastrum's already.
+std::vector<std::string> NewNames(const InstallPlan& plan, const FontMap& map) {
+    std::vector<std::string> names;
+    for (const FontMapEntry& entry : plan.entries)
+        if (!map.Find(entry.texName)) names.push_back(entry.texName);
+    return names;
+}
+
 bool SameFile(const fs::path& a, const fs::path& b) {
     std::error_code ignored;
     return fs::equivalent(a, b, ignored);
 }
 
-// A font of that name is replaced only when Rastrum made it. `elsewhere`: the TFM files kpathsea
-// finds, by name (empty: not asked).
-void CheckReplaceable(const FontMap& map, const fs::path& tree, const std::string& texName,
-                      const std::map<std::string, fs::path>& elsewhere = {}) {
-    const fs::path tfm = TfmPath(tree, texName);
-    if (const std::optional<FontMapEntry> line = map.Find(texName)) {
-        if (!line->madeByRastrum)
-            throw RastrumError("The font map " + FontMapPath(tree).string() + " has a line for " + texName +
-                               " that Rastrum did not make; the font is not replaced");
-        return;
-    }
-    std::error_code ignored;
-    if (fs::exists(tfm, ignored) || fs::exists(PkFolder(tree, texName), ignored))
-        throw RastrumError("The TEXMF tree " + tree.string() + " holds a font " + texName +
-                           " that is not in Rastrum's font map; it is not replaced");
-    if (const auto found = elsewhere.find(texName); found != elsewhere.end() && !SameFile(found->second, tfm))
-        throw RastrumError("A TeX font named " + texName + " exists already: " + found->second.string() +
-                           "; choose another name");
+void CheckNotElsewhere(const std::map<std::string, fs::path>& elsewhere, const fs::path& tree) {
+    for (const auto& [texName, found] : elsewhere)
+        if (!SameFile(found, TfmPath(tree, texName)))
+            throw RastrumError("A TeX font named " + texName + " exists already: " + found.string() + "; choose another name");
 }
 
-// PK files of an earlier install at resolutions this one did not make would be another face's.
-void RemoveOtherResolutions(const fs::path& tree, const std::string& texName, const std::set<int>& kept) {
-    std::error_code error;
-    std::set<fs::path> keptFolders;
-    for (int dpi : kept) keptFolders.insert(PkPath(tree, texName, dpi).parent_path());
-    for (const fs::directory_entry& folder : fs::directory_iterator(PkFolder(tree, texName), error)) {
-        if (keptFolders.count(folder.path())) continue;
-        fs::remove(folder.path() / (texName + ".pk"), error);
-        fs::remove(folder.path(), error);  // only when empty
+// One conversion of the batch: a size at a magnification; the first of each size makes the TFM
+// file too.
+struct Conversion {
+    const FontMapEntry* entry;
+    SelectedFont font;
+    Rendering rendering;
+    bool makesTfm;
+};
+
+// A conversion's files, in its temporary folder until published.
+struct MadeFont {
+    const Conversion* conversion = nullptr;
+    std::unique_ptr<ConvertedFont> font;
+    fs::path tfm;  // empty when this conversion made none
+    fs::path pk;
+};
+
+std::vector<Conversion> ConversionsOf(const InstallOptions& options, const InstallPlan& plan, FontMaker& maker) {
+    std::vector<Conversion> conversions;
+    const auto dpi = static_cast<std::int16_t>(options.dpi);
+    for (const FontMapEntry& entry : plan.entries) {
+        const SelectedFont font = maker.FontOf(entry);  // fontconfig on this thread only
+        bool first = true;
+        for (int magnification : options.magnifications) {
+            conversions.push_back({&entry, font, {{dpi, dpi}, magnification}, first});
+            first = false;
+        }
     }
+    return conversions;
+}
+
+double PixelsPerEm(const Conversion& conversion) {
+    return static_cast<double>(conversion.font.pointSize) * conversion.rendering.resolution.y / 72.27 *
+           conversion.rendering.magnification / 1000.0;
+}
+
+// The conversions by the pixels they render, the most first: the batch ends soonest when the
+// longest conversions do not start last.
+std::vector<std::size_t> LargestFirst(const std::vector<Conversion>& conversions) {
+    std::vector<std::size_t> order(conversions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return PixelsPerEm(conversions[a]) > PixelsPerEm(conversions[b]);
+    });
+    return order;
+}
+
+// On a worker thread: the conversion and the TeX tools on its files.
+MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock,
+              int glyphThreads) {
+    MadeFont made;
+    made.conversion = &conversion;
+    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock, glyphThreads);
+    if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
+    made.pk = made.font->MakePk();
+    return made;
+}
+
+// The step that makes every file, side by side within the memory bound, in temporary folders.
+std::vector<MadeFont> MakeFonts(const std::vector<Conversion>& conversions, int threads, MessageSink& messages,
+                                ProcessStarter& starter, BatchProgress& progress, const Clock& clock) {
+    const std::vector<std::size_t> order = LargestFirst(conversions);
+    std::vector<std::uint64_t> needs;
+    for (std::size_t index : order) needs.push_back(ConversionMemory(PixelsPerEm(conversions[index])));
+    const int workers = ThreadsWithinMemory(WorkerThreads(threads, conversions.size()), needs, BatchMemoryBound());
+    const int glyphThreads = GlyphThreadsBeside(workers);
+    std::vector<MadeFont> made(conversions.size());
+    MessagesShownOnce shownOnce(messages);
+    RunBatch(conversions.size(), workers, [&](std::size_t index, MessageSink& sink) {
+        made[index] = Make(conversions[index], sink, starter, clock, glyphThreads);
+    }, shownOnce, progress, order);
+    return made;
+}
+
+// The step that changes the tree: per font its TFM, a PK file per resolution made (of two
+// magnifications with the same resolution the later one's file), no PK file of another
+// resolution (it would be an earlier install's, perhaps of another face), and the new map.
+// Returns the files written.
+std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std::vector<MadeFont>& made) {
+    std::map<fs::path, fs::path> files;  // by real name: the made file
+    std::map<std::string, std::set<fs::path>> keptResolutions;  // by TeX name: the dpiNNN folders made
+    for (const MadeFont& font : made) {
+        const std::string& texName = font.conversion->entry->texName;
+        if (!font.tfm.empty()) files[TfmPath(plan.tree, texName)] = font.tfm;
+        const fs::path pk = PkPath(plan.tree, texName, font.font->MagnifiedDpi());
+        files[pk] = font.pk;
+        keptResolutions[texName].insert(pk.parent_path());
+    }
+    TreeChanges changes(plan.tree);
+    std::vector<std::string> written;
+    for (const MadeFont& font : made) {  // in the order of the conversions, each file once
+        const std::string& texName = font.conversion->entry->texName;
+        for (const fs::path& target : {font.tfm.empty() ? fs::path() : TfmPath(plan.tree, texName),
+                                       PkPath(plan.tree, texName, font.font->MagnifiedDpi())}) {
+            const auto file = files.find(target);
+            if (target.empty() || file == files.end()) continue;
+            changes.Put(target, file->second);
+            written.push_back(target.string());
+            files.erase(file);
+        }
+    }
+    for (const FontMapEntry& entry : plan.entries) {
+        std::error_code ignored;
+        for (const fs::directory_entry& folder : fs::directory_iterator(PkFolder(plan.tree, entry.texName), ignored)) {
+            if (keptResolutions[entry.texName].count(folder.path())) continue;
+            // A linked folder goes itself: nothing is removed through it.
+            if (folder.is_symlink(ignored)) changes.Remove(folder.path());
+            else changes.Remove(folder.path() / (entry.texName + ".pk"));
+        }
+        map.Put(entry);
+    }
+    changes.PutText(FontMapPath(plan.tree), map.Text());
+    written.push_back(FontMapPath(plan.tree).string());
+    changes.Apply();
+    changes.Done();
+    return written;
 }
 
 void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
@@ -158,146 +275,72 @@ void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSi
                    run ? "exit status " + std::to_string(run->exitStatus) : "Unable to launch mktexlsr"});
 }
 
-// One conversion of the batch: a size at a magnification; the first of each size makes the TFM
-// file too.
-struct Conversion {
-    const FontMapEntry* entry;
-    SelectedFont font;
-    Rendering rendering;
-    bool makesTfm;
-};
+// How kpathsea searches for TFM files in `folder`: not at all, on disk, or only through the ls-R
+// file of the tree (a "!!" element). From `kpsewhich -show-path=tfm`, which loads no database.
+enum class Search { None, Disk, FileDatabaseOnly };
 
-// Its files, in the conversion's temporary folder until published.
-struct MadeFont {
-    std::unique_ptr<ConvertedFont> font;
-    fs::path tfm;  // empty when this conversion made none
-    fs::path pk;
-};
-
-std::vector<Conversion> ConversionsOf(const InstallOptions& options, const std::vector<FontMapEntry>& entries,
-                                      FontMaker& maker) {
-    std::vector<Conversion> conversions;
-    for (const FontMapEntry& entry : entries) {
-        const SelectedFont font = maker.FontOf(entry);  // fontconfig on this thread only
-        for (std::size_t m = 0; m < options.magnifications.size(); ++m) {
-            const auto dpi = static_cast<std::int16_t>(options.dpi);
-            conversions.push_back({&entry, font, {{dpi, dpi}, options.magnifications[m]}, m == 0});
-        }
+Search HowKpathseaSearches(const fs::path& folder, ProcessStarter& starter) {
+    const std::optional<ProgramOutput> run = starter.RunForOutput({"kpsewhich", {"-show-path=tfm"}}, OutputStreams::Output);
+    if (!run || run->exitStatus != 0) return Search::Disk;  // no kpathsea to ask: nothing to say
+    std::error_code ignored;
+    const fs::path wanted = fs::weakly_canonical(folder, ignored);
+    Search search = Search::None;
+    std::string path = run->output;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    std::istringstream elements(path);
+    for (std::string element; std::getline(elements, element, ':');) {
+        const bool databaseOnly = element.starts_with("!!");
+        if (databaseOnly) element.erase(0, 2);
+        const bool below = element.ends_with("//");
+        while (element.size() > 1 && element.back() == '/') element.pop_back();
+        if (element.empty() || element == ".") continue;
+        const fs::path searched = fs::weakly_canonical(element, ignored);
+        const fs::path relative = wanted.lexically_relative(searched);
+        const bool covers = relative == "." || (below && !relative.empty() && *relative.begin() != "..");
+        if (covers) search = databaseOnly ? Search::FileDatabaseOnly : Search::Disk;
+        if (covers && !databaseOnly) break;
     }
-    return conversions;
+    return search;
 }
 
-// The conversions by the pixels they render, the most first: the batch ends soonest when the
-// longest conversions do not start last.
-std::vector<std::size_t> LargestFirst(const std::vector<Conversion>& conversions) {
-    const auto pixels = [&](std::size_t index) {
-        const Conversion& conversion = conversions[index];
-        const double side = static_cast<double>(conversion.font.pointSize) * conversion.rendering.magnification;
-        return side * side;
-    };
-    std::vector<std::size_t> order(conversions.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pixels(a) > pixels(b); });
-    return order;
-}
-
-// On a worker thread: the conversion and the TeX tools on its files.
-MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock,
-              int glyphThreads) {
-    MadeFont made;
-    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock, glyphThreads);
-    if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
-    made.pk = made.font->MakePk();
-    return made;
-}
-
-// A made file and the real name it goes to.
-struct Publication {
-    fs::path from;
-    fs::path to;
-};
-
-// The real names of the made files, per size the TFM first, each name once; of two magnifications
-// with the same resolution the later one's file is kept.
-std::vector<Publication> PublicationsOf(const fs::path& tree, const std::vector<FontMapEntry>& entries,
-                                        const std::vector<MadeFont>& made) {
-    std::vector<Publication> publications;
-    const auto put = [&](const fs::path& from, const fs::path& to) {
-        const auto same = std::find_if(publications.begin(), publications.end(),
-                                       [&](const Publication& publication) { return publication.to == to; });
-        if (same != publications.end()) same->from = from;
-        else publications.push_back({from, to});
-    };
-    const std::size_t perSize = made.size() / entries.size();
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        const std::string& texName = entries[i / perSize].texName;
-        if (!made[i].tfm.empty()) put(made[i].tfm, TfmPath(tree, texName));
-        put(made[i].pk, PkPath(tree, texName, made[i].font->MagnifiedDpi()));
-    }
-    return publications;
-}
-
-// Copies and syncs the files side by side, as many as the conversions.
-void Publish(const std::vector<Publication>& publications, int threads, MessageSink& messages) {
-    for (const Publication& publication : publications) MakeFolder(publication.to.parent_path());
-    NullBatchProgress unseen;
-    RunBatch(publications.size(), threads, [&](std::size_t index, MessageSink&) {
-        PublishFile(publications[index].from, publications[index].to);
-    }, messages, unseen);
-}
-
-std::set<int> ResolutionsOfSize(const std::vector<MadeFont>& made, std::size_t size, std::size_t perSize) {
-    std::set<int> resolutions;
-    for (std::size_t m = 0; m < perSize; ++m) resolutions.insert(made[size * perSize + m].font->MagnifiedDpi());
-    return resolutions;
+// One line when TeX will not find the fonts just installed, with the command that mends it.
+void TellWhereKpathseaLooks(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
+    const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path(), starter);
+    std::error_code ignored;
+    if (search == Search::None)
+        messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: export TEXMFAUXTREES=" + tree.string() + ",",
+                       kWarningTitle, MessageIcon::Warning});
+    else if (search == Search::FileDatabaseOnly && !fs::exists(tree / "ls-R", ignored))
+        messages.Show({"kpathsea finds files in " + tree.string() + " only through its ls-R file, which it lacks; to make it: mktexlsr " + tree.string(),
+                       kWarningTitle, MessageIcon::Warning});
 }
 
 }  // namespace
 
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
                                  BatchProgress& progress, const Clock& clock) {
-    CheckNumbers(options);
-    const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
-    if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
-    const fs::path tree = fs::absolute(options.texmf).lexically_normal();
-
     FontMaker maker(messages);
-    std::vector<FontMapEntry> entries;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        entries.push_back(EntryFor(options, names[i], options.sizes[i], maker));
-        FontMapLine(entries.back());  // a value the font map cannot hold is refused before any file is made
-        maker.CheckFace(entries.back());
+    const InstallPlan plan = PlanOf(options, maker);
+    const TreeLock lock(plan.tree);
+    try {
+        const FontMap map = MapToChange(plan);
+        auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
+            return TfmsFoundByKpathsea(names, starter);  // beside the conversions
+        });
+        const std::vector<Conversion> conversions = ConversionsOf(options, plan, maker);
+        const std::vector<MadeFont> made = MakeFonts(conversions, options.threads, messages, starter, progress, clock);
+        CheckNotElsewhere(elsewhere.get(), plan.tree);
+        std::vector<std::string> written = Publish(plan, map, made);
+        UpdateFileDatabase(plan.tree, starter, messages);
+        TellWhereKpathseaLooks(plan.tree, starter, messages);
+        return written;
+    } catch (...) {
+        if (lock.FolderMade()) {
+            std::error_code ignored;
+            fs::remove(plan.tree, ignored);  // only when empty
+        }
+        throw;
     }
-
-    const fs::path mapPath = FontMapPath(tree);
-    const std::map<std::string, fs::path> elsewhere = TfmsFoundByKpathsea(names, starter);
-    const FontMap mapBefore = FontMap::Read(mapPath);
-    for (const std::string& name : names) CheckReplaceable(mapBefore, tree, name, elsewhere);  // before any folder is made
-    MakeFolder(mapPath.parent_path());
-    const MapFolderLock lock(mapPath.parent_path());
-    FontMap map = FontMap::Read(mapPath);  // again: another install into the tree may have changed it meanwhile
-    for (const std::string& name : names) CheckReplaceable(map, tree, name);
-
-    const std::vector<Conversion> conversions = ConversionsOf(options, entries, maker);
-    std::vector<MadeFont> made(conversions.size());
-    MessagesShownOnce shownOnce(messages);
-    const int glyphThreads = GlyphThreadsBeside(WorkerThreads(options.threads, conversions.size()));
-    RunBatch(conversions.size(), options.threads, [&](std::size_t index, MessageSink& sink) {
-        made[index] = Make(conversions[index], sink, starter, clock, glyphThreads);
-    }, shownOnce, progress, LargestFirst(conversions));
-
-    const std::vector<Publication> publications = PublicationsOf(tree, entries, made);
-    Publish(publications, options.threads, messages);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        RemoveOtherResolutions(tree, entries[i].texName, ResolutionsOfSize(made, i, options.magnifications.size()));
-        map.Put(entries[i]);
-    }
-    std::vector<std::string> written;
-    for (const Publication& publication : publications) written.push_back(publication.to.string());
-    map.Write(mapPath);
-    written.push_back(mapPath.string());
-    UpdateFileDatabase(tree, starter, messages);
-    return written;
 }
 
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter) {

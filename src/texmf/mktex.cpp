@@ -15,15 +15,13 @@
 #include "texmf/font_maker.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
+#include "texmf/tree_changes.h"
 
 namespace rastrum::texmf {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Any resolution gives the same TFM file: its numbers are in units of the design size.
-constexpr int kTfmResolution = 600;
 
 constexpr const char* kFileDatabaseMagic = "% ls-R -- filename database for kpathsea; do not change this line.";
 
@@ -99,12 +97,6 @@ fs::path DestinationFolder(const std::string& destdir, const fs::path& tree) {
     return folder.is_absolute() ? folder : tree / folder;
 }
 
-void MakeFolder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw RastrumError("Cannot create " + folder.string() + ": " + error.message());
-}
-
 bool StartsWithMagic(const fs::path& database) {
     std::ifstream in(database, std::ios::binary);
     std::string first;
@@ -132,20 +124,19 @@ void AddToFileDatabase(const fs::path& tree, const fs::path& file, MessageSink& 
 }
 
 // Makes the file at `placement` unless it is there already (another driver may just have made
-// it): converts, and only then makes its folder and puts it there.
-template <typename Install>
-fs::path MakeUnlessPresent(const Placement& placement, MessageSink& messages, const FontMapEntry& entry, int dpi,
-                           Install install) {
-    std::error_code ignored;
-    if (fs::exists(placement.file, ignored)) return placement.file;
+// it), taking turns with installs into the map's tree: converts, and only then makes its folder
+// and puts it there, while the map still holds the font's line (PutMadeFile).
+template <typename Make>
+fs::path MakeUnlessPresent(const Placement& placement, const MapFont& font, int dpi, MessageSink& messages, Make make) {
     FontMaker maker(messages);
-    const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
-    if (converted->MagnifiedDpi() != dpi)
-        throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
-                           std::to_string(dpi));
-    MakeFolder(placement.file.parent_path());
-    install(*converted, placement.file);
-    AddToFileDatabase(placement.tree, placement.file, messages);
+    const bool put = PutMadeFile(font.tree, font.entry, placement.file, [&](const FontMapEntry& entry) {
+        std::shared_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
+        if (converted->MagnifiedDpi() != dpi)
+            throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
+                               std::to_string(dpi));
+        return MadeFile{converted, make(*converted)};
+    });
+    if (put) AddToFileDatabase(placement.tree, placement.file, messages);
     return placement.file;
 }
 
@@ -217,8 +208,7 @@ fs::path MakePkOnDemand(const MapFont& font, int dpi, const std::optional<std::s
                               return fonts / "pk" / "modeless" / "rastrum" / name / ("dpi" + std::to_string(dpi)) /
                                      (name + ".pk");
                           });
-    return MakeUnlessPresent(placement, messages, font.entry, dpi,
-                             [](const ConvertedFont& converted, const fs::path& target) { converted.InstallPk(target); });
+    return MakeUnlessPresent(placement, font, dpi, messages, [](const ConvertedFont& converted) { return converted.MakePk(); });
 }
 
 fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& folder, const OnDemandSetup& setup,
@@ -229,10 +219,8 @@ fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& 
         folder ? Placement{DestinationFolder(*folder, font.tree) / (name + ".tfm"), font.tree}
                : PlaceFor(font, setup, [&](const fs::path& tree) { return TfmPath(tree, name); },
                           [&](const fs::path& fonts) { return fonts / "tfm" / "rastrum" / name / (name + ".tfm"); });
-    return MakeUnlessPresent(placement, messages, font.entry, kTfmResolution,
-                             [&](const ConvertedFont& converted, const fs::path& target) {
-                                 converted.InstallTfm(target, starter);
-                             });
+    return MakeUnlessPresent(placement, font, kTfmResolution, messages,
+                             [&](const ConvertedFont& converted) { return converted.MakeTfm(starter); });
 }
 
 std::string HandOverMark(const std::string& program, const std::string& name) { return program + " " + name; }

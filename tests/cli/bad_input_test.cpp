@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include "support/limited_run.h"
 #include "support/listing.h"
 #include "support/run_tool.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
@@ -347,6 +353,28 @@ TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
     const ToolRun run = space.RunWithFileSizeLimit(plLength, serif_, small);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     testing::ExpectCompilesToTfm(space.File("x.pl"), space.File("x.tfm"));
+}
+
+// Ctrl-C and the other signals that end a command leave no temporary file: the command cleans up
+// and then ends by the same signal. 72 pt at 4800 dpi keeps it busy long enough to be caught.
+TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
+    int caught = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        for (int delay : {0, 20, 60, 150}) {
+            const Workspace space;
+            const std::vector<std::string> before = TreeOf(space.Dir().Path());
+            testing::StartedProgram run(RASTRUM_CLI, space.Arguments(serif_, {"--size", "72", "--dpi", "4800"}),
+                                        space.Dir().Path().string());
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            run.Signal(signal);
+            const int status = run.Wait();
+            if (!WIFSIGNALED(status)) continue;  // done first
+            ++caught;
+            EXPECT_EQ(WTERMSIG(status), signal) << delay;
+            EXPECT_EQ(TreeOf(space.Dir().Path()), before) << signal << " after " << delay << " ms";
+        }
+    }
+    EXPECT_GT(caught, 8);
 }
 
 }  // namespace

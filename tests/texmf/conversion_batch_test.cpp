@@ -127,5 +127,32 @@ TEST(ConversionBatch, TheFirstErrorInTheBatchsOrderEndsItAndNoLaterConversionSta
     }
 }
 
+// The batch's threads are as many as the largest conversions, which start first, can have side by
+// side within the bound; a conversion beyond the bound runs alone.
+TEST(BatchMemory, ThreadsAreAsManyAsTheLargestConversionsFitInTheBound) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    struct Case {
+        int threads;
+        std::vector<std::uint64_t> needs;
+        std::uint64_t bound;
+        int expected;
+    };
+    const std::uint64_t huge = ConversionMemory(1000 * 1200 / 72.27);  // 1000 pt at 1200 dpi
+    const std::vector<Case> cases = {
+        {4, {100, 100, 100, 100, 100}, 250, 2},
+        {4, {100, 50, 50, 50}, 200, 3},
+        {4, {50, 50}, 100, 2},
+        {2, {10, 10, 10}, 1000, 2},
+        {8, {600}, 100, 1},
+        {8, {}, 100, 1},
+        {15, std::vector<std::uint64_t>(15, huge), 2048 * kMiB, 3},
+        {15, std::vector<std::uint64_t>(15, ConversionMemory(10 * 600 / 72.27)), 2048 * kMiB, 15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThreadsWithinMemory(c.threads, c.needs, c.bound), c.expected) << c.threads << " threads, bound " << c.bound;
+    EXPECT_GE(huge, 500 * kMiB);  // as measured: 552 MiB
+    EXPECT_GT(BatchMemoryBound(), 0u);
+}
+
 }  // namespace
 }  // namespace rastrum::texmf

@@ -44,7 +44,7 @@ TEST(PkFromMemory, ThePackedFileIsGftopksByteForByte) {
             EXPECT_TRUE(testing::ReadFile(packed.string()) == testing::ReadFile(dir.File("gftopk.pk")))
                 << face.file << " at " << c.pointSize << " pt, " << c.rendering.resolution.x << "x"
                 << c.rendering.resolution.y << " dpi";
-            converted->InstallPk(dir.File("installed.pk"));
+            PublishFile(packed, dir.File("installed.pk"));  // as a font made on demand goes in place
             EXPECT_TRUE(testing::ReadFile(dir.File("installed.pk")) == testing::ReadFile(dir.File("gftopk.pk")));
         }
     }
