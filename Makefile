@@ -102,3 +102,14 @@ test-deb: deb
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(DEB_BUILD) out
+
+# The conversion tests under ThreadSanitizer (the glyph threads and the install's batches), in a
+# build folder of their own.
+TSAN_BUILD ?= build-tsan
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1
+.PHONY: test-tsan
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DRASTRUM_TESTS=ON -DRASTRUM_BENCH=OFF -DRASTRUM_WERROR=ON \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=thread -g -O1" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target rastrum_engine_tests rastrum_texmf_tests
+	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -L "engine|texmf" -E NotFitInMemory

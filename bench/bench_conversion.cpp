@@ -160,7 +160,7 @@ void PrintThreadedRatios() {
     constexpr int kRuns = 101;
     for (const std::int16_t dpi : {std::int16_t{600}, std::int16_t{2400}}) {
         const int em = ComputeRenderHeight(kPointSize, dpi, 1000);
-        for (const int threads : {1, GlyphThreads(0, em)}) {
+        for (const int threads : {1, 2, 4, 8, GlyphThreads(0, em)}) {
             ConversionFixture conversion(dpi);
             conversion.request.threads = threads;
             bench::FloorRender floor(bench::DejaVuSerifFile(), em);

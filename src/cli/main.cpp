@@ -1,4 +1,6 @@
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "cli/cli_options.h"
 #include "cli/command_guard.h"
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
     // Before any thread starts: SIGINT, SIGTERM, SIGHUP and SIGQUIT clean up, then end the command.
     const rastrum::SignalCleanup signalCleanup;
     Console console;
-    return RunGuarded(console, [&] {
+    const int exitStatus = RunGuarded(console, [&] {
         // TeX's arguments of mktexpk and mktextfm pass by the option parser, which would refuse them.
         if (const std::optional<int> status = RunMakeTexCommand(argc, argv, console)) return *status;
         const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
@@ -34,4 +36,12 @@ int main(int argc, char** argv) {
         }
         return 2;
     });
+    // Every file is closed and in place, every temporary folder gone: what is left to tear down
+    // (the libraries' static state) the system frees faster. The sanitizers check at exit.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
+#else
+    return exitStatus;
+#endif
 }

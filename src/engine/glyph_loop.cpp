@@ -20,8 +20,8 @@ const Message kGlyphFailed{"Symbol is too large", kGlyphFailureTitle, MessageIco
 
 // Below this em a whole bitmap pass takes less than starting a thread and opening a face for it.
 constexpr int kSmallestThreadedEm = 24;
-// Beyond this many threads the pass gains nothing more: a face's glyphs are few.
-constexpr int kMostGlyphThreads = 16;
+// Beyond this many threads the pass gains nothing more: a face's 256 codes are soon shared out.
+constexpr int kMostGlyphThreads = 8;
 
 // "3 more characters could not be rendered: codes 101, 102, 105" (one: "1 more character ...: code 101").
 Message MoreGlyphsFailed(std::span<const GlyphFailure> later) {
@@ -139,24 +139,36 @@ void RenderInOrder(GlyphRenderer& renderer, RenderedGlyphs& glyphs, ProgressSink
     }
 }
 
-// The codes shared out among `renderers`, the first on this thread, which alone moves the gauge.
-void RenderSideBySide(std::vector<std::unique_ptr<GlyphRenderer>>& renderers, RenderedGlyphs& glyphs,
-                      ProgressSink& progress) {
+// The codes shared out among `threads` threads: this one on `context`, which alone moves the
+// gauge, `firstTwin` on the next, and each further one on a twin it opens itself, so that the
+// faces open side by side. A thread whose twin cannot be opened leaves the work to the others.
+void RenderSideBySide(RenderContext& context, std::unique_ptr<RenderContext> firstTwin, int threads,
+                      const CodeMap& codes, RenderedGlyphs& glyphs, ProgressSink& progress) {
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     int shown = -1;
-    const auto work = [&](GlyphRenderer& renderer, bool showsProgress) {
+    const auto work = [&](RenderContext& on, bool showsProgress) {
+        GlyphRenderer renderer(on, codes);
         for (int code = next++; code < 256; code = next++) {
             glyphs[static_cast<std::size_t>(code)] = renderer.Render(static_cast<std::uint8_t>(code));
             const int finished = ++done;
             if (showsProgress && ProgressAfter(finished - 1) > shown) progress.SetProgress(shown = ProgressAfter(finished - 1));
         }
     };
+    const auto workOnATwin = [&](std::unique_ptr<RenderContext> twin) {
+        try {
+            if (!twin) twin = context.OpenTwin();
+        } catch (const RastrumError&) {
+            return;
+        }
+        if (twin) work(*twin, false);
+    };
     {
         std::vector<std::jthread> helpers;
-        helpers.reserve(renderers.size() - 1);
-        for (std::size_t i = 1; i < renderers.size(); ++i) helpers.emplace_back(work, std::ref(*renderers[i]), false);
-        work(*renderers[0], true);
+        helpers.reserve(static_cast<std::size_t>(threads - 1));
+        helpers.emplace_back(workOnATwin, std::move(firstTwin));
+        for (int i = 2; i < threads; ++i) helpers.emplace_back(workOnATwin, nullptr);
+        work(context, true);
     }
     if (shown < 100) progress.SetProgress(100);
 }
@@ -180,20 +192,14 @@ GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics
       threads_(std::max(threads, 1)) {}
 
 void GlyphLoop::BitmapPass(GfWriter& writer) {
-    std::vector<std::unique_ptr<RenderContext>> twins;
-    std::vector<std::unique_ptr<GlyphRenderer>> renderers;
-    renderers.push_back(std::make_unique<GlyphRenderer>(context_, codeMap_));
-    for (int thread = 1; thread < threads_; ++thread) {
-        std::unique_ptr<RenderContext> twin = context_.OpenTwin();
-        if (!twin) break;
-        renderers.push_back(std::make_unique<GlyphRenderer>(*twin, codeMap_));
-        twins.push_back(std::move(twin));
-    }
     auto glyphs = std::make_unique<RenderedGlyphs>();
-    if (renderers.size() == 1)
-        RenderInOrder(*renderers[0], *glyphs, progress_);
-    else
-        RenderSideBySide(renderers, *glyphs, progress_);
+    std::unique_ptr<RenderContext> firstTwin = threads_ > 1 ? context_.OpenTwin() : nullptr;
+    if (firstTwin) {
+        RenderSideBySide(context_, std::move(firstTwin), threads_, codeMap_, *glyphs, progress_);
+    } else {
+        GlyphRenderer renderer(context_, codeMap_);
+        RenderInOrder(renderer, *glyphs, progress_);
+    }
 
     std::vector<GlyphFailure> failures;
     for (int code = 0; code < 256; ++code) {

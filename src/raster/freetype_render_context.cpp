@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -177,7 +176,10 @@ void FreeTypeRenderContext::StartLibrary() {
 std::unique_ptr<RenderContext> FreeTypeRenderContext::OpenTwin() {
     if (!fileBytes_) {
         std::ifstream in(file_, std::ios::binary);
-        std::vector<FT_Byte> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<FT_Byte> bytes(face_->stream->size);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.get() != std::ifstream::traits_type::eof()) return nullptr;  // longer than the face's file
         // A file that changed since the face was opened would give other glyphs.
         if (in.bad() || bytes.size() != face_->stream->size) return nullptr;
         fileBytes_ = std::make_shared<const std::vector<FT_Byte>>(std::move(bytes));

@@ -103,7 +103,8 @@ public:
 
     // Another context on the same face at the same height, that another thread may use while
     // this one is in use: its glyphs are this context's glyphs, bit for bit. Nothing when the
-    // rasterizer cannot give one (the caller then stays on one thread).
+    // rasterizer cannot give one (the caller then stays on one thread). Once one twin is open,
+    // further ones may be opened on other threads while this context is in use.
     virtual std::unique_ptr<RenderContext> OpenTwin() { return nullptr; }
     // The advance in pixels of the face's break character (code `breakCode`, tmBreakChar), which
     // sets the word space. An encoding without that character in a slot still has the face's.
