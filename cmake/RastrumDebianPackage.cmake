@@ -39,7 +39,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # gftopk, pltotf and kpsewhich (texlive-binaries), mktexlsr and TeX's own mktexpk and mktextfm
 # (texlive-base).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "texlive-binaries, texlive-base")
+# HarfBuzz is opened at run time (dlopen), so dpkg-shlibdeps cannot see it: its dependency is the
+# one the shlibs file of the package holding the library declares, as dpkg-shlibdeps would give.
+execute_process(COMMAND dpkg-query -S "*/${RASTRUM_HARFBUZZ_SONAME}"
+                OUTPUT_VARIABLE rastrum_harfbuzz_owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE ":.*" "" rastrum_harfbuzz_package "${rastrum_harfbuzz_owner}")
+execute_process(COMMAND dpkg-query --control-show ${rastrum_harfbuzz_package} shlibs
+                OUTPUT_VARIABLE rastrum_harfbuzz_shlibs COMMAND_ERROR_IS_FATAL ANY)
+# A shlibs line reads "NAME VERSION DEPENDENCY" for the soname NAME.so.VERSION.
+string(REGEX REPLACE "^(.+)\\.so\\.(.+)$" "\\1 \\2" rastrum_harfbuzz_key "${RASTRUM_HARFBUZZ_SONAME}")
+string(REGEX MATCH "(^|\n)${rastrum_harfbuzz_key} ([^\n]+)" rastrum_harfbuzz_line "${rastrum_harfbuzz_shlibs}")
+if(NOT CMAKE_MATCH_2)
+  message(FATAL_ERROR "${rastrum_harfbuzz_package}'s shlibs file names no dependency for ${RASTRUM_HARFBUZZ_SONAME}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_2}, texlive-binaries, texlive-base")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "texlive-latex-base")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

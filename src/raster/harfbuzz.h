@@ -12,8 +12,8 @@
 
 namespace rastrum {
 
-// The Debian package that holds it: libharfbuzz0b.
-inline constexpr const char* kHarfBuzzLibrary = "libharfbuzz.so.0";
+// Its soname, named once in the build (the Debian package depends on the package that holds it).
+inline constexpr const char* kHarfBuzzLibrary = RASTRUM_HARFBUZZ_SONAME;
 
 // The address of HarfBuzz's function `name`, the library loaded at the first call.
 void* HarfBuzzFunction(const char* name);
