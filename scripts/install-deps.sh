@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev zlib1g-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
   qt6-base-dev libcups2-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 #include "raster/glyph_shape.h"
 
-#include <unicode/uchar.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <cmath>
 #include <sstream>
@@ -10,6 +11,12 @@ namespace rastrum {
 namespace {
 
 long Fixed(double value) { return std::lround(value * 65536.0); }
+
+// The C library's Unicode character classes, whatever the user's locale: C.UTF-8 is always there.
+locale_t UnicodeCharacterClasses() {
+    static const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return classes;
+}
 
 std::string Number(double value) {
     std::ostringstream text;
@@ -30,9 +37,11 @@ std::optional<std::string> GlyphShapeProblem(const GlyphShape& shape) {
 }
 
 std::optional<char32_t> CapitalOf(char32_t character) {
-    const auto code = static_cast<UChar32>(character);
-    if (!u_islower(code)) return std::nullopt;
-    const UChar32 capital = u_toupper(code);
+    const locale_t classes = UnicodeCharacterClasses();
+    if (classes == static_cast<locale_t>(nullptr)) return std::nullopt;
+    const auto code = static_cast<wint_t>(character);
+    if (!iswlower_l(code, classes)) return std::nullopt;
+    const wint_t capital = towupper_l(code, classes);
     if (capital == code) return std::nullopt;
     return static_cast<char32_t>(capital);
 }
