@@ -122,9 +122,16 @@ std::string CmapText(const std::string& family, const LatexEncoding& encoding) {
     const std::string name = "Rastrum-" + family + "-" + encoding.name;
     std::vector<std::string> mappings;
     for (int slot = 0; slot < 256; ++slot)
-        if (!encoding.text[static_cast<std::size_t>(slot)].empty())
-            mappings.push_back("<" + Hex(static_cast<unsigned>(slot), 2) + "> <" +
-                               Utf16Hex(encoding.text[static_cast<std::size_t>(slot)]) + ">\n");
+        if (!encoding.text[static_cast<std::size_t>(slot)].empty()) {
+            // Pieces appended one by one: g++ 12 at -O3 sees a false overlap in a sum of a literal
+            // and strings.
+            std::string mapping = "<";
+            mapping += Hex(static_cast<unsigned>(slot), 2);
+            mapping += "> <";
+            mapping += Utf16Hex(encoding.text[static_cast<std::size_t>(slot)]);
+            mapping += ">\n";
+            mappings.push_back(std::move(mapping));
+        }
     std::string text =
         "%!PS-Adobe-3.0 Resource-CMap\n"
         "%%DocumentNeededResources: ProcSet (CIDInit)\n"

@@ -32,8 +32,12 @@ const std::string kTreeError = "Cannot write to the TEXMF tree: ";
 
 fs::path JournalPath(const fs::path& tree) { return FontMapPath(tree).parent_path() / "rastrum.journal"; }
 
+// Pieces appended one by one: g++ 12 at -O3 sees a false overlap in a sum of a literal and strings.
 fs::path KeptPath(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".rastrum-old");
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".rastrum-old";
+    return target.parent_path() / name;
 }
 
 bool Exists(const fs::path& path) {
@@ -48,7 +52,9 @@ bool IsLink(const fs::path& path) {
 
 // The temporary files OutputFile leaves beside `target` when killed: .NAME.XXXXXX.
 void RemoveTemporariesOf(const fs::path& target) {
-    const std::string prefix = "." + target.filename().string() + ".";
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += '.';
     std::error_code ignored;
     for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), ignored)) {
         const std::string name = entry.path().filename().string();
