@@ -6,7 +6,7 @@
 // in hexadecimal separated by blanks (a sequence, as for a ligature). Lines beginning with "#" are
 // comments. A name may be read from several lists: the first list that has it wins.
 //
-// Names no list holds are read as the Adobe Glyph List Specification reads them: "uniXXXX..."
+// Names no list holds are read by the Adobe Glyph List's own rules: "uniXXXX..."
 // (groups of four uppercase hexadecimal digits), "uXXXX" to "uXXXXXX", a suffix after the first
 // "." left off, and components joined by "_" read one by one.
 #include <string>
