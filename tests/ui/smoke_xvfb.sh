@@ -21,12 +21,18 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   "$1" &
   pid=$!
   fail() { echo "$1"; kill "$pid" 2>/dev/null; exit 1; }
-  # Waits for a window of the caption $1 and focuses it.
+  # Waits for a window of the caption $1 and focuses it. A search or focus can meet a window that
+  # is being destroyed meanwhile (a dialog closing) and fail with BadWindow: it is tried again.
   focus() {
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
-    [ -n "$window" ] || fail "no window captioned \"$1\""
-    xdotool windowfocus --sync "$window"
-    sleep 0.5
+    for _ in $(seq 1 150); do
+      window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+      if [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null; then
+        sleep 0.5
+        return 0
+      fi
+      sleep 0.2
+    done
+    fail "no window captioned \"$1\""
   }
   focus "^Convert TrueType into TeX fonts$"
   echo "window: $(xdotool getwindowname "$window")"
@@ -43,7 +49,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   xdotool type --delay 20 "$out"
   xdotool key Return
   sleep 1
-  if xdotool search --onlyvisible --name "^Output folder$" >/dev/null 2>&1; then xdotool key Return; sleep 1; fi
+  if xdotool search --onlyvisible --name "^Output folder$" 2>/dev/null | grep -q .; then xdotool key Return; sleep 1; fi
   focus "^Convert TrueType into TeX fonts$"
   xdotool key ctrl+r
   focus "^Rastrum: Warning$"
