@@ -2,12 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# Warnings stop the build only where this is ON: the test targets set it, a plain build does not.
-WERROR ?=
+# Warnings stop the build (WERROR=OFF lets a compiler that warns where g++ 12 does not go on).
+# make, make run and make test share one build folder with one configuration, so make test after
+# make run compiles nothing again.
+WERROR ?= ON
 WERROR_FLAG = $(if $(WERROR),-DRASTRUM_WERROR=$(WERROR))
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench test-sanitize fuzz install deb test-deb clean
+.PHONY: all deps build run test bench test-sanitize fuzz install deb test-deb test-pristine clean
 
 all: build
 
@@ -33,7 +35,6 @@ run: build
 	  echo "Wrote:" && ls -l; \
 	fi
 
-test: WERROR = ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -99,6 +100,11 @@ deb:
 # machine without the package; it leaves the machine without it.
 test-deb: deb
 	bash tests/deb/package_test.sh $(BUILD) $(DEB_BUILD)
+
+# The README's make run and make test on a pristine Debian 12 (debootstrap), first as root, then
+# as a normal user; run as root. See scripts/test-pristine.sh.
+test-pristine: deps
+	bash scripts/test-pristine.sh
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(DEB_BUILD) out

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Rastrum builds, tests and runs with, if any are missing.
-# Quick when everything is present: it only asks dpkg.
+# Quick when everything is present: it only asks dpkg, and needs no root then. With something
+# missing it installs it as root, or, run by another user, says in one line what to install.
 set -euo pipefail
 
 packages=(
@@ -9,10 +10,11 @@ packages=(
   qt6-base-dev libcups2-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  texlive-binaries fonts-dejavu-core python3-fonttools
-  texlive-base texlive-latex-base dvipng libpng-dev
-  cups printer-driver-cups-pdf poppler-utils
+  fonts-dejavu-core fonts-dejavu-extra python3-fonttools
+  texlive-binaries texlive-base texlive-latex-base texlive-lang-cyrillic dvipng libpng-dev
+  ghostscript cups printer-driver-cups-pdf poppler-utils
   xvfb xauth xdotool desktop-file-utils groff-base libxml2-utils
+  strace debootstrap
 )
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
@@ -31,9 +33,12 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Rastrum needs these Debian packages: ${missing[*]}; install them as root (sudo apt-get install --no-install-recommends ${missing[*]}) and run make again." >&2
+  exit 1
+fi
+
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
