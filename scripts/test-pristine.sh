@@ -141,11 +141,14 @@ for tool in debootstrap unshare chroot; do
   command -v "$tool" >/dev/null || { echo "test-pristine: $tool is missing (make deps installs it)" >&2; exit 1; }
 done
 
+start=$SECONDS
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/rastrum-pristine.XXXXXX")
 child=
 cleanup() {
+  local status=$?
+  [ $status -eq 0 ] || echo "test-pristine: failed (exit $status) after $((SECONDS - start)) s" >&2
   if [ -n "$child" ]; then
-    kill -KILL "$child" 2>/dev/null
+    kill -KILL "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
   # The namespace's processes end as its first one does; wait until none has its root in the folder.
@@ -166,7 +169,6 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-start=$SECONDS
 unshare --mount --pid --fork --kill-child --mount-proc --propagation private \
   bash "$0" --inside "$work/system" &
 child=$!
