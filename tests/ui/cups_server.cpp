@@ -12,9 +12,25 @@ namespace rastrum::ui::testing {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
-constexpr const char* kPdfConfigurationFolder = "/etc/cups";
+constexpr const char* kSystemServerBin = "/usr/lib/cups";
+
+// The server's PDF printer: each job, as the queue's PostScript, becomes job-ID.pdf in the folder
+// that the device URI names, through Ghostscript as cups-pdf does it. The file appears whole.
+// Mode 0700 makes a root cupsd run it as root, as it runs cups-pdf, so it can write into the
+// test's own folders; a cupsd of another user runs it as that user. cups-pdf itself can do
+// neither: it needs root, and reads a queue's settings from /etc/cups only.
+constexpr const char* kPdfBackend = R"(#!/bin/sh
+if [ $# -eq 0 ]; then echo 'direct rastrum-pdf "Rastrum" "PDF files of the test server"'; exit 0; fi
+folder=${DEVICE_URI#rastrum-pdf:}
+input=-
+[ $# -ge 6 ] && input=$6
+gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sOutputFile="$folder/.job-$1.part" "$input" &&
+  mv "$folder/.job-$1.part" "$folder/job-$1.pdf"
+)";
 
 QString Executable(const char* name) {
     const QString found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
@@ -30,9 +46,20 @@ std::string ServerConfiguration(const std::string& socket) {
 }
 
 std::string FilesConfiguration(const std::string& root) {
-    return "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nCacheDir " + root + "/cache\nStateDir " + root +
+    return "ServerRoot " + root + "\nServerBin " + root + "/bin" + "\nRequestRoot " + root + "/spool\nCacheDir " + root + "/cache\nStateDir " + root +
            "/state\nTempDir " + root + "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
            "/log/access_log\nPageLog " + root + "/log/page_log\n";
+}
+
+// The system's filters and helper programs, with the PDF printer as the one backend.
+void MakeServerBin(const fs::path& bin) {
+    fs::create_directories(bin / "backend");
+    for (const char* part : {"filter", "daemon", "cgi-bin", "driver", "monitor", "notifier"})
+        if (fs::exists(fs::path(kSystemServerBin) / part))
+            fs::create_directory_symlink(fs::path(kSystemServerBin) / part, bin / part);
+    const fs::path backend = bin / "backend" / "rastrum-pdf";
+    rastrum::testing::WriteFile(backend.string(), kPdfBackend);
+    fs::permissions(backend, fs::perms::owner_all);
 }
 
 }  // namespace
@@ -42,6 +69,7 @@ std::optional<std::string> CupsServer::MissingReason() {
     for (const char* client : {"lpadmin", "lpstat"})
         if (Executable(client).isEmpty()) return std::string(client) + " is not installed (Debian package cups-client)";
     if (!QFileInfo::exists(kPdfPpd)) return "the PDF printer driver is not installed (printer-driver-cups-pdf)";
+    if (Executable("gs").isEmpty()) return "gs is not installed (Debian package ghostscript)";
     return std::nullopt;
 }
 
@@ -52,6 +80,7 @@ CupsServer::CupsServer() {
         std::filesystem::create_directories(dir_.Path() / folder);
     // The filters run as the unprivileged user of the printing system and write their files here.
     std::filesystem::permissions(dir_.Path() / "tmp", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    MakeServerBin(dir_.Path() / "bin");
     rastrum::testing::WriteFile(dir_.File("cupsd.conf"), ServerConfiguration(socket_));
     rastrum::testing::WriteFile(dir_.File("cups-files.conf"), FilesConfiguration(root));
     ::setenv("CUPS_SERVER", socket_.c_str(), 1);
@@ -78,7 +107,6 @@ CupsServer::CupsServer() {
 }
 
 CupsServer::~CupsServer() {
-    for (const std::string& configuration : pdfConfigurations_) std::filesystem::remove(configuration);
     if (cupsd_.state() == QProcess::NotRunning) return;
     cupsd_.terminate();
     if (!cupsd_.waitForFinished(10000)) {
@@ -97,27 +125,13 @@ bool CupsServer::Admin(const QStringList& arguments) {
 }
 
 bool CupsServer::AddPdfPrinter(const QString& name, bool makeDefault) {
-    if (!Admin({"-p", name, "-E", "-v", "cups-pdf:/", "-P", kPdfPpd})) return false;
+    if (!AddPdfPrinterWritingTo(name, dir_.File("pages-" + name.toStdString()))) return false;
     return !makeDefault || Admin({"-d", name});
 }
 
 bool CupsServer::AddPdfPrinterWritingTo(const QString& name, const std::string& outFolder) {
-    // The queue's key names its configuration file: unique to this server and this printer.
-    const std::string key = "rastrum-test-" + std::to_string(QCoreApplication::applicationPid()) + "-" + name.toStdString();
-    const std::string configuration = std::string(kPdfConfigurationFolder) + "/cups-pdf-" + key + ".conf";
-    std::filesystem::create_directories(outFolder);
-    std::error_code error;
-    std::filesystem::create_directories(dir_.Path() / "cups-pdf-log", error);
-    try {
-        rastrum::testing::WriteFile(configuration, "Out " + outFolder + "\nAnonDirName " + outFolder + "\nSpool " +
-                                                       dir_.File("cups-pdf-spool") + "\nLog " +
-                                                       dir_.File("cups-pdf-log") + "\n");
-    } catch (const std::exception& failure) {
-        failure_ = std::string("cannot configure the PDF printer: ") + failure.what();
-        return false;
-    }
-    pdfConfigurations_.push_back(configuration);
-    return Admin({"-p", name, "-E", "-v", QString::fromStdString("cups-pdf:/" + key), "-P", kPdfPpd});
+    fs::create_directories(outFolder);
+    return Admin({"-p", name, "-E", "-v", QString::fromStdString("rastrum-pdf:" + outFolder), "-P", kPdfPpd});
 }
 
 }  // namespace rastrum::ui::testing

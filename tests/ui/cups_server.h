@@ -1,14 +1,14 @@
 #pragma once
 // A CUPS server of the test's own: cupsd in the foreground with a private configuration, state
-// and a unix socket in a temporary folder, and a PDF printer (printer-driver-cups-pdf) made the
-// default. CUPS_SERVER points at its socket for the rest of the process, so the printers Qt lists
+// and a unix socket in a temporary folder, and PDF printers (the PostScript printer of
+// printer-driver-cups-pdf, its pages made PDF files by Ghostscript in a backend of the server's
+// own), for root and for any other user alike. CUPS_SERVER points at its socket for the rest of the process, so the printers Qt lists
 // are this server's. Stopped and removed when the object goes.
 #include <QProcess>
 #include <QString>
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -31,9 +31,7 @@ public:
     // lpadmin on this server; false with Failure() set when it fails.
     bool Admin(const QStringList& arguments);
     bool AddPdfPrinter(const QString& name, bool makeDefault);
-    // A PDF printer that leaves its pages in `outFolder`. cups-pdf reads the configuration of a
-    // queue from its system folder only, so a configuration file of this server's own is put
-    // there for the life of the server; false with Failure() set when that folder is not writable.
+    // A PDF printer that leaves each job in `outFolder` as job-ID.pdf, written whole.
     bool AddPdfPrinterWritingTo(const QString& name, const std::string& outFolder);
     bool RemovePrinter(const QString& name) { return Admin({"-x", name}); }
 
@@ -43,7 +41,6 @@ private:
     QProcess cupsd_;
     bool running_ = false;
     std::string failure_;
-    std::vector<std::string> pdfConfigurations_;
 };
 
 }  // namespace rastrum::ui::testing

@@ -348,8 +348,7 @@ void PrintTest::printerPageArrivesInThePrintersOutputFolder() {
     if (!cups_) QSKIP(cupsMissing_.c_str());
     if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
     const TempDir out;
-    if (!cups_->AddPdfPrinterWritingTo("RastrumPages", out.File("pages")))
-        QSKIP(("the PDF printer cannot write into the test's folder: " + cups_->Failure()).c_str());
+    QVERIFY2(cups_->AddPdfPrinterWritingTo("RastrumPages", out.File("pages")), cups_->Failure().c_str());
     WindowRig rig;
     TForm1& window = WindowWithFace(rig, 600);  // the printer reports 300 dpi
     const OutputDevice device = window.CurrentDevice();
@@ -361,7 +360,7 @@ void PrintTest::printerPageArrivesInThePrintersOutputFolder() {
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     QVERIFY(!QApplication::overrideCursor());
 
-    // cups-pdf writes the file while it converts: it is complete once poppler reads its page.
+    // The printing system converts the job after Print glyphs returns; its file appears whole.
     std::vector<std::string> pages;
     for (int wait = 0; wait < 300; ++wait) {
         pages.clear();
