@@ -1,6 +1,6 @@
 #pragma once
 // A CUPS server of the test's own: cupsd in the foreground with a private configuration, state
-// and a unix socket in a temporary folder, and a PDF printer (printer-driver-cups-pdf) made the
+// and a unix socket in temporary folders, and a PDF printer (printer-driver-cups-pdf) made the
 // default. CUPS_SERVER points at its socket for the rest of the process, so the printers Qt lists
 // are this server's. Stopped and removed when the object goes.
 #include <QProcess>
@@ -39,6 +39,7 @@ public:
 
 private:
     rastrum::testing::TempDir dir_;
+    rastrum::testing::TempDir socketDir_;
     std::string socket_;
     QProcess cupsd_;
     bool running_ = false;
