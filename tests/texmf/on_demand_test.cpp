@@ -254,7 +254,8 @@ TEST_F(OnDemand, AFontMadeInATreeWithAnLsRIsAddedToIt) {
 
 // A user of a tree that is not theirs (another user as the superuser here; else the tree made
 // read-only): the font goes into their TEXMFVAR, or where that cannot be written their
-// VARTEXFONTS, where kpathsea finds it for them, and its path is printed.
+// VARTEXFONTS, where kpathsea finds it for them, and its path is printed. The other user runs a
+// copy of rastrum-cli in the test's folder, wherever the build tree lies.
 class UnwritableTree : public OnDemand {
 protected:
     static constexpr uid_t kOtherUser = 65534;
@@ -275,7 +276,10 @@ protected:
                 if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::remove);
             fs::permissions(home, fs::perms::owner_write, fs::perm_options::remove);
         }
-        PutWrappersFirstInPath(root.Path() / "rastrum", path_);
+        PutWrappersFirstInPath(root.Path() / "rastrum", path_, Driver::Copied);
+        const fs::path driver = root.Path() / "rastrum" / "bin" / "rastrum-cli";
+        ASSERT_EQ(AsOtherUser("test", {"-x", driver.string()}).exitCode, 0)
+            << "user " << kOtherUser << " cannot reach " << driver << ": TMPDIR must lie where every user may enter";
     }
 
     void TearDown() override {
