@@ -242,6 +242,7 @@ TEST_F(OnDemand, AFontMadeInATreeWithAnLsRIsAddedToIt) {
         std::ostringstream out;
         ASSERT_EQ(MktexPk({"--dpi", std::to_string(c.dpi), "dvsr10"}, messages, out), 0) << messages.shown.back().text;
         EXPECT_EQ(out.str(), PkPath(home, "dvsr10", c.dpi).string() + "\n");
+        ExpectPkReads(PkPath(home, "dvsr10", c.dpi), c.dpi);
         const std::string added = "\n./fonts/pk/modeless/rastrum/dvsr10/dpi" + std::to_string(c.dpi) + ":\ndvsr10.pk\n";
         const std::string now = testing::ReadFile(database.string());
         EXPECT_EQ(now.compare(0, listed.size(), listed), 0) << "the lines listed before are changed";
