@@ -204,7 +204,8 @@ TEST_F(OnDemand, SizesAboveTheCapAreRefused) {
     for (const auto& c : cases) {
         std::ostringstream printed;
         messages.shown.clear();
-        EXPECT_EQ(MktexPk({"--dpi", std::to_string(c.dpi), c.font}, messages, printed), c.made ? 0 : 1) << c.font << " " << c.dpi;
+        EXPECT_EQ(MktexPk({"--dpi", std::to_string(c.dpi), c.font}, messages, printed), c.made ? 0 : 1)
+            << c.font << " " << c.dpi;
         const fs::path pk = PkPath(home, c.font, c.dpi);
         EXPECT_EQ(printed.str(), c.made ? pk.string() + "\n" : "") << c.font << " " << c.dpi;
         if (c.made) {
@@ -246,7 +247,8 @@ TEST_F(OnDemand, AFontMadeInATreeWithAnLsRIsAddedToIt) {
         const std::string added = "\n./fonts/pk/modeless/rastrum/dvsr10/dpi" + std::to_string(c.dpi) + ":\ndvsr10.pk\n";
         const std::string now = testing::ReadFile(database.string());
         EXPECT_EQ(now.compare(0, listed.size(), listed), 0) << "the lines listed before are changed";
-        EXPECT_NE(now.find(added, listed.size()), std::string::npos) << "after the lines listed before: " << now.substr(listed.size());
+        EXPECT_NE(now.find(added, listed.size()), std::string::npos)
+            << "after the lines listed before: " << now.substr(listed.size());
         for (const int dpi : {before, c.dpi})
             EXPECT_EQ(KpsewhichPk("dvsr10." + std::to_string(dpi) + "pk"), PkPath(home, "dvsr10", dpi).string()) << c.dpi;
         before = c.dpi;
