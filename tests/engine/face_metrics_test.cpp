@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -100,11 +101,12 @@ TEST(FaceMetrics, PlValuesAreTheFacesDesign) {
     };
     testing::TempDir dir;
     std::map<std::string, std::string> converted;  // face file -> PL text
+    std::set<std::string> missing;  // the faces whose cases are left out: the test ends skipped
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.face) + " " + c.style + ": " + c.what);
         const std::optional<std::string> file = Face(c.face, c.style);
         if (!file) {
-            std::cout << "[ SKIPPED  ] " << testing::MissingFaceReason(c.face, c.style) << "\n";
+            missing.insert(testing::MissingFaceReason(c.face, c.style));
             continue;
         }
         if (!converted.contains(*file)) {
@@ -118,6 +120,9 @@ TEST(FaceMetrics, PlValuesAreTheFacesDesign) {
         const double value = c.code < 0 ? FontDimen(pl, c.property) : CharacterValue(pl, c.code, c.property);
         EXPECT_NEAR(value, c.design, c.pixel + 0.5e-6);
     }
+    std::string reasons;
+    for (const std::string& reason : missing) reasons += (reasons.empty() ? "" : "; ") + reason;
+    if (!missing.empty()) GTEST_SKIP() << "the other cases were checked; " << reasons;
 }
 
 // TFM metrics do not depend on the device: a device of 360 x 180 dpi gives the PL file of one of

@@ -28,6 +28,7 @@ public:
     }
     FT_Face Face() const { return face_; }
     std::uint32_t Glyph(char32_t c) const { return UnicodeGlyph(face_, c); }
+    std::uint32_t Named(std::string name) const { return FT_Get_Name_Index(face_, name.data()); }
 
 private:
     FT_Library library_ = nullptr;
@@ -47,7 +48,20 @@ TEST(FaceCodes, AnEncodingFindsGlyphsByTheFacesNamesThenByUnicode) {
     encoding.table[4] = {"nosuchglyph", {}};
     encoding.table[5] = {"Germandbls", {U"SS"}};  // a sequence is no glyph
     encoding.table[6] = {"nosuchglyph2", {U"\U0010FFFD"}};
+    // Variants: a glyph list reads each as its plain letter (the suffix left off), yet the face
+    // has a glyph of that very name, which is the one asked for.
+    GlyphNameList letters;
+    letters.AddList("g;0067\nq;0071\n");
+    for (const char* variant : {"g.alt", "q.smcp"}) {
+        const std::uint8_t slot = static_cast<std::uint8_t>(variant[0]);
+        encoding.table[slot] = {variant, letters.Readings(variant)};
+        ASSERT_EQ(encoding.table[slot].Unicode(), char32_t(variant[0])) << variant;
+        ASSERT_NE(face.Named(variant), 0u) << variant;
+        ASSERT_NE(face.Named(variant), face.Glyph(char32_t(variant[0]))) << variant;
+    }
     const FaceCodes codes = LookUpCodes(face.Face(), &encoding);
+    EXPECT_EQ(codes.glyphs['g'], face.Named("g.alt"));
+    EXPECT_EQ(codes.glyphs['q'], face.Named("q.smcp"));
     EXPECT_EQ(codes.charSet, kAnsiCharSet);
     EXPECT_EQ(codes.glyphs[0], 0u);
     EXPECT_EQ(codes.glyphs[1], face.Glyph(0x141));

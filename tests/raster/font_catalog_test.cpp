@@ -38,6 +38,10 @@ protected:
 };
 
 TEST_F(InstalledFaces, FindsInstalledFacesByFamilyAndStyle) {
+    if (const auto missing = testing::MissingFaces({{"DejaVu Serif", "Bold"}, {"DejaVu Serif", "Bold Italic"},
+                                                    {"DejaVu Serif Condensed", ""}, {"DejaVu Serif Condensed", "Bold"},
+                                                    {"DejaVu Sans", ""}}))
+        GTEST_SKIP() << *missing;
     const FontCatalog catalog;
     struct Case {
         std::string family;
@@ -64,6 +68,8 @@ TEST_F(InstalledFaces, FindsInstalledFacesByFamilyAndStyle) {
 // A family and style typed in any letter case come back as fontconfig spells them, for the names
 // that reach the font files.
 TEST_F(InstalledFaces, NamesTheFaceFoundAsFontconfigSpellsIt) {
+    if (const auto missing = testing::MissingFaces({{"DejaVu Serif", "Bold"}, {"DejaVu Serif Condensed", "Bold"}}))
+        GTEST_SKIP() << *missing;
     const FontCatalog catalog;
     const struct {
         std::string family;

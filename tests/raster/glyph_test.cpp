@@ -224,8 +224,8 @@ TEST(GlyphBitmap, RefusesABufferSmallerThanTheBitmap) {
 
 TEST(GlyphBitmap, FetchWithoutAQueryGivesTheSameBitmap) {
     RASTRUM_SKIP_WITHOUT_FACE(testing::kDejaVuSerif);
-    std::unique_ptr<RenderContext> queried = OpenFontFile(testing::kDejaVuSerif, 83);
-    std::unique_ptr<RenderContext> fetchedOnly = OpenFontFile(testing::kDejaVuSerif, 83);
+    std::unique_ptr<RenderContext> queried = OpenFontFile(testing::kDejaVuSerif.file, 83);
+    std::unique_ptr<RenderContext> fetchedOnly = OpenFontFile(testing::kDejaVuSerif.file, 83);
     const Bitmap reference(*queried, 'g');
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(reference.ByteCount()));
     fetchedOnly->FetchGlyph('g', bytes);
@@ -239,19 +239,19 @@ TEST(GlyphBitmap, FetchWithoutAQueryGivesTheSameBitmap) {
 // not blank, the row padding is clear and nothing is written past the bitmap; a second context
 // that was never asked for a bitmap answers the size query alike.
 struct FaceSize {
-    std::string file;
+    testing::FaceFile face;
     int height;
 };
 
-void PrintTo(const FaceSize& f, std::ostream* out) { *out << f.file << " at " << f.height; }
+void PrintTo(const FaceSize& f, std::ostream* out) { *out << f.face.path << " at " << f.height; }
 
 class EveryCode : public ::testing::TestWithParam<FaceSize> {};
 
 TEST_P(EveryCode, FetchDeliversTheQueriedBox) {
     const FaceSize& face = GetParam();
-    RASTRUM_SKIP_WITHOUT_FACE(face.file);
-    std::unique_ptr<RenderContext> context = OpenAtHeight(face.file, face.height, k600);
-    std::unique_ptr<RenderContext> queryOnly = OpenAtHeight(face.file, face.height, k600);
+    RASTRUM_SKIP_WITHOUT_FACE(face.face);
+    std::unique_ptr<RenderContext> context = OpenAtHeight(face.face.path, face.height, k600);
+    std::unique_ptr<RenderContext> queryOnly = OpenAtHeight(face.face.path, face.height, k600);
     int nonEmpty = 0;
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE("code " + std::to_string(code));
@@ -320,20 +320,20 @@ std::array<int, 256> HmtxAdvances(const std::string& file) {
 }
 
 struct AdvanceCase {
-    std::string file;
+    testing::FaceFile face;
     int height;
     long double emPixels;  // the horizontal em at that height
 };
 
-void PrintTo(const AdvanceCase& c, std::ostream* out) { *out << c.file << " at " << c.height; }
+void PrintTo(const AdvanceCase& c, std::ostream* out) { *out << c.face.path << " at " << c.height; }
 
 class AdvanceOfEveryCode : public ::testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(AdvanceOfEveryCode, IsTheFacesOwnWidthScaledToTheEm) {
     const AdvanceCase& c = GetParam();
-    RASTRUM_SKIP_WITHOUT_FACE(c.file);
-    std::unique_ptr<RenderContext> context = OpenAtHeight(c.file, c.height, k600);
-    const std::array<int, 256> units = HmtxAdvances(c.file);
+    RASTRUM_SKIP_WITHOUT_FACE(c.face);
+    std::unique_ptr<RenderContext> context = OpenAtHeight(c.face.path, c.height, k600);
+    const std::array<int, 256> units = HmtxAdvances(c.face.path);
     const long double unitsPerEm = context->GetOutlineMetrics().otmEMSquare;
     for (int code = 0; code < 256; ++code) {
         GlyphMetrics metrics;

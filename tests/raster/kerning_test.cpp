@@ -119,7 +119,7 @@ TEST(KerningPairs, FillOnlyTheGivenBuffer) {
 
 TEST(KerningPairs, OfDejaVuSerif) {
     RASTRUM_SKIP_WITHOUT_FACE(testing::kDejaVuSerif);
-    std::unique_ptr<RenderContext> context = OpenFontFile(testing::kDejaVuSerif, 2048);
+    std::unique_ptr<RenderContext> context = OpenFontFile(testing::kDejaVuSerif.file, 2048);
     const std::vector<KerningPair> pairs = PairsOf(*context);
     EXPECT_TRUE(AscendingAndNonzero(pairs));
     std::map<std::pair<int, int>, int> amounts;
@@ -229,19 +229,19 @@ void ExpectSameAsShapingEachPair(const std::string& file, GposReading reading) {
 }
 
 struct GposFace {
-    std::string file;
+    testing::FaceFile face;
     GposReading reading;
 };
 
 void PrintTo(const GposFace& face, std::ostream* out) {
-    *out << face.file << (face.reading == GposReading::Triples ? " in triples" : " chained");
+    *out << face.face.path << (face.reading == GposReading::Triples ? " in triples" : " chained");
 }
 
 class GposKerningOf : public ::testing::TestWithParam<GposFace> {};
 
 TEST_P(GposKerningOf, MatchesShapingEachPairAlone) {
-    RASTRUM_SKIP_WITHOUT_FACE(GetParam().file);
-    ExpectSameAsShapingEachPair(GetParam().file, GetParam().reading);
+    RASTRUM_SKIP_WITHOUT_FACE(GetParam().face);
+    ExpectSameAsShapingEachPair(GetParam().face.path, GetParam().reading);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, GposKerningOf,

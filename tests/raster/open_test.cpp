@@ -60,7 +60,7 @@ TEST(OpenFont, NamesTheFileThatCannotBeOpened) {
     const std::string bdf = dir.File("bitmap.bdf");
     testing::WriteFile(empty, "");
     testing::WriteFile(text, "This is not a font, only some text that is long enough to be read.\n");
-    testing::WriteFile(halfDejaVu, Prefix(testing::kDejaVuSerif, 300000));
+    testing::WriteFile(halfDejaVu, Prefix(testing::kDejaVuSerif.file, 300000));
     testing::WriteFile(headerOnly, Prefix(TestFont("RastrumTestBox.ttf"), 12));
     testing::WriteFile(bdf, kBdfFont);
 
@@ -102,7 +102,7 @@ TEST(OpenFont, FindsAFamilyAndStyleThroughFontconfig) {
     bold.style = "Bold";
     std::unique_ptr<RenderContext> regular = rasterizer.Open(book, {600, 600});
     std::unique_ptr<RenderContext> heavy = rasterizer.Open(bold, {600, 600});
-    std::unique_ptr<RenderContext> byFile = testing::OpenFontFile(testing::kDejaVuSerif, 100);
+    std::unique_ptr<RenderContext> byFile = testing::OpenFontFile(testing::kDejaVuSerif.file, 100);
     regular->SetHeight(-100);
     heavy->SetHeight(-100);
     GlyphMetrics regularA, heavyA, fileA;

@@ -9,7 +9,7 @@ using testing::OpenFontFile;
 using testing::TestFont;
 
 struct OutlineCase {
-    std::string file;
+    testing::FaceFile face;
     std::uint8_t charSet;
     std::uint16_t emSquare;
     std::uint32_t cellUnits;
@@ -19,14 +19,14 @@ struct OutlineCase {
     std::uint8_t breakChar;
 };
 
-void PrintTo(const OutlineCase& c, std::ostream* out) { *out << c.file; }
+void PrintTo(const OutlineCase& c, std::ostream* out) { *out << c.face.path; }
 
 class OutlineMetricsOf : public ::testing::TestWithParam<OutlineCase> {};
 
 TEST_P(OutlineMetricsOf, Face) {
     const OutlineCase& c = GetParam();
-    RASTRUM_SKIP_WITHOUT_FACE(c.file);
-    std::unique_ptr<RenderContext> context = OpenFontFile(c.file, 100);
+    RASTRUM_SKIP_WITHOUT_FACE(c.face);
+    std::unique_ptr<RenderContext> context = OpenFontFile(c.face.path, 100);
     for (int height : {-100, 2048}) {
         context->SetHeight(height);  // the metrics do not depend on the height
         const OutlineMetrics metrics = context->GetOutlineMetrics();

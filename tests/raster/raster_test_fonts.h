@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "raster/freetype_rasterizer.h"
 #include "support/installed_faces.h"
@@ -39,14 +40,25 @@ inline void PrintTo(const KerningPair& p, std::ostream* out) {
 
 namespace rastrum::testing {
 
-// The files of DejaVu Serif and DejaVu Serif Italic; empty when the face is not installed, which a
-// test that opens it tells with RASTRUM_SKIP_WITHOUT_FACE.
-inline const std::string kDejaVuSerif = InstalledFaceFile("DejaVu Serif").value_or("");
-inline const std::string kDejaVuSerifItalic = InstalledFaceFile("DejaVu Serif", "Italic").value_or("");
+// DejaVu Serif and DejaVu Serif Italic; their files are empty when the face is not installed.
+inline const InstalledFace kDejaVuSerif{"DejaVu Serif"};
+inline const InstalledFace kDejaVuSerifItalic{"DejaVu Serif", "Italic"};
 
-// Skips the test when `file`, one of the installed faces above, is missing.
-#define RASTRUM_SKIP_WITHOUT_FACE(file) \
-    if ((file).empty()) GTEST_SKIP() << ::rastrum::testing::MissingFaceReason("DejaVu Serif")
+// A face that a table of cases opens by its file: a test font of tests/fonts, always there, or
+// one of the installed faces above, whose path is empty when it is not installed.
+struct FaceFile {
+    FaceFile(std::string testFont) : path(std::move(testFont)) {}
+    FaceFile(const InstalledFace& face) : path(face.file), missingReason(face.MissingReason()) {}
+
+    std::string path;
+    std::string missingReason;
+};
+
+// Skips the test when `face` (an InstalledFace or a FaceFile) is not installed, naming it and
+// its package.
+#define RASTRUM_SKIP_WITHOUT_FACE(face)                                          \
+    if (const ::rastrum::testing::FaceFile& rastrumFace_ = (face); rastrumFace_.path.empty()) \
+    GTEST_SKIP() << rastrumFace_.missingReason
 
 // The face of `file` at an em of `emPixels` pixels.
 inline std::unique_ptr<RenderContext> OpenFontFile(const std::string& file, int emPixels,

@@ -3,7 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
-#include <vector>
+#include <utility>
 
 namespace rastrum::testing {
 
@@ -11,12 +11,20 @@ namespace {
 
 const FcChar8* Text(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
 
-std::optional<std::string> FirstFile(FcConfig* config, const std::string& family, const std::string& style) {
+bool NamesCondensed(const std::string& family, const std::string& style) {
+    return (family + " " + style).find("Condensed") != std::string::npos;
+}
+
+bool IsRegularStyle(const std::string& style) { return style.empty() || style == "Book" || style == "Regular"; }
+
+std::optional<std::string> FirstFile(FcConfig* config, const std::string& family, const std::string& style,
+                                     bool condensed) {
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
     FcPatternAddString(pattern.get(), FC_FAMILY, Text(family));
     FcPatternAddString(pattern.get(), FC_STYLE, Text(style));
     FcPatternAddString(pattern.get(), FC_FONTFORMAT, Text("TrueType"));
-    FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);  // not the condensed faces of the family
+    // "DejaVu Serif" "Bold" is also a style of the condensed faces, which list the family too.
+    if (!condensed) FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_FILE, nullptr),
                                                                              FcObjectSetDestroy);
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> found(
@@ -35,12 +43,31 @@ std::optional<std::string> InstalledFaceFile(const std::string& family, const st
     const std::vector<std::string> styles = style.empty() ? std::vector<std::string>{"Book", "Regular"}
                                                           : std::vector<std::string>{style};
     for (const std::string& candidate : styles)
-        if (auto file = FirstFile(config.get(), family, candidate)) return file;
+        if (auto file = FirstFile(config.get(), family, candidate, NamesCondensed(family, style))) return file;
     return std::nullopt;
 }
 
-std::string MissingFaceReason(const std::string& family, const std::string& style) {
-    return family + (style.empty() ? "" : " " + style) + " is not installed (Debian: fonts-dejavu-core)";
+// fonts-dejavu-core holds the regular and bold faces of DejaVu Serif, Sans and Sans Mono;
+// fonts-dejavu-extra every other DejaVu face (italic, oblique, condensed, light).
+std::string DebianPackageOf(const std::string& family, const std::string& style) {
+    if (family.rfind("DejaVu ", 0) != 0) return "";
+    const bool coreFamily = family == "DejaVu Serif" || family == "DejaVu Sans" || family == "DejaVu Sans Mono";
+    return coreFamily && (IsRegularStyle(style) || style == "Bold") ? "fonts-dejavu-core" : "fonts-dejavu-extra";
 }
+
+std::string MissingFaceReason(const std::string& family, const std::string& style) {
+    const std::string package = DebianPackageOf(family, style);
+    return family + (style.empty() ? "" : " " + style) + " is not installed" +
+           (package.empty() ? "" : " (Debian: " + package + ")");
+}
+
+std::optional<std::string> MissingFaces(const std::vector<FaceName>& faces) {
+    for (const FaceName& face : faces)
+        if (!InstalledFaceFile(face.family, face.style)) return MissingFaceReason(face.family, face.style);
+    return std::nullopt;
+}
+
+InstalledFace::InstalledFace(std::string familyName, std::string styleName)
+    : family(std::move(familyName)), style(std::move(styleName)), file(InstalledFaceFile(family, style).value_or("")) {}
 
 }  // namespace rastrum::testing

@@ -22,6 +22,18 @@ bool Complains(const ToolRun& run) {
 
 }  // namespace
 
+std::uint32_t PkChecksum(const std::string& pkPath) {
+    const std::string listing = PkType(pkPath).output;
+    const std::size_t at = listing.find("Checksum = ");
+    return at == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoll(listing.substr(at + 11)));
+}
+
+std::uint32_t TfmChecksum(const std::string& tfmPath) {
+    const std::string listing = TfToPl(tfmPath).output;
+    const std::size_t at = listing.find("(CHECKSUM O ");
+    return at == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(listing.substr(at + 12), nullptr, 8));
+}
+
 std::vector<std::string> GfTypeComplaints(const std::string& listing) {
     std::vector<std::string> complaints;
     std::istringstream lines(listing);

@@ -1,6 +1,7 @@
 #pragma once
 // The TeX tools as independent readers of what Rastrum writes. Each returns the tool's run; the
 // Expect* helpers add a test failure when the tool complains.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ ToolRun GfToPk(const std::string& gfPath, const std::string& pkPath);
 ToolRun PkType(const std::string& pkPath);
 ToolRun PlToTf(const std::string& plPath, const std::string& tfmPath);
 ToolRun TfToPl(const std::string& tfmPath);  // the property list on standard output
+
+// The checksum of a PK file (pktype's "Checksum = -979350824") and of a TFM file (tftopl's
+// "(CHECKSUM O 30550045330)"), as unsigned numbers; 0 when the tool lists none.
+std::uint32_t PkChecksum(const std::string& pkPath);
+std::uint32_t TfmChecksum(const std::string& tfmPath);
 
 // The complaints in a listing of `gftype -m`: its "! " errors, "Bad GF file" and the "should have
 // had" notes on a character's bounds.

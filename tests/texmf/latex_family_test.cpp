@@ -89,6 +89,9 @@ private:
 };
 
 TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
+    if (const auto missing = testing::MissingFaces({{"DejaVu Serif", "Bold"}, {"DejaVu Serif", "Italic"},
+                                                    {"DejaVu Serif", "Bold Italic"}}))
+        GTEST_SKIP() << *missing;
     const testing::ToolRun install =
         Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1,TS1", "--texmf", home.string()});
     ASSERT_EQ(install.exitCode, 0) << install.errors;

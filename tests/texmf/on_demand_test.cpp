@@ -179,43 +179,86 @@ TEST_F(OnDemand, AMapLineWithABadNumberIsRefusedWithItsLineNumber) {
     EXPECT_FALSE(fs::exists(home / "fonts" / "pk"));
 }
 
-// Above the cap in pixels per em mktexpk makes nothing and says why; the cap is a setting.
+// Above the cap in pixels per em mktexpk makes nothing and says why; at the cap itself it makes
+// the font. The cap is a setting.
 TEST_F(OnDemand, SizesAboveTheCapAreRefused) {
     InstallDejaVuSerif10();
+    testing::WriteFile(FontMapPath(home).string(), testing::ReadFile(FontMapPath(home).string()) +
+                                                       "dvsr9 family=\"DejaVu Serif\" size=9 made-by=rastrum\n");
     std::ostringstream out;
     EXPECT_EQ(MktexPk({"--dpi", "14460", "dvsr10"}, messages, out), 1);  // 10 pt x 14460 / 72.27: 2001
     EXPECT_EQ(messages.shown.back().text,
               "The TeX font dvsr10 at 14460 dpi would be 2001 pixels per em, more than the 2000 that mktexpk makes "
               "(RASTRUM_MKTEXPK_MAX_PPEM)");
-    const testing::ScopedEnvironment cap(kMaxPixelsPerEmVariable, "100");
-    EXPECT_EQ(MktexPk({"--dpi", "723", "dvsr10"}, messages, out), 1);
-    EXPECT_NE(messages.shown.back().text.find("would be 100 pixels per em, more than the 100"), std::string::npos);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(MktexPk({"--dpi", "722", "dvsr10"}, messages, out), 0);
-    ExpectPkReads(PkPath(home, "dvsr10", 722), 722);
-    EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 723)));
     EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 14460)));
+    const testing::ScopedEnvironment cap(kMaxPixelsPerEmVariable, "100");
+    const struct {
+        const char* font;
+        int dpi;
+        bool made;
+    } cases[] = {
+        {"dvsr10", 723, false},  // 100.04 pixels per em
+        {"dvsr9", 803, true},    // 9 pt x 803 / 72.27: exactly 100
+        {"dvsr10", 722, true},   // 99.9
+    };
+    for (const auto& c : cases) {
+        std::ostringstream printed;
+        messages.shown.clear();
+        EXPECT_EQ(MktexPk({"--dpi", std::to_string(c.dpi), c.font}, messages, printed), c.made ? 0 : 1)
+            << c.font << " " << c.dpi;
+        const fs::path pk = PkPath(home, c.font, c.dpi);
+        EXPECT_EQ(printed.str(), c.made ? pk.string() + "\n" : "") << c.font << " " << c.dpi;
+        if (c.made) {
+            if (fs::exists(pk))
+                ExpectPkReads(pk, c.dpi);
+            else
+                ADD_FAILURE() << pk << " was not made";
+        } else {
+            EXPECT_FALSE(fs::exists(pk)) << c.font << " " << c.dpi;
+            ASSERT_FALSE(messages.shown.empty());
+            EXPECT_NE(messages.shown.back().text.find("would be 100 pixels per em, more than the 100"), std::string::npos)
+                << messages.shown.back().text;
+        }
+    }
 }
 
 // In a tree whose fonts kpathsea finds through ls-R (TEXMFHOME "!!" here, as TEXMFLOCAL is), a
-// font made on demand is added to ls-R, so that the next run finds it instead of asking again.
+// font made on demand is added to ls-R, so that the next run finds it instead of asking again;
+// also when the ls-R's last line has no line end, which stays a line of its own.
 TEST_F(OnDemand, AFontMadeInATreeWithAnLsRIsAddedToIt) {
-    testing::WriteFile((home / "ls-R").string(), "% ls-R -- filename database for kpathsea; do not change this line.\n");
+    const fs::path database = home / "ls-R";
+    testing::WriteFile(database.string(), "% ls-R -- filename database for kpathsea; do not change this line.\n");
     InstallDejaVuSerif10();  // mktexlsr lists the installed files
     const testing::ScopedEnvironment onlyThroughLsR("TEXMFHOME", "!!" + home.string());
     const testing::ScopedEnvironment databases("TEXMFDBS", home.string());
     ASSERT_EQ(KpsewhichPk("dvsr10.600pk"), PkPath(home, "dvsr10", 600).string());
-    std::ostringstream out;
-    ASSERT_EQ(MktexPk({"--dpi", "700", "dvsr10"}, messages, out), 0) << messages.shown.back().text;
-    EXPECT_EQ(out.str(), PkPath(home, "dvsr10", 700).string() + "\n");
-    EXPECT_NE(testing::ReadFile((home / "ls-R").string()).find("\n./fonts/pk/modeless/rastrum/dvsr10/dpi700:\ndvsr10.pk\n"),
-              std::string::npos);
-    EXPECT_EQ(KpsewhichPk("dvsr10.700pk"), PkPath(home, "dvsr10", 700).string());
+    const struct {
+        int dpi;
+        bool endsWithLineEnd;  // the ls-R before the font is made
+    } cases[] = {{700, true}, {800, false}};
+    int before = 600;  // a font listed before; from the second case on, the last line of ls-R
+    for (const auto& c : cases) {
+        const std::string listed = Trimmed(testing::ReadFile(database.string()));
+        testing::WriteFile(database.string(), listed + (c.endsWithLineEnd ? "\n" : ""));
+        std::ostringstream out;
+        ASSERT_EQ(MktexPk({"--dpi", std::to_string(c.dpi), "dvsr10"}, messages, out), 0) << messages.shown.back().text;
+        EXPECT_EQ(out.str(), PkPath(home, "dvsr10", c.dpi).string() + "\n");
+        ExpectPkReads(PkPath(home, "dvsr10", c.dpi), c.dpi);
+        const std::string added = "\n./fonts/pk/modeless/rastrum/dvsr10/dpi" + std::to_string(c.dpi) + ":\ndvsr10.pk\n";
+        const std::string now = testing::ReadFile(database.string());
+        EXPECT_EQ(now.compare(0, listed.size(), listed), 0) << "the lines listed before are changed";
+        EXPECT_NE(now.find(added, listed.size()), std::string::npos)
+            << "after the lines listed before: " << now.substr(listed.size());
+        for (const int dpi : {before, c.dpi})
+            EXPECT_EQ(KpsewhichPk("dvsr10." + std::to_string(dpi) + "pk"), PkPath(home, "dvsr10", dpi).string()) << c.dpi;
+        before = c.dpi;
+    }
 }
 
 // A user of a tree that is not theirs (another user as the superuser here; else the tree made
 // read-only): the font goes into their TEXMFVAR, or where that cannot be written their
-// VARTEXFONTS, where kpathsea finds it for them, and its path is printed.
+// VARTEXFONTS, where kpathsea finds it for them, and its path is printed. The other user runs a
+// copy of rastrum-cli in the test's folder, wherever the build tree lies.
 class UnwritableTree : public OnDemand {
 protected:
     static constexpr uid_t kOtherUser = 65534;
@@ -236,7 +279,10 @@ protected:
                 if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::remove);
             fs::permissions(home, fs::perms::owner_write, fs::perm_options::remove);
         }
-        PutWrappersFirstInPath(root.Path() / "rastrum", path_);
+        PutWrappersFirstInPath(root.Path() / "rastrum", path_, Driver::Copied);
+        const fs::path driver = root.Path() / "rastrum" / "bin" / "rastrum-cli";
+        ASSERT_EQ(AsOtherUser("test", {"-x", driver.string()}).exitCode, 0)
+            << "user " << kOtherUser << " cannot reach " << driver << ": TMPDIR must lie where every user may enter";
     }
 
     void TearDown() override {

@@ -178,6 +178,27 @@ TEST_F(TexmfTree, OnlyFontsRastrumMadeAreReplaced) {
     EXPECT_NE(testing::ErrorOf([&] { Install(again, messages, starter); }), std::nullopt);
 }
 
+// The checksum follows the code table's bytes, not only its path: the font installed again after
+// its table was changed in place is another font, so a driver tells its TFM file from a PK file
+// of the old table.
+TEST_F(TexmfTree, AFontWhoseCodeTableChangedInPlaceGetsAnotherChecksum) {
+    const std::string table = root.File("table.ctf");
+    std::vector<std::uint32_t> checksums;
+    for (const char* content : {"[Encoding]\nc65=-1\n", "[Encoding]\nc66=-1\n"}) {
+        testing::WriteFile(table, content);
+        InstallOptions options = DejaVuSerif10();
+        options.codeTable = table;
+        testing::RecordingMessages messages;
+        PosixProcessStarter starter;
+        Install(options, messages, starter);
+        const std::uint32_t checksum = testing::TfmChecksum(TfmPath(home, "dvsr10").string());
+        EXPECT_NE(checksum, 0u) << content;
+        EXPECT_EQ(testing::PkChecksum(PkPath(home, "dvsr10", 600).string()), checksum) << content;
+        checksums.push_back(checksum);
+    }
+    EXPECT_NE(checksums[0], checksums[1]);
+}
+
 TEST_F(TexmfTree, AFontFileWhosePathHoldsBlanksAndQuotesIsMadeAgainOnDemand) {
     const fs::path folder = root.Path() / "my \"fonts\" \\ here";
     fs::create_directories(folder);

@@ -79,6 +79,16 @@ std::string PlToTfProblems(const std::string& plPath, const std::string& tfmPath
     return problems;
 }
 
+// The status bar shows `whole`, or where that is too wide for it, its beginning and its end on
+// either side of an ellipsis.
+bool ShowsWholeOrCutInTheMiddle(const QString& shown, const QString& whole) {
+    if (shown == whole) return true;
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    if (cut <= 0) return false;
+    const QString head = shown.left(cut), tail = shown.mid(cut + 1);
+    return whole.startsWith(head) && whole.endsWith(tail) && head.size() + tail.size() < whole.size();
+}
+
 // Children of this process that have ended and were not reaped.
 int Zombies() {
     int zombies = 0;
@@ -299,7 +309,10 @@ void ConvertTest::theOutputFolderIsChosenRememberedAndUsed() {
     {
         TForm1& window = rig.Open();
         QCOMPARE(window.OutputFolder(), std::string());  // none chosen: the current folder
-        QVERIFY2(window.StatusFolder->text().contains(QDir::currentPath()), qPrintable(window.StatusFolder->text()));
+        QVERIFY2(ShowsWholeOrCutInTheMiddle(window.StatusFolder->text(),
+                                            "Output folder: the current folder, " + QDir::currentPath()),
+                 qPrintable(window.StatusFolder->text()));
+        QCOMPARE(window.StatusFolder->toolTip(), "the current folder, " + QDir::currentPath());
         window.OutputFolder1->trigger();  // cancelled
         QCOMPARE(window.OutputFolder(), std::string());
         rig.folders.answer = output.Path().string();
@@ -309,7 +322,10 @@ void ConvertTest::theOutputFolderIsChosenRememberedAndUsed() {
     rig.window.reset();
     TForm1& window = rig.Open();
     QCOMPARE(window.OutputFolder(), output.Path().string());
-    QCOMPARE(window.StatusFolder->text(), QString::fromStdString("Output folder: " + output.Path().string()));
+    const QString chosen = QString::fromStdString(output.Path().string());
+    QVERIFY2(ShowsWholeOrCutInTheMiddle(window.StatusFolder->text(), "Output folder: " + chosen),
+             qPrintable(window.StatusFolder->text()));
+    QCOMPARE(window.StatusFolder->toolTip(), chosen);
     QVERIFY(window.BitBtn1->toolTip().contains(QString::fromStdString(output.Path().string())));
     rig.fonts.answer = kSerif;
     window.Font1->trigger();

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/un.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -46,7 +48,8 @@ std::string ServerConfiguration(const std::string& socket) {
 }
 
 std::string FilesConfiguration(const std::string& root) {
-    return "ServerRoot " + root + "\nServerBin " + root + "/bin" + "\nRequestRoot " + root + "/spool\nCacheDir " + root + "/cache\nStateDir " + root +
+    return "ServerRoot " + root + "\nServerBin " + root + "/bin\nRequestRoot " + root + "/spool\nCacheDir " + root +
+           "/cache\nStateDir " + root +
            "/state\nTempDir " + root + "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
            "/log/access_log\nPageLog " + root + "/log/page_log\n";
 }
@@ -62,6 +65,16 @@ void MakeServerBin(const fs::path& bin) {
     fs::permissions(backend, fs::perms::owner_all);
 }
 
+constexpr const char* kSocketName = "cups.sock";
+
+// A unix socket's path holds fewer than sizeof(sun_path) bytes: under a TMPDIR too long for that,
+// the server's socket goes into a folder of its own in /tmp.
+std::filesystem::path SocketBase() {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::size_t length = (temp / "rastrum-test-XXXXXX" / kSocketName).string().size();
+    return length < sizeof(sockaddr_un{}.sun_path) ? temp : std::filesystem::path("/tmp");
+}
+
 }  // namespace
 
 std::optional<std::string> CupsServer::MissingReason() {
@@ -73,9 +86,9 @@ std::optional<std::string> CupsServer::MissingReason() {
     return std::nullopt;
 }
 
-CupsServer::CupsServer() {
+CupsServer::CupsServer() : socketDir_(SocketBase()) {
     const std::string root = dir_.Path().string();
-    socket_ = root + "/cups.sock";
+    socket_ = socketDir_.File(kSocketName);
     for (const char* folder : {"spool", "cache", "state", "tmp", "log", "ppd"})
         std::filesystem::create_directories(dir_.Path() / folder);
     // The filters run as the unprivileged user of the printing system and write their files here.

@@ -1,9 +1,10 @@
 #pragma once
 // A CUPS server of the test's own: cupsd in the foreground with a private configuration, state
-// and a unix socket in a temporary folder, and PDF printers (the PostScript printer of
+// and a unix socket in temporary folders, and PDF printers (the PostScript printer of
 // printer-driver-cups-pdf, its pages made PDF files by Ghostscript in a backend of the server's
-// own), for root and for any other user alike. CUPS_SERVER points at its socket for the rest of the process, so the printers Qt lists
-// are this server's. Stopped and removed when the object goes.
+// own), for root and for any other user alike. CUPS_SERVER points at its socket for the rest of
+// the process, so the printers Qt lists are this server's. Stopped and removed when the object
+// goes.
 #include <QProcess>
 #include <QString>
 
@@ -37,6 +38,7 @@ public:
 
 private:
     rastrum::testing::TempDir dir_;
+    rastrum::testing::TempDir socketDir_;
     std::string socket_;
     QProcess cupsd_;
     bool running_ = false;

@@ -6,8 +6,9 @@
 # Exit status 77: skipped.
 set -eu
 program=$1
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+# Each tool with the Debian package that holds it; xvfb-run needs xauth.
+for tool in xvfb-run:xvfb xauth:xauth xdotool:xdotool; do
+  command -v "${tool%%:*}" >/dev/null || { echo "skipped: ${tool%%:*} is not installed (Debian: ${tool#*:})"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
