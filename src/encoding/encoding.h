@@ -18,7 +18,15 @@ struct EncodingSlot {
 
     // The first reading of one code point: the character the face's Unicode map is asked for.
     std::optional<char32_t> Unicode() const;
+    // The first reading of two or more code points (Germandbls: S S), of which a face without a
+    // glyph of the slot's own builds the slot, the glyphs side by side.
+    std::optional<std::u32string> Sequence() const;
+    // The compound-word mark (U+200C, \textcompwordmark): an empty character of width 0, whatever
+    // the face draws for that character.
+    bool IsCompoundWordMark() const;
 };
+
+inline constexpr char32_t kCompoundWordMark = 0x200C;
 
 struct Encoding {
     // The vector's own name (ECEncoding), which the fonts give as their coding scheme.
@@ -31,6 +39,8 @@ struct Encoding {
 
     // The slots whose glyph is `glyphName`, ascending.
     std::vector<int> SlotsOf(std::string_view glyphName) const;
+    // The same, and the slots that hold `character` under another name (uni2013 for endash).
+    std::vector<int> SlotsOf(std::string_view glyphName, char32_t character) const;
 };
 
 // The name that selects code page 1252, today's layout and the default.

@@ -116,8 +116,9 @@ private:
         block.source = code;
         block.destination = codes_.DestinationCode(code);
         block.box = {x, x + metrics.gmBlackBoxX, y - 1 - metrics.gmBlackBoxY, y - 1};
-        // The locator holds the advance in one byte; advances outside it are clamped to its range.
-        block.dm = static_cast<std::uint8_t>(std::clamp<int>(metrics.gmCellIncX, 0, 255));
+        // The locator holds the advance, in one byte where it fits (char_loc0), else in four
+        // (char_loc); a negative advance, which no locator of a DVI driver expects, counts as 0.
+        block.dm = std::max<std::int32_t>(metrics.gmCellIncX, 0);
         EncodeGlyphRows({bitmap, metrics.gmBlackBoxX, metrics.gmBlackBoxY}, paint_);
         block.paint.assign(paint_.begin(), paint_.end());
         return block;

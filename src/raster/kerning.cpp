@@ -228,12 +228,15 @@ std::vector<UnitKerningPair> ReadKernTablePairs(FT_Face face, const CodeGlyphs& 
     return ReadKernTablePairs(LoadKernTable(face), glyphs);
 }
 
-std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& glyphs) {
-    if (FT_HAS_KERNING(face)) return ReadKernTablePairs(face, glyphs);
-    FT_ULong gposLength = 0;  // a face without GPOS kerns not at all: HarfBuzz is not loaded for it
-    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &gposLength) != 0 || gposLength == 0) return {};
+std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& glyphs, KerningSource source) {
+    const bool kernTable = FT_HAS_KERNING(face);
+    if (kernTable && source == KerningSource::KernTableFirst) return ReadKernTablePairs(face, glyphs);
+    FT_ULong gposLength = 0;  // a face without GPOS kerns without HarfBuzz, which is not loaded for it
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &gposLength) != 0 || gposLength == 0)
+        return ReadKernTablePairs(face, glyphs);
     const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> hbFace(hb_ft_face_create_referenced(face),
                                                                        hb_face_destroy);
+    if (kernTable && !GposHasKerning(hbFace.get())) return ReadKernTablePairs(face, glyphs);
     return ReadGposKerningPairs(hbFace.get(), glyphs);
 }
 

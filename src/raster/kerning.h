@@ -4,8 +4,9 @@
 // The pairs come from the face's 'kern' table where FreeType finds one, read from the table's
 // bytes by FreeType's own rules (below): asking FreeType pair by pair for 256 x 256 codes costs
 // more than rendering the whole face. A face without one gets the pair adjustments of its GPOS
-// 'kern' feature (gpos_kerning.h). Amounts are read once in font units and scaled to pixels for
-// each height.
+// 'kern' feature (gpos_kerning.h). Read as a shaper reads them (under a TeX encoding), GPOS wins
+// wherever its 'kern' feature has lookups, and the 'kern' table counts only without them.
+// Amounts are read once in font units and scaled to pixels for each height.
 //
 // FreeType's rules for the 'kern' table (FT_Get_Kerning):
 // - at most the first 32 subtables; the walk ends at a subtable header that does not fit in the
@@ -43,8 +44,14 @@ struct UnitKerningPair {
 // instructions, so no pair beyond that many could reach the font.
 inline constexpr std::size_t kMaxKerningPairs = 32767;
 
+enum class KerningSource {
+    KernTableFirst,  // the 'kern' table where there is one, else GPOS: code page 1252's fonts
+    AsAShaper,  // GPOS where its 'kern' feature has lookups, else the 'kern' table
+};
+
 // The face's pairs with a nonzero amount, ascending by (first, second).
-std::vector<UnitKerningPair> ReadKerningPairs(FT_FaceRec_* face, const CodeGlyphs& glyphs);
+std::vector<UnitKerningPair> ReadKerningPairs(FT_FaceRec_* face, const CodeGlyphs& glyphs,
+                                              KerningSource source = KerningSource::KernTableFirst);
 
 // The pairs of the 'kern' table alone (none when FreeType finds no such table).
 std::vector<UnitKerningPair> ReadKernTablePairs(FT_FaceRec_* face, const CodeGlyphs& glyphs);

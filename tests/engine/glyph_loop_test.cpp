@@ -119,16 +119,34 @@ TEST_F(GlyphLoopTest, GlyphsRestOnTheBaseline) {
     }
 }
 
-// The locator keeps the advance in one byte: advances outside 0..255 pixels are clamped.
-TEST_F(GlyphLoopTest, AdvancesOutsideAByteAreClamped) {
+// The locator holds the advance: in char_loc0's one byte up to 255 pixels, in char_loc's dx
+// (pixels x 2^16, dy 0) beyond; a negative advance counts as 0. gftype reads the advances back,
+// and gftopk carries them into the PK file, where pktype reads them.
+TEST_F(GlyphLoopTest, AdvancesBeyondAByteGoIntoALongLocator) {
     const struct {
         std::uint8_t code;
         int advance, dm;
-    } cases[] = {{'a', -5, 0}, {'b', 0, 0}, {'c', 255, 255}, {'d', 256, 255}, {'e', 300, 255}};
+        bool wide;
+    } cases[] = {{'a', -5, 0, false}, {'b', 0, 0, false}, {'c', 255, 255, false},
+                 {'d', 256, 256, true}, {'e', 300, 300, true}, {'f', 4000, 4000, true}};
     for (const auto& c : cases) context.SetGlyph(-kRenderHeight, c.code, FakeGlyph::FromRows({"#"}, 0, 1, c.advance));
     const testing::GfFile gf = Run();
     ASSERT_EQ(gf.charLocs.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(gf.charLocs[i].dm, cases[i].dm) << cases[i].advance;
+    const std::string gftype = testing::ExpectGfTypeAccepts(gfPath);
+    const std::string pktype = testing::ExpectPacksToPk(gfPath, dir.File("test.pk"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(gf.charLocs[i].dm, c.dm) << c.advance;
+        EXPECT_EQ(gf.charLocs[i].wide, c.wide) << c.advance;
+        EXPECT_EQ(gf.charLocs[i].dy, 0) << c.advance;
+        const std::string dx = std::to_string(c.dm * 65536);
+        EXPECT_NE(gftype.find("Character " + std::to_string(c.code) + ": dx " + dx + " (" + std::to_string(c.dm) + ")"),
+                  std::string::npos)
+            << "gftype reads another advance of " << c.code;
+        const std::string packet = pktype.substr(pktype.find("Character = " + std::to_string(c.code) + " "));
+        EXPECT_EQ(testing::NumbersAfter(packet.substr(0, packet.find("Flag byte", 1)), "dx = "), std::set<int>{c.dm * 65536})
+            << "pktype reads another advance of " << c.code;
+    }
 }
 
 TEST_F(GlyphLoopTest, GaugeAdvancesForEveryCode) {
@@ -142,7 +160,7 @@ TEST_F(GlyphLoopTest, GaugeAdvancesForEveryCode) {
 }
 
 // The Box test font's 'Z' advances 300 pixels at an em of 100 (its box is 10 x 10).
-TEST(GlyphLoopOnAFace, TheBoxFontsWideZGetsTheLargestAdvanceAByteHolds) {
+TEST(GlyphLoopOnAFace, TheBoxFontsWideZKeepsItsWholeAdvance) {
     FreeTypeRasterizer rasterizer;
     const std::unique_ptr<RenderContext> opened =
         rasterizer.Open(SelectedFont{"Box", "", 12, std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf", 0}, {600, 600});
@@ -161,7 +179,7 @@ TEST(GlyphLoopOnAFace, TheBoxFontsWideZGetsTheLargestAdvanceAByteHolds) {
             if (loc.c == code) return int{loc.dm};
         return -1;
     };
-    EXPECT_EQ(dmOf('Z'), 255);
+    EXPECT_EQ(dmOf('Z'), 300);
     EXPECT_EQ(dmOf('A'), 60);
     EXPECT_EQ(dmOf('`'), 0);  // the grave accent advances 0
 }
