@@ -18,6 +18,12 @@ std::optional<std::u32string> EncodingSlot::Sequence() const {
 
 bool EncodingSlot::IsCompoundWordMark() const { return !glyphName.empty() && Unicode() == kCompoundWordMark; }
 
+std::bitset<256> Encoding::CompoundWordMarks() const {
+    std::bitset<256> marks;
+    for (int slot = 0; slot < 256; ++slot) marks[static_cast<std::size_t>(slot)] = table[static_cast<std::size_t>(slot)].IsCompoundWordMark();
+    return marks;
+}
+
 std::vector<int> Encoding::SlotsOf(std::string_view glyphName, char32_t character) const {
     std::vector<int> found;
     for (int slot = 0; slot < 256; ++slot) {

@@ -2,6 +2,7 @@
 // A TeX encoding: the glyph of each of a font's 256 slots, by glyph name, with what each name
 // stands for in Unicode, and the ligature program the encoding gives its slots.
 #include <array>
+#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct Encoding {
     // The face's own character set, as fonts have always been made: code page 1252 in a face
     // with a Unicode map, U+F000 + code in a symbol face. Its slots have no glyph names.
     bool codePage = false;
+
+    // The slots of the compound-word mark, which hold an empty character whatever the face has.
+    std::bitset<256> CompoundWordMarks() const;
 
     // The slots whose glyph is `glyphName`, ascending.
     std::vector<int> SlotsOf(std::string_view glyphName) const;
