@@ -38,10 +38,13 @@ public:
     PairShaper& operator=(const PairShaper&) = delete;
 
     int Kern(char32_t left, char32_t right) { return LastPosition({left, right}) - LastPosition({left}); }
+    // The advances of the text shaped as a whole, kerns included, in font units.
+    int Width(const std::u32string& text);
 
 private:
     // The pen position at the last glyph's origin (after a single glyph: its advance).
     int LastPosition(const std::vector<char32_t>& text);
+    const hb_glyph_position_t* Shape(const std::u32string& text, unsigned& length);
 
     hb_font_t* font_;
     hb_buffer_t* buffer_ = hb_buffer_create();

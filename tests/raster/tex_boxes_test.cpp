@@ -1,0 +1,94 @@
+// TeX sets a T1 font as the face's shaper sets its text: the width of each box that TeX reports
+// (\showthe\wd) equals the advances and kerns HarfBuzz gives the same characters, within 0.001 em,
+// for kerns into slots 0-31, the compound-word mark (empty, of width 0, and no kern across it) and
+// \SS built from two S.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "pair_shaper.h"
+#include "support/installed_faces.h"
+#include "support/listing.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+#include "support/tex_tools.h"
+
+namespace rastrum {
+namespace {
+
+constexpr int kDesignSize = 10;
+
+struct Box {
+    const char* tex;  // the box's contents in T1 slots
+    std::vector<std::u32string> shaped;  // the same, as texts HarfBuzz shapes one after another
+};
+
+struct BoxedFace {
+    const char* family;
+    const char* package;
+    std::vector<Box> boxes;
+};
+
+void PrintTo(const BoxedFace& face, std::ostream* out) { *out << face.family; }
+
+// The widths TeX shows, in points, in the order shown.
+std::vector<double> ShownWidths(const std::string& log) {
+    std::vector<double> widths;
+    for (const std::string& line : testing::Lines(log))
+        if (line.starts_with("> ") && line.ends_with("pt.")) widths.push_back(std::stod(line.substr(2)));
+    return widths;
+}
+
+class TexBoxes : public ::testing::TestWithParam<BoxedFace> {};
+
+TEST_P(TexBoxes, AreAsWideAsHarfBuzzShapesThem) {
+    const BoxedFace& face = GetParam();
+    const std::optional<std::string> file = testing::InstalledFaceFile(face.family);
+    if (!file) GTEST_SKIP() << testing::MissingFaceReason(face.family) << " (Debian package " << face.package << ")";
+    testing::TempDir dir;
+    const testing::ToolRun convert = testing::RunTool(
+        RASTRUM_CLI, {"convert", *file, "--encoding", "T1", "--size", std::to_string(kDesignSize), "--name", "boxes"},
+        dir.Path().string());
+    ASSERT_EQ(convert.exitCode, 0) << convert.errors;
+    testing::ExpectGfTypeAccepts(dir.File("boxes.gf"));
+    testing::ExpectCompilesToTfm(dir.File("boxes.pl"), dir.File("boxes.tfm"));
+
+    std::ofstream document(dir.File("boxes.tex"));
+    document << "\\batchmode\\font\\f=boxes \\f\n";
+    for (const Box& box : face.boxes) document << "\\setbox0\\hbox{" << box.tex << "}\\showthe\\wd0\n";
+    document << "\\bye\n";
+    document.close();
+    const testing::ToolRun tex = testing::RunTool("tex", {"boxes.tex"}, dir.Path().string());
+    const std::vector<double> widths = ShownWidths(testing::ReadFile(dir.File("boxes.log")));
+    ASSERT_EQ(widths.size(), face.boxes.size()) << tex.output.substr(0, 2000);
+
+    testing::HbFace hb(*file);
+    testing::PairShaper shaper(hb.font);
+    const double unitsPerEm = hb_face_get_upem(hb.face);
+    for (std::size_t i = 0; i < face.boxes.size(); ++i) {
+        int units = 0;
+        for (const std::u32string& text : face.boxes[i].shaped) units += shaper.Width(text);
+        EXPECT_NEAR(widths[i] / kDesignSize, units / unitsPerEm, 0.001) << face.family << ": \\hbox{" << face.boxes[i].tex << "}";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, TexBoxes,
+    ::testing::Values(BoxedFace{"DejaVu Serif", "fonts-dejavu-core",
+                                {{"L\\char\"11", {U"L\u201D"}},
+                                 {"T\\char\"0D", {U"T\u201A"}},
+                                 {"\\char\"DF", {U"SS"}},
+                                 {"shelf\\char\"17 ful", {U"shelf", U"ful"}},
+                                 {"AV", {U"AV"}}}},
+                      BoxedFace{"Lato", "fonts-lato", {{"L'", {U"L\u2019"}}, {".'", {U".\u2019"}}, {"\\char\"DF", {U"SS"}}}},
+                      BoxedFace{"Open Sans", "fonts-open-sans", {{"P\\char\"12", {U"P\u201E"}}, {"To", {U"To"}}}}),
+    [](const auto& info) {
+        std::string name = info.param.family;
+        std::erase(name, ' ');
+        return name;
+    });
+
+}  // namespace
+}  // namespace rastrum
