@@ -161,9 +161,9 @@ TEST(MonospacedEncodings, KeepTheQuoteAndDashLigaturesWithoutFLigaturesOrExtraSp
     const std::string pl = testing::ExpectCompilesToTfm(dir.File("mono.pl"), dir.File("mono.tfm"));
     const testing::ListedLigTable table = testing::LigTableOfListing(pl);
     EXPECT_NE(pl.find("(CHARACTER O 34\n"), std::string::npos) << "the face's fi is in its slot";
-    for (const testing::CodePair pair : {testing::CodePair{'-', '-'}, {0x60, 0x60}, {'\'', '\''}, {'<', '<'}})
+    for (const testing::CodePair& pair : {testing::CodePair{'-', '-'}, {0x60, 0x60}, {'\'', '\''}, {'<', '<'}})
         EXPECT_TRUE(table.ligatures.contains(pair)) << pair.first << " " << pair.second;
-    for (const testing::CodePair pair : {testing::CodePair{'f', 'f'}, {'f', 'i'}, {'f', 'l'}, {0x1B, 'i'}, {0x1B, 'l'}})
+    for (const testing::CodePair& pair : {testing::CodePair{'f', 'f'}, {'f', 'i'}, {'f', 'l'}, {0x1B, 'i'}, {0x1B, 'l'}})
         EXPECT_FALSE(table.ligatures.contains(pair)) << pair.first << " " << pair.second;
     EXPECT_EQ(testing::RealAfter(pl, "(FONTDIMEN\n", "(EXTRASPACE R "), 0.0);
 }

@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Faces, KerningAsShaped,
                          ::testing::Values(ShapedFace{"DejaVu Serif", "fonts-dejavu-core"},
                                            ShapedFace{"Lato", "fonts-lato"},
                                            ShapedFace{"Open Sans", "fonts-open-sans"}),
-                         [](const auto& info) {
-                             std::string name = info.param.family;
+                         [](const auto& test) {
+                             std::string name = test.param.family;
                              std::erase(name, ' ');
                              return name;
                          });

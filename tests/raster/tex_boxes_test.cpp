@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"AV", {U"AV"}}}},
                       BoxedFace{"Lato", "fonts-lato", {{"L'", {U"L\u2019"}}, {".'", {U".\u2019"}}, {"\\char\"DF", {U"SS"}}}},
                       BoxedFace{"Open Sans", "fonts-open-sans", {{"P\\char\"12", {U"P\u201E"}}, {"To", {U"To"}}}}),
-    [](const auto& info) {
-        std::string name = info.param.family;
+    [](const auto& test) {
+        std::string name = test.param.family;
         std::erase(name, ' ');
         return name;
     });
