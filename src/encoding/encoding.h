@@ -47,6 +47,10 @@ struct Encoding {
     std::vector<int> SlotsOf(std::string_view glyphName, char32_t character) const;
 };
 
+// A TeX encoding of its own (T1, LY1, a file), not code page 1252 (nullptr or `ansi`): the fonts
+// made under one are laid out, kerned and spaced as TeX's text fonts are.
+inline bool IsTexEncoding(const Encoding* encoding) { return encoding != nullptr && !encoding->codePage; }
+
 // The name that selects code page 1252, today's layout and the default.
 inline constexpr std::string_view kAnsiEncodingName = "ansi";
 

@@ -108,7 +108,7 @@ void ConversionEngine::RenderCharacters(const ConversionRequest& request, JobPar
                                         GfWriter& gf) {
     GaugeShown gauge(progress_);
     const Encoding* encoding = request.font.encoding.get();
-    const std::bitset<256> blank = encoding != nullptr && !encoding->codePage ? encoding->CompoundWordMarks() : std::bitset<256>{};
+    const std::bitset<256> blank = IsTexEncoding(encoding) ? encoding->CompoundWordMarks() : std::bitset<256>{};
     GlyphLoop loop(context, codeMap_, charMetrics_, messages_, progress_,
                    GlyphThreads(request.threads, job.RenderHeight), blank);
     loop.BitmapPass(gf);

@@ -49,13 +49,11 @@ double XHeight(RenderContext& context, const OutlineMetrics& outline) {
     return 0.5;
 }
 
-bool UnderNamedEncoding(const SelectedFont& font) { return font.encoding != nullptr && !font.encoding->codePage; }
-
 // EXTRASPACE, the space added after a sentence: under a TeX encoding a third of the interword
 // space, as TeX's text fonts commonly have it, and none for a monospaced face, whose columns it
 // would break; under code page 1252 none, as ever.
 double ExtraSpace(const SelectedFont& font, const OutlineMetrics& outline, double space) {
-    if (!UnderNamedEncoding(font) || outline.fixedPitch) return 0.0;
+    if (!IsTexEncoding(font.encoding.get()) || outline.fixedPitch) return 0.0;
     return static_cast<double>(static_cast<long double>(space) / 3);
 }
 
@@ -169,7 +167,7 @@ std::size_t AddEncodingLigKern(PlFont& font, const Encoding& encoding, const Cha
 
 void ComputeLigKernProgram(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
                            const CodeMap& codes, const Encoding* encoding, bool texLigatures, MessageSink& messages) {
-    const bool namedEncoding = encoding != nullptr && !encoding->codePage;
+    const bool namedEncoding = IsTexEncoding(encoding);
     std::size_t pairs = ReadKerning(font, job, context, metrics, codes, namedEncoding, messages);
     if (namedEncoding) pairs -= AddEncodingLigKern(font, *encoding, metrics, codes, job.outlineMetrics);
     else if (texLigatures && HasTexLigatures(job)) AddLigatures(font, TexLigatureGroups(metrics, codes));

@@ -74,7 +74,7 @@ struct FaceDone {
 
 FaceCodes LookUpCodes(FT_Face face, const Encoding* encoding) {
     FaceCodes codes;
-    if (encoding == nullptr || encoding->codePage) {
+    if (!IsTexEncoding(encoding)) {
         LookUpCodePage(face, codes);
         return codes;
     }

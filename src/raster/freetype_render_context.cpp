@@ -209,7 +209,7 @@ void FreeTypeRenderContext::SelectCharacterMap() {
     sequences_ = codes.sequences;
 }
 
-bool FreeTypeRenderContext::UnderCodePage() const { return !encoding_ || encoding_->codePage; }
+bool FreeTypeRenderContext::UnderCodePage() const { return !IsTexEncoding(encoding_.get()); }
 
 // Each lowercase code whose capital the face has shows that capital, reduced.
 void FreeTypeRenderContext::UseSmallCapitals() {

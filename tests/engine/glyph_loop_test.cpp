@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include <algorithm>
 #include <set>
 
@@ -37,10 +39,11 @@ std::vector<std::string> Rows(int width, int height) {
 // accept it when `expectGfTypeAccepts`.
 testing::GfFile RunIntoGfFile(RenderContext& context, JobParameters& job, const CodeMap& codes, CharMetrics& metrics,
                               MessageSink& messages, ProgressSink& progress, const std::string& gfPath,
-                              bool expectGfTypeAccepts = true, std::vector<int>* tooLarge = nullptr, int threads = 1) {
+                              bool expectGfTypeAccepts = true, std::vector<int>* tooLarge = nullptr, int threads = 1,
+                              std::bitset<256> blank = {}) {
     const testing::FixedClock clock;
     GfWriter writer(clock);
-    GlyphLoop loop(context, codes, metrics, messages, progress, threads);
+    GlyphLoop loop(context, codes, metrics, messages, progress, threads, blank);
     loop.BitmapPass(writer);
     loop.SwitchToEmSquare(job);
     loop.MetricsPass(job, writer);
@@ -146,6 +149,34 @@ TEST_F(GlyphLoopTest, AdvancesBeyondAByteGoIntoALongLocator) {
         const std::string packet = pktype.substr(pktype.find("Character = " + std::to_string(c.code) + " "));
         EXPECT_EQ(testing::NumbersAfter(packet.substr(0, packet.find("Flag byte", 1)), "dx = "), std::set<int>{c.dm * 65536})
             << "pktype reads another advance of " << c.code;
+    }
+}
+
+// A blank code (the compound-word mark) is a character without black pixels and of width 0,
+// whatever the rasterizer draws for it, on one thread or several; gftype and gftopk read it.
+TEST_F(GlyphLoopTest, ABlankCodeIsAnEmptyCharacterOfWidthZeroWhateverTheFaceDraws) {
+    const FakeGlyph bar = FakeGlyph::FromRows(Rows(2, 30), 1, 28, 4);
+    for (const int code : {0x17, int{'A'}}) {
+        context.SetGlyph(-kRenderHeight, static_cast<std::uint8_t>(code), bar);
+        context.SetGlyph(1000, static_cast<std::uint8_t>(code), FakeGlyph::FromRows(Rows(50, 700), 10, 690, 100));
+    }
+    std::bitset<256> blank;
+    blank[0x17] = true;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        const testing::GfFile gf = RunIntoGfFile(context, job, codes, metrics, messages, progress, gfPath, true, nullptr,
+                                                 threads, blank);
+        testing::ExpectPacksToPk(gfPath, dir.File("blank.pk"));
+        ASSERT_EQ(gf.chars.size(), 2u);
+        EXPECT_EQ(gf.chars[0].c, 0x17);
+        EXPECT_TRUE(gf.chars[0].paint.empty());
+        EXPECT_EQ(gf.charLocs[0].dm, 0);
+        EXPECT_EQ(gf.charLocs[0].w, 0);
+        EXPECT_FALSE(gf.chars[1].paint.empty());
+        EXPECT_TRUE(metrics.Converted[0x17]);
+        EXPECT_EQ(metrics.Width[0x17], 0.0f);
+        EXPECT_EQ(metrics.Height[0x17], 0.0f);
+        EXPECT_GT(metrics.Width['A'], 0.0f);
     }
 }
 
