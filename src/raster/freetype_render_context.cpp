@@ -474,6 +474,25 @@ void FreeTypeRenderContext::ReadSequenceKerns() {
     }
 }
 
+namespace {
+
+// The box around the ink of several glyphs, in pixels from the first pen position, y upward.
+struct InkBox {
+    bool inked = false;
+    long long left = 0, right = 0, top = 0, bottom = 0;
+
+    void Add(long long glyphLeft, long long glyphTop, long long width, long long rows) {
+        const bool first = !inked;
+        left = first ? glyphLeft : std::min(left, glyphLeft);
+        right = first ? glyphLeft + width : std::max(right, glyphLeft + width);
+        top = first ? glyphTop : std::max(top, glyphTop);
+        bottom = first ? glyphTop - rows : std::min(bottom, glyphTop - rows);
+        inked = true;
+    }
+};
+
+}  // namespace
+
 // The glyphs of the sequence side by side, each at the pen position the advances and kerns
 // before it give; the box holds them all.
 FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::LoadSequence(std::uint8_t code) {
@@ -481,8 +500,8 @@ FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::LoadSequence(std::uin
     const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
     LoadedGlyph glyph;
     glyph.code = code;
-    long long pen = 0, left = 0, right = 0, top = 0, bottom = 0;
-    bool inked = false;
+    long long pen = 0;
+    InkBox ink;
     const std::vector<std::uint32_t>& sequence = sequences_[code];
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         if (const FT_Error error = FT_Load_Glyph(face_.get(), sequence[i], loadFlags_))
@@ -491,27 +510,18 @@ FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::LoadSequence(std::uin
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
             throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " has no outline");
         glyph.pens.push_back(pen);
-        if (slot->outline.n_contours > 0) {
-            const long long glyphLeft = pen + slot->bitmap_left;
-            const long long glyphBottom = static_cast<long long>(slot->bitmap_top) - slot->bitmap.rows;
-            left = inked ? std::min(left, glyphLeft) : glyphLeft;
-            right = inked ? std::max(right, glyphLeft + slot->bitmap.width) : glyphLeft + slot->bitmap.width;
-            top = inked ? std::max<long long>(top, slot->bitmap_top) : slot->bitmap_top;
-            bottom = inked ? std::min(bottom, glyphBottom) : glyphBottom;
-            inked = true;
-        }
+        if (slot->outline.n_contours > 0) ink.Add(pen + slot->bitmap_left, slot->bitmap_top, slot->bitmap.width, slot->bitmap.rows);
         pen += RoundedPixels(slot->advance.x);
         if (i + 1 < sequence.size()) pen += RoundTo<std::int16_t>(sequenceKerns_[code][i] * pixelsPerUnit);
     }
     bool fits = true;
     glyph.metrics.gmCellIncX = Narrow<std::int16_t>(pen, fits);
-    if (inked) {
-        glyph.metrics.gmBlackBoxX = Narrow<std::uint16_t>(right - left, fits);
-        glyph.metrics.gmBlackBoxY = Narrow<std::uint16_t>(top - bottom, fits);
-        glyph.metrics.gmptGlyphOriginX = Narrow<std::int16_t>(left, fits);
-        glyph.metrics.gmptGlyphOriginY = Narrow<std::int16_t>(top, fits);
-        const long long bytes = 4 * ((right - left + 31) / 32) * (top - bottom);
-        glyph.byteCount = Narrow<std::int32_t>(bytes, fits);
+    if (ink.inked) {
+        glyph.metrics.gmBlackBoxX = Narrow<std::uint16_t>(ink.right - ink.left, fits);
+        glyph.metrics.gmBlackBoxY = Narrow<std::uint16_t>(ink.top - ink.bottom, fits);
+        glyph.metrics.gmptGlyphOriginX = Narrow<std::int16_t>(ink.left, fits);
+        glyph.metrics.gmptGlyphOriginY = Narrow<std::int16_t>(ink.top, fits);
+        glyph.byteCount = Narrow<std::int32_t>(4 * ((ink.right - ink.left + 31) / 32) * (ink.top - ink.bottom), fits);
     }
     if (!fits)
         throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " is too large at height " +
