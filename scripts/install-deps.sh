@@ -11,6 +11,7 @@ packages=(
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra python3-fonttools
+  fonts-lato fonts-open-sans fonts-liberation2 fonts-crosextra-carlito
   texlive-binaries texlive-base texlive-latex-base texlive-lang-cyrillic dvipng libpng-dev
   ghostscript cups printer-driver-cups-pdf poppler-utils
   xvfb xauth xdotool desktop-file-utils groff-base libxml2-utils

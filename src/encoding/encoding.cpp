@@ -10,6 +10,30 @@ std::optional<char32_t> EncodingSlot::Unicode() const {
     return std::nullopt;
 }
 
+std::optional<std::u32string> EncodingSlot::Sequence() const {
+    for (const std::u32string& reading : readings)
+        if (reading.size() >= 2) return reading;
+    return std::nullopt;
+}
+
+bool EncodingSlot::IsCompoundWordMark() const { return !glyphName.empty() && Unicode() == kCompoundWordMark; }
+
+std::bitset<256> Encoding::CompoundWordMarks() const {
+    std::bitset<256> marks;
+    for (int slot = 0; slot < 256; ++slot) marks[static_cast<std::size_t>(slot)] = table[static_cast<std::size_t>(slot)].IsCompoundWordMark();
+    return marks;
+}
+
+std::vector<int> Encoding::SlotsOf(std::string_view glyphName, char32_t character) const {
+    std::vector<int> found;
+    for (int slot = 0; slot < 256; ++slot) {
+        const EncodingSlot& entry = table[static_cast<std::size_t>(slot)];
+        if (!entry.glyphName.empty() && (entry.glyphName == glyphName || entry.Unicode() == character))
+            found.push_back(slot);
+    }
+    return found;
+}
+
 std::vector<int> Encoding::SlotsOf(std::string_view glyphName) const {
     std::vector<int> found;
     if (glyphName.empty()) return found;

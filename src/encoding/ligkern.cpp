@@ -81,9 +81,17 @@ std::optional<std::string> AddStep(const std::vector<std::string>& words, LigKer
     return step + " is neither a ligature (A B =: C), a kern removal (A {} B) nor a boundary character (|| = N)";
 }
 
-std::vector<NamedLigature> Ligatures(std::initializer_list<std::array<const char*, 3>> triples) {
+struct UsualLigature {
+    const char* left;
+    const char* right;
+    const char* result;
+    std::u32string_view characters;  // of left, right and result
+};
+
+std::vector<NamedLigature> Ligatures(std::initializer_list<UsualLigature> usual) {
     std::vector<NamedLigature> ligatures;
-    for (const auto& [left, right, result] : triples) ligatures.push_back({left, right, result, LigatureOp::Lig});
+    for (const UsualLigature& u : usual)
+        ligatures.push_back({u.left, u.right, u.result, LigatureOp::Lig, std::u32string(u.characters)});
     return ligatures;
 }
 
@@ -109,26 +117,26 @@ std::optional<std::string> AddLigKernSteps(std::string_view steps, LigKernProgra
 
 const std::vector<NamedLigature>& UsualTexLigatures() {
     static const std::vector<NamedLigature> ligatures = Ligatures({
-        {"question", "quoteleft", "questiondown"},
-        {"exclam", "quoteleft", "exclamdown"},
-        {"hyphen", "hyphen", "endash"},
-        {"endash", "hyphen", "emdash"},
-        {"quoteleft", "quoteleft", "quotedblleft"},
-        {"quoteright", "quoteright", "quotedblright"},
-        {"comma", "comma", "quotedblbase"},
-        {"less", "less", "guillemotleft"},
-        {"greater", "greater", "guillemotright"},
+        {"question", "quoteleft", "questiondown", U"?\u2018\u00BF"},
+        {"exclam", "quoteleft", "exclamdown", U"!\u2018\u00A1"},
+        {"hyphen", "hyphen", "endash", U"--\u2013"},
+        {"endash", "hyphen", "emdash", U"\u2013-\u2014"},
+        {"quoteleft", "quoteleft", "quotedblleft", U"\u2018\u2018\u201C"},
+        {"quoteright", "quoteright", "quotedblright", U"\u2019\u2019\u201D"},
+        {"comma", "comma", "quotedblbase", U",,\u201E"},
+        {"less", "less", "guillemotleft", U"<<\u00AB"},
+        {"greater", "greater", "guillemotright", U">>\u00BB"},
     });
     return ligatures;
 }
 
 const std::vector<NamedLigature>& FLigatures() {
     static const std::vector<NamedLigature> ligatures = Ligatures({
-        {"f", "f", "ff"},
-        {"f", "i", "fi"},
-        {"f", "l", "fl"},
-        {"ff", "i", "ffi"},
-        {"ff", "l", "ffl"},
+        {"f", "f", "ff", U"ff\uFB00"},
+        {"f", "i", "fi", U"fi\uFB01"},
+        {"f", "l", "fl", U"fl\uFB02"},
+        {"ff", "i", "ffi", U"\uFB00i\uFB03"},
+        {"ff", "l", "ffl", U"\uFB00l\uFB04"},
     });
     return ligatures;
 }

@@ -30,6 +30,9 @@ struct NamedLigature {
     std::string right;
     std::string result;
     LigatureOp op = LigatureOp::Lig;
+    // In TeX's own sets: the characters of left, right and result, so that a slot holding one of
+    // them under another name (uni2013 for endash) takes part too. Empty: by name alone.
+    std::u32string characters = {};
 
     bool operator==(const NamedLigature&) const = default;
 };
@@ -54,12 +57,14 @@ struct LigKernProgram {
 // every step reads, else the text of the fault ("step \"a b\" is not ...").
 std::optional<std::string> AddLigKernSteps(std::string_view steps, LigKernProgram& program);
 
-// TeX's usual ligatures by glyph name, for an encoding whose file gives no program: the dashes,
-// the quotes, the guillemets and the inverted marks, as the Cork encoding's own file has them.
+// TeX's usual ligatures by glyph name and character, for an encoding whose file gives no program:
+// the dashes, the quotes, the guillemets and the inverted marks, as the Cork encoding's own file
+// has them.
 const std::vector<NamedLigature>& UsualTexLigatures();
 
-// The f-ligatures (ff, fi, fl, ffi, ffl), which a TrueType face has as glyphs of its own where it
-// has them at all: every encoding gets those whose three glyphs it holds.
+// The f-ligatures (ff, fi, fl, ffi, ffl) by glyph name and character, which a TrueType face has
+// as glyphs of its own where it has them at all: every encoding gets those whose three glyphs it
+// holds, for a proportional face (a monospaced one's would be one cell wide).
 const std::vector<NamedLigature>& FLigatures();
 
 }  // namespace rastrum

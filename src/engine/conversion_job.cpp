@@ -107,8 +107,10 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
 void ConversionEngine::RenderCharacters(const ConversionRequest& request, JobParameters& job, RenderContext& context,
                                         GfWriter& gf) {
     GaugeShown gauge(progress_);
+    const Encoding* encoding = request.font.encoding.get();
+    const std::bitset<256> blank = IsTexEncoding(encoding) ? encoding->CompoundWordMarks() : std::bitset<256>{};
     GlyphLoop loop(context, codeMap_, charMetrics_, messages_, progress_,
-                   GlyphThreads(request.threads, job.RenderHeight));
+                   GlyphThreads(request.threads, job.RenderHeight), blank);
     loop.BitmapPass(gf);
     loop.SwitchToEmSquare(job);
     loop.MetricsPass(job, gf);

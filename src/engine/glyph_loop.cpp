@@ -74,12 +74,14 @@ struct RenderedGlyph {
 // Renders codes on one context: a bitmap buffer and paint commands of its own.
 class GlyphRenderer {
 public:
-    GlyphRenderer(RenderContext& context, const CodeMap& codes) : context_(context), codes_(codes) {
+    GlyphRenderer(RenderContext& context, const CodeMap& codes, const std::bitset<256>& blank)
+        : context_(context), codes_(codes), blank_(blank) {
         bitmap_.reserve(kGlyphBitmapCapacity);
     }
 
     RenderedGlyph Render(std::uint8_t code) {
         RenderedGlyph rendered;
+        if (blank_[code]) return Blank(code);
         try {
             GlyphMetrics metrics;
             const std::int32_t byteCount = context_.QueryGlyph(code, metrics);
@@ -105,6 +107,17 @@ public:
     }
 
 private:
+    // No rows at all: a character without black pixels, its registers at the origin.
+    RenderedGlyph Blank(std::uint8_t code) const {
+        RenderedGlyph rendered;
+        if (codes_.IsSkipped(code)) return rendered;
+        rendered.outcome = RenderedGlyph::Outcome::Block;
+        rendered.block.source = code;
+        rendered.block.destination = codes_.DestinationCode(code);
+        rendered.block.box = {0, 0, 0, 0};
+        return rendered;
+    }
+
     GfCharacterBlock Block(std::uint8_t code, const GlyphMetrics& metrics, std::span<const std::uint8_t> bitmap) {
         const std::int32_t x = metrics.gmptGlyphOriginX;
         const std::int32_t y = metrics.gmptGlyphOriginY;
@@ -116,8 +129,9 @@ private:
         block.source = code;
         block.destination = codes_.DestinationCode(code);
         block.box = {x, x + metrics.gmBlackBoxX, y - 1 - metrics.gmBlackBoxY, y - 1};
-        // The locator holds the advance in one byte; advances outside it are clamped to its range.
-        block.dm = static_cast<std::uint8_t>(std::clamp<int>(metrics.gmCellIncX, 0, 255));
+        // The locator holds the advance, in one byte where it fits (char_loc0), else in four
+        // (char_loc); a negative advance, which no locator of a DVI driver expects, counts as 0.
+        block.dm = std::max<std::int32_t>(metrics.gmCellIncX, 0);
         EncodeGlyphRows({bitmap, metrics.gmBlackBoxX, metrics.gmBlackBoxY}, paint_);
         block.paint.assign(paint_.begin(), paint_.end());
         return block;
@@ -125,6 +139,7 @@ private:
 
     RenderContext& context_;
     const CodeMap& codes_;
+    const std::bitset<256>& blank_;
     std::vector<std::uint8_t> bitmap_;
     PaintCommands paint_;
 };
@@ -143,12 +158,13 @@ void RenderInOrder(GlyphRenderer& renderer, RenderedGlyphs& glyphs, ProgressSink
 // gauge, `firstTwin` on the next, and each further one on a twin it opens itself, so that the
 // faces open side by side. A thread whose twin cannot be opened leaves the work to the others.
 void RenderSideBySide(RenderContext& context, std::unique_ptr<RenderContext> firstTwin, int threads,
-                      const CodeMap& codes, RenderedGlyphs& glyphs, ProgressSink& progress) {
+                      const CodeMap& codes, const std::bitset<256>& blank, RenderedGlyphs& glyphs,
+                      ProgressSink& progress) {
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     int shown = -1;
     const auto work = [&](RenderContext& on, bool showsProgress) {
-        GlyphRenderer renderer(on, codes);
+        GlyphRenderer renderer(on, codes, blank);
         for (int code = next++; code < 256; code = next++) {
             glyphs[static_cast<std::size_t>(code)] = renderer.Render(static_cast<std::uint8_t>(code));
             const int finished = ++done;
@@ -183,21 +199,22 @@ int GlyphThreads(int requested, int renderHeight) {
 }
 
 GlyphLoop::GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, MessageSink& messages,
-                     ProgressSink& progress, int threads)
+                     ProgressSink& progress, int threads, std::bitset<256> blank)
     : context_(context),
       codeMap_(codeMap),
       charMetrics_(charMetrics),
       messages_(messages),
       progress_(progress),
-      threads_(std::max(threads, 1)) {}
+      threads_(std::max(threads, 1)),
+      blank_(blank) {}
 
 void GlyphLoop::BitmapPass(GfWriter& writer) {
     auto glyphs = std::make_unique<RenderedGlyphs>();
     std::unique_ptr<RenderContext> firstTwin = threads_ > 1 ? context_.OpenTwin() : nullptr;
     if (firstTwin) {
-        RenderSideBySide(context_, std::move(firstTwin), threads_, codeMap_, *glyphs, progress_);
+        RenderSideBySide(context_, std::move(firstTwin), threads_, codeMap_, blank_, *glyphs, progress_);
     } else {
-        GlyphRenderer renderer(context_, codeMap_);
+        GlyphRenderer renderer(context_, codeMap_, blank_);
         RenderInOrder(renderer, *glyphs, progress_);
     }
 
@@ -232,6 +249,12 @@ void GlyphLoop::SwitchToEmSquare(JobParameters& job) {
 void GlyphLoop::MetricsPass(const JobParameters& job, GfWriter& writer) {
     for (int code = 0; code < 256; ++code) {
         if (!charMetrics_.Converted[static_cast<std::size_t>(code)]) continue;
+        if (blank_[static_cast<std::size_t>(code)]) {
+            writer.SetWidth(static_cast<std::uint8_t>(code), 0);
+            charMetrics_.Width[code] = charMetrics_.Height[code] = charMetrics_.Depth[code] = 0;
+            charMetrics_.ItalicCorrection[code] = 0;
+            continue;
+        }
         try {
             MeasureCharacter(static_cast<std::uint8_t>(code), job, writer);
         } catch (const RasterError&) {

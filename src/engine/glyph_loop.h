@@ -34,9 +34,10 @@ int GlyphThreads(int requested, int renderHeight);
 class GlyphLoop {
 public:
     // `threads` as GlyphThreads gives them; the context's twins do the work of the threads beyond
-    // the first.
+    // the first. The `blank` codes are characters without ink whatever the rasterizer draws for
+    // them (the compound-word mark): an empty GF character of advance 0.
     GlyphLoop(RenderContext& context, const CodeMap& codeMap, CharMetrics& charMetrics, MessageSink& messages,
-              ProgressSink& progress, int threads = 1);
+              ProgressSink& progress, int threads = 1, std::bitset<256> blank = {});
 
     // Codes 0..255 at the current (em) height: each converted code's character block goes to
     // `writer`, in code order, whatever the threads. Glyphs whose bitmap is beyond the bound are
@@ -63,6 +64,7 @@ private:
     MessageSink& messages_;
     ProgressSink& progress_;
     int threads_;
+    std::bitset<256> blank_;
     std::bitset<256> tooLarge_;  // left out for their size or because they could not be measured
 };
 

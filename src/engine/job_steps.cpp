@@ -65,7 +65,7 @@ float ComputeSlant(const OutlineMetrics& metrics) {
 }
 
 std::string CodingSchemeName(std::uint8_t charSet, const Encoding* encoding) {
-    if (encoding != nullptr && !encoding->codePage) return encoding->name;
+    if (IsTexEncoding(encoding)) return encoding->name;
     switch (charSet) {
         case 0: return "ANSI";
         case 1: return "DEFAULT";

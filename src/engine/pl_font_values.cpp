@@ -49,6 +49,14 @@ double XHeight(RenderContext& context, const OutlineMetrics& outline) {
     return 0.5;
 }
 
+// EXTRASPACE, the space added after a sentence: under a TeX encoding a third of the interword
+// space, as TeX's text fonts commonly have it, and none for a monospaced face, whose columns it
+// would break; under code page 1252 none, as ever.
+double ExtraSpace(const SelectedFont& font, const OutlineMetrics& outline, double space) {
+    if (!IsTexEncoding(font.encoding.get()) || outline.fixedPitch) return 0.0;
+    return static_cast<double>(static_cast<long double>(space) / 3);
+}
+
 PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, RenderContext& context) {
     const std::int16_t breakAdvance = context.BreakCharAdvance(job.outlineMetrics.tmBreakChar);
     PlHeader header;
@@ -61,6 +69,7 @@ PlHeader ComputeHeader(const JobParameters& job, const SelectedFont& font, Rende
     header.stretch = static_cast<double>(static_cast<long double>(header.space) / 2);
     header.shrink = static_cast<double>(static_cast<long double>(header.space) / 3);
     header.xHeight = XHeight(context, job.outlineMetrics);
+    header.extraSpace = ExtraSpace(font, job.outlineMetrics, header.space);
     return header;
 }
 
@@ -74,15 +83,19 @@ std::optional<std::vector<KerningPair>> AllocatePairs(std::size_t count) {
     }
 }
 
-bool Qualifies(const KerningPair& pair, const CharMetrics& metrics) {
-    return pair.wFirst <= 255 && metrics.Converted[pair.wFirst] && pair.wSecond >= 32 && pair.wSecond <= 255 &&
-           metrics.Converted[pair.wSecond] && pair.iKernAmount != 0;
+// Code page 1252 has control codes below 32, so kerns into them are left out there; a TeX
+// encoding has characters in those slots (T1: the quotes, the dashes, the f-ligatures).
+constexpr std::uint16_t kFirstCodePageCharacter = 32;
+
+bool Qualifies(const KerningPair& pair, const CharMetrics& metrics, std::uint16_t firstRightCode) {
+    return pair.wFirst <= 255 && metrics.Converted[pair.wFirst] && pair.wSecond >= firstRightCode &&
+           pair.wSecond <= 255 && metrics.Converted[pair.wSecond] && pair.iKernAmount != 0;
 }
 
 // The qualifying pairs, grouped by ascending left code, each group in the order delivered. Done in
 // place: stable_sort does without its buffer when memory is short.
-void KeepQualifyingPairs(std::vector<KerningPair>& pairs, const CharMetrics& metrics) {
-    std::erase_if(pairs, [&](const KerningPair& pair) { return !Qualifies(pair, metrics); });
+void KeepQualifyingPairs(std::vector<KerningPair>& pairs, const CharMetrics& metrics, std::uint16_t firstRightCode) {
+    std::erase_if(pairs, [&](const KerningPair& pair) { return !Qualifies(pair, metrics, firstRightCode); });
     const auto byLeftCode = [](const KerningPair& a, const KerningPair& b) { return a.wFirst < b.wFirst; };
     if (!std::is_sorted(pairs.begin(), pairs.end(), byLeftCode)) std::stable_sort(pairs.begin(), pairs.end(), byLeftCode);
 }
@@ -109,7 +122,7 @@ std::vector<PlKernGroup> KerningProgram(const std::vector<KerningPair>& pairs, c
 // Reads the qualifying pairs into `font` (no kerning section, or a program of their kerns);
 // returns how many there are.
 std::size_t ReadKerning(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
-                        const CodeMap& codes, MessageSink& messages) {
+                        const CodeMap& codes, bool namedEncoding, MessageSink& messages) {
     const std::size_t count = context.CountKerningPairs();
     if (const std::size_t dropped = context.CountDroppedKerningPairs(); dropped > 0)
         messages.Show(PairsDropped(count + dropped, dropped));
@@ -124,7 +137,7 @@ std::size_t ReadKerning(PlFont& font, const JobParameters& job, RenderContext& c
         return 0;
     }
     context.GetKerningPairs(*pairs);
-    KeepQualifyingPairs(*pairs, metrics);
+    KeepQualifyingPairs(*pairs, metrics, namedEncoding ? 0 : kFirstCodePageCharacter);
     font.kerning = PlKerning::Program;
     font.ligTable = KerningProgram(*pairs, job.outlineMetrics, codes);
     return pairs->size();
@@ -141,8 +154,9 @@ void AddLigatures(PlFont& font, const std::vector<PlKernGroup>& ligatures) {
 
 // The encoding's program: its kern removals, boundary character and ligatures; returns how many
 // kerns it removed.
-std::size_t AddEncodingLigKern(PlFont& font, const Encoding& encoding, const CharMetrics& metrics, const CodeMap& codes) {
-    const SlotLigKern program = EncodingLigKern(encoding);
+std::size_t AddEncodingLigKern(PlFont& font, const Encoding& encoding, const CharMetrics& metrics, const CodeMap& codes,
+                               const OutlineMetrics& outline) {
+    const SlotLigKern program = EncodingLigKern(encoding, !outline.fixedPitch);
     const std::size_t removed = RemoveKerns(font.ligTable, program.removedKerns, codes);
     AddLigatures(font, TexLigatureGroups(metrics, codes, program.ligatures));
     font.boundaryLigatures = BoundaryLigatures(metrics, codes, program.boundaryLigatures);
@@ -153,8 +167,9 @@ std::size_t AddEncodingLigKern(PlFont& font, const Encoding& encoding, const Cha
 
 void ComputeLigKernProgram(PlFont& font, const JobParameters& job, RenderContext& context, const CharMetrics& metrics,
                            const CodeMap& codes, const Encoding* encoding, bool texLigatures, MessageSink& messages) {
-    std::size_t pairs = ReadKerning(font, job, context, metrics, codes, messages);
-    if (encoding != nullptr && !encoding->codePage) pairs -= AddEncodingLigKern(font, *encoding, metrics, codes);
+    const bool namedEncoding = IsTexEncoding(encoding);
+    std::size_t pairs = ReadKerning(font, job, context, metrics, codes, namedEncoding, messages);
+    if (namedEncoding) pairs -= AddEncodingLigKern(font, *encoding, metrics, codes, job.outlineMetrics);
     else if (texLigatures && HasTexLigatures(job)) AddLigatures(font, TexLigatureGroups(metrics, codes));
     if (font.kerning != PlKerning::Program) return;
     const std::size_t boundarySteps = font.boundaryLigatures.empty() ? 0 : font.boundaryLigatures.size() + 1;

@@ -35,16 +35,25 @@ std::vector<std::optional<std::uint8_t>> SlotsOrAny(const Encoding& encoding, co
     return slots;
 }
 
+// The slots of the ligature's glyph `which` (0 left, 1 right, 2 result): by name, and by the
+// character where the ligature gives one.
+std::vector<int> SlotsOfGlyph(const Encoding& encoding, const NamedLigature& named, std::size_t which) {
+    const std::string& name = which == 0 ? named.left : which == 1 ? named.right : named.result;
+    if (named.characters.size() != 3) return encoding.SlotsOf(name);
+    return encoding.SlotsOf(name, named.characters[which]);
+}
+
 // One named ligature on every pair of slots of its names.
 void AddNamedLigature(const Encoding& encoding, const NamedLigature& named, SlotLigKern& program) {
-    const std::vector<int> results = encoding.SlotsOf(named.result);
+    const std::vector<int> results = SlotsOfGlyph(encoding, named, 2);
     if (results.empty()) return;
     const auto result = static_cast<std::uint8_t>(results.front());
     const bool leftBoundary = named.left == kBoundaryName;
     const bool rightBoundary = named.right == kBoundaryName;
     if (rightBoundary && !program.boundaryChar) return;
-    const std::vector<int> lefts = leftBoundary ? std::vector<int>{0} : encoding.SlotsOf(named.left);
-    const std::vector<int> rights = rightBoundary ? std::vector<int>{*program.boundaryChar} : encoding.SlotsOf(named.right);
+    const std::vector<int> lefts = leftBoundary ? std::vector<int>{0} : SlotsOfGlyph(encoding, named, 0);
+    const std::vector<int> rights =
+        rightBoundary ? std::vector<int>{*program.boundaryChar} : SlotsOfGlyph(encoding, named, 1);
     for (const int left : lefts)
         for (const int right : rights) {
             const TexLigature ligature{static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(right), result,
@@ -55,13 +64,14 @@ void AddNamedLigature(const Encoding& encoding, const NamedLigature& named, Slot
 
 }  // namespace
 
-SlotLigKern EncodingLigKern(const Encoding& encoding) {
+SlotLigKern EncodingLigKern(const Encoding& encoding, bool fLigatures) {
     SlotLigKern program;
     const LigKernProgram& given = encoding.ligKern;
     if (given.boundaryChar) program.boundaryChar = static_cast<std::uint8_t>(*given.boundaryChar);
     for (const NamedLigature& named : given.given ? given.ligatures : UsualTexLigatures())
         AddNamedLigature(encoding, named, program);
-    for (const NamedLigature& named : FLigatures()) AddNamedLigature(encoding, named, program);
+    if (fLigatures)
+        for (const NamedLigature& named : FLigatures()) AddNamedLigature(encoding, named, program);
     for (const NamedKernRemoval& removal : given.removedKerns)
         for (const std::optional<std::uint8_t> left : SlotsOrAny(encoding, removal.left))
             for (const std::optional<std::uint8_t> right : SlotsOrAny(encoding, removal.right))

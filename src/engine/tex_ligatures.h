@@ -6,9 +6,10 @@
 // the double quotes, ",," the low double quote, "!`" and "?`" the inverted marks.
 //
 // Under another encoding they are the encoding's own: the steps of its LIGKERN comments, or,
-// where its file has none, TeX's usual ligatures by glyph name (ligkern.h); and everywhere the
-// f-ligatures. A ligature is made on every slot of its glyph names; it needs the encoding to hold
-// its result.
+// where its file has none, TeX's usual ligatures (ligkern.h); and, for a proportional face, the
+// f-ligatures. A ligature is made on every slot of its glyph names, and TeX's own ones also on
+// the slots that hold their characters under other names (the uniXXXX of LY1 and T2A); it needs
+// the encoding to hold its result.
 //
 // A face gets a ligature where the conversion keeps all three of its characters, under the codes
 // the code table gives them.
@@ -58,7 +59,8 @@ struct SlotLigKern {
     std::optional<std::uint8_t> boundaryChar;
 };
 
-SlotLigKern EncodingLigKern(const Encoding& encoding);
+// `fLigatures`: with the f-ligatures (not for a monospaced face).
+SlotLigKern EncodingLigKern(const Encoding& encoding, bool fLigatures = true);
 
 // The ligatures of the converted characters, in destination codes, one group a left code (a code
 // table that maps two left characters to one code makes one group of both; a pair given twice

@@ -12,6 +12,7 @@ inline constexpr std::uint8_t eoc = 69;
 inline constexpr std::uint8_t new_row_0 = 74;
 inline constexpr std::uint8_t filler = 223;
 inline constexpr std::uint8_t xxx1 = 239;
+inline constexpr std::uint8_t char_loc = 245;
 inline constexpr std::uint8_t char_loc0 = 246;
 inline constexpr std::uint8_t pre = 247;
 inline constexpr std::uint8_t post = 248;

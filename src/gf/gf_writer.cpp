@@ -12,6 +12,8 @@ namespace rastrum {
 namespace {
 
 constexpr const char* kFontFaceSpecial = "fontfacebyte";
+constexpr std::int32_t kLargestDm = 255;  // what char_loc0's one byte holds
+constexpr std::int32_t kPixel = 65536;  // char_loc's dx is in pixels x 2^16
 
 }  // namespace
 
@@ -51,7 +53,7 @@ GfWriter::GfWriter(const Clock& clock) {
     indexOf_.fill(-1);
 }
 
-void GfWriter::AddCharacter(std::uint8_t source, std::uint8_t destination, const GfBox& box, std::uint8_t dm,
+void GfWriter::AddCharacter(std::uint8_t source, std::uint8_t destination, const GfBox& box, std::int32_t dm,
                             PaintCommands paint) {
     AddCharacter({.source = source, .destination = destination, .box = box, .dm = dm, .width = 0,
                   .paint = std::move(paint)});
@@ -121,10 +123,18 @@ void GfWriter::WriteTo(GfAppender& out, const GfSpecials& specials, const GfPost
                                      bounds.minM, bounds.maxM, bounds.minN, bounds.maxN})
         out.Int32(field);
     for (std::size_t i = 0; i < characters_.size(); ++i) {
-        out.Byte(gf::char_loc0);
-        out.Byte(characters_[i].destination);
-        out.Byte(characters_[i].dm);
-        out.Int32(characters_[i].width);
+        const GfCharacterBlock& character = characters_[i];
+        if (character.dm <= kLargestDm) {
+            out.Byte(gf::char_loc0);
+            out.Byte(character.destination);
+            out.Byte(static_cast<std::uint8_t>(character.dm));
+        } else {
+            out.Byte(gf::char_loc);
+            out.Byte(character.destination);
+            out.Int32(CheckedMul<std::int32_t>(character.dm, kPixel, "a GF character's advance x 2^16"));
+            out.Int32(0);  // dy
+        }
+        out.Int32(character.width);
         out.Int32(bocs[i]);
     }
 

@@ -6,7 +6,8 @@
 //                       paint commands, eoc 69                  character blocks
 //   xxx1 239, k, "identifier ..."; xxx1, k, "codingscheme ..."; xxx1, 12, "fontfacebyte"
 //   post 248, p (last eoc + 1), ds, cs=0, hppp, vppp, min_m, max_m, min_n, max_n (37 bytes)
-//   per character of the list: char_loc0 246, c, dm, w, p (11 bytes)
+//   per character of the list: char_loc0 246, c, dm, w, p (11 bytes), or, for an advance dm
+//                       beyond one byte, char_loc 245, c, dx = dm x 2^16, dy = 0, w, p (18 bytes)
 //   post_post 249, q (offset of post), id 131, 4 to 7 filler 223 up to a multiple of 4 bytes
 #include <array>
 #include <cstdint>
@@ -52,12 +53,13 @@ struct GfBox {
     std::int32_t minM = 0, maxM = 0, minN = 0, maxN = 0;
 };
 
-// One character of the list: its boc and paint commands, and its locator (char_loc0).
+// One character of the list: its boc and paint commands, and its locator (char_loc0, or char_loc
+// where the advance does not fit in a byte).
 struct GfCharacterBlock {
     std::uint8_t source = 0;  // the code whose locator it is
     std::uint8_t destination = 0;  // c of the boc and of the locator
     GfBox box;
-    std::uint8_t dm = 0;  // the advance in whole pixels
+    std::int32_t dm = 0;  // the advance in whole pixels, 0 to 32767
     std::int32_t width = 0;  // w: a fix_word of which only the low 24 bits are kept
     PaintCommands paint;
 };
@@ -81,7 +83,7 @@ public:
 
     // Appends a character; its width is set later (SetWidth), 0 until then. A source code has
     // one character at most: a second one replaces the first.
-    void AddCharacter(std::uint8_t source, std::uint8_t destination, const GfBox& box, std::uint8_t dm,
+    void AddCharacter(std::uint8_t source, std::uint8_t destination, const GfBox& box, std::int32_t dm,
                       PaintCommands paint);
     void AddCharacter(GfCharacterBlock block);
     // w of the source code's locator := the low 24 bits of `width`; nothing without its character.

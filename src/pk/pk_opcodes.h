@@ -18,6 +18,7 @@ inline constexpr std::uint8_t pk_id = 89;
 // the rest only come from other writers.
 namespace gf_command {
 using gf::boc;
+using gf::char_loc;
 using gf::char_loc0;
 using gf::eoc;
 using gf::filler;
@@ -37,7 +38,6 @@ inline constexpr std::uint8_t new_row_164 = 238;  // new_row_0 .. new_row_164
 inline constexpr std::uint8_t xxx4 = 242;
 inline constexpr std::uint8_t yyy = 243;
 inline constexpr std::uint8_t no_op = 244;
-inline constexpr std::uint8_t char_loc = 245;
 }  // namespace gf_command
 
 }  // namespace rastrum::pk

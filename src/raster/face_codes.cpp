@@ -50,6 +50,19 @@ std::uint32_t GlyphOfSlot(FT_Face face, const EncodingSlot& slot, bool unicodeMa
     return 0;
 }
 
+// The glyphs of the slot's sequence, when the face has every one of them.
+std::vector<std::uint32_t> GlyphsOfSequence(FT_Face face, const EncodingSlot& slot, bool unicodeMap) {
+    const std::optional<std::u32string> sequence = slot.Sequence();
+    if (!unicodeMap || !sequence || sequence->size() > kLongestSlotSequence) return {};
+    std::vector<std::uint32_t> glyphs;
+    for (const char32_t character : *sequence) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, character);
+        if (glyph == 0) return {};
+        glyphs.push_back(glyph);
+    }
+    return glyphs;
+}
+
 struct LibraryDone {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
 };
@@ -61,13 +74,20 @@ struct FaceDone {
 
 FaceCodes LookUpCodes(FT_Face face, const Encoding* encoding) {
     FaceCodes codes;
-    if (encoding == nullptr || encoding->codePage) {
+    if (!IsTexEncoding(encoding)) {
         LookUpCodePage(face, codes);
         return codes;
     }
     if (SelectSymbolMap(face)) codes.charSet = kSymbolCharSet;
     const bool unicodeMap = SelectUnicodeMap(face);
-    for (int slot = 0; slot < 256; ++slot) codes.glyphs[slot] = GlyphOfSlot(face, encoding->table[slot], unicodeMap);
+    for (int slot = 0; slot < 256; ++slot) {
+        const EncodingSlot& entry = encoding->table[slot];
+        if (entry.IsCompoundWordMark()) continue;
+        codes.glyphs[slot] = GlyphOfSlot(face, entry, unicodeMap);
+        if (codes.glyphs[slot] != 0) continue;
+        codes.sequences[slot] = GlyphsOfSequence(face, entry, unicodeMap);
+        if (!codes.sequences[slot].empty()) codes.glyphs[slot] = codes.sequences[slot].front();
+    }
     return codes;
 }
 
@@ -82,7 +102,8 @@ std::uint32_t UnicodeGlyph(FT_Face face, char32_t character) {
 std::vector<std::uint8_t> EmptySlots(const Encoding& encoding, const CodeGlyphs& glyphs) {
     std::vector<std::uint8_t> empty;
     for (int slot = 0; slot < 256; ++slot)
-        if (!encoding.table[slot].glyphName.empty() && glyphs[slot] == 0) empty.push_back(static_cast<std::uint8_t>(slot));
+        if (!encoding.table[slot].glyphName.empty() && !encoding.table[slot].IsCompoundWordMark() && glyphs[slot] == 0)
+            empty.push_back(static_cast<std::uint8_t>(slot));
     return empty;
 }
 

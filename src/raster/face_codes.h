@@ -8,7 +8,9 @@
 //   code page 1252 decodes it to, in the face's Unicode map.
 // - Under any other encoding, a slot's glyph is found by its glyph name: among the face's own
 //   glyph names (its 'post' table) first, else the slot's Unicode readings in the face's Unicode
-//   map.
+//   map; a slot whose name stands for a sequence of characters (Germandbls: S S) that finds no
+//   glyph so is built from the glyphs of the sequence, side by side, when the face has them all.
+//   The compound-word mark's slot has no glyph: it is an empty character of its own.
 // A code that finds no glyph has glyph 0: it stays empty, never the face's .notdef box.
 //
 // The cell: usWinAscent + usWinDescent of the OS/2 table, else hhea ascender - descender, else
@@ -32,9 +34,14 @@ inline constexpr std::uint8_t kAnsiCharSet = 0;
 inline constexpr std::uint8_t kSymbolCharSet = 2;
 inline constexpr char32_t kSymbolBase = 0xF000;
 
+// The most characters of a sequence a slot is built from.
+inline constexpr std::size_t kLongestSlotSequence = 8;
+
 struct FaceCodes {
     std::uint8_t charSet = kAnsiCharSet;
-    CodeGlyphs glyphs{};
+    CodeGlyphs glyphs{};  // of a slot built from a sequence: the sequence's first glyph
+    // The glyphs of each slot built from a sequence, in order; empty for every other slot.
+    std::array<std::vector<std::uint32_t>, 256> sequences{};
 };
 
 // Selects the face's character map as the rules above ask and looks up every code; `encoding`
@@ -44,7 +51,7 @@ FaceCodes LookUpCodes(FT_FaceRec_* face, const Encoding* encoding);
 // The glyph of `character` in the face's Unicode map; 0 when it has none (or no such map).
 std::uint32_t UnicodeGlyph(FT_FaceRec_* face, char32_t character);
 
-// The slots that name a glyph the face lacks, ascending.
+// The slots that name a glyph the face lacks, ascending (the compound-word mark needs none).
 std::vector<std::uint8_t> EmptySlots(const Encoding& encoding, const CodeGlyphs& glyphs);
 
 struct FaceCell {

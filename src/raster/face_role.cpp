@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <memory>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr FT_Byte kPanoseLatinText = 2;
 constexpr FT_Byte kPanoseFirstSans = 11;  // normal sans
-constexpr FT_Byte kPanoseLastSans = 13;  // perpendicular sans
+constexpr FT_Byte kPanoseLastSans = 15;  // rounded
 constexpr int kIbmClassSansSerif = 8;
 
 struct LibraryDeleter {
@@ -32,6 +33,18 @@ bool IsSansSerif(const TT_OS2& os2) {
 
 }  // namespace
 
+bool IsMonospaced(FT_Face face) {
+    if (FT_IS_FIXED_WIDTH(face)) return true;
+    FT_Fixed shared = 0;
+    for (FT_Long glyph = 1; glyph < face->num_glyphs; ++glyph) {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE, &advance) != 0 || advance == 0) continue;
+        if (shared == 0) shared = advance;
+        if (advance != shared) return false;
+    }
+    return shared != 0;
+}
+
 FaceRole RoleOfFace(const std::string& file, int faceIndex, bool monospace) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw RastrumError("Cannot start FreeType");
@@ -39,7 +52,7 @@ FaceRole RoleOfFace(const std::string& file, int faceIndex, bool monospace) {
     FT_Face face = nullptr;
     if (FT_New_Face(library, file.c_str(), faceIndex, &face) != 0) throw RastrumError("Cannot open font file " + file);
     const std::unique_ptr<FT_FaceRec_, FaceDeleter> ownedFace(face);
-    if (monospace || FT_IS_FIXED_WIDTH(face)) return FaceRole::Typewriter;
+    if (monospace || IsMonospaced(face)) return FaceRole::Typewriter;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 != nullptr && os2->version != 0xFFFF && IsSansSerif(*os2)) return FaceRole::SansSerif;
     return FaceRole::Roman;

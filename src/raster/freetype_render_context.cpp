@@ -15,6 +15,7 @@
 #include "common/rounding.h"
 #include "encoding/code_page.h"
 #include "raster/face_codes.h"
+#include "raster/face_role.h"
 #include "raster/sfnt_directory.h"
 
 namespace rastrum {
@@ -143,6 +144,7 @@ FreeTypeRenderContext::FreeTypeRenderContext(const std::string& file, int faceIn
     SelectCharacterMap();
     if (shape_.smallCaps) UseSmallCapitals();
     ReadOutlineMetrics();
+    ReadSequenceKerns();
     SetHeight(-emPixels);
 }
 
@@ -154,6 +156,8 @@ FreeTypeRenderContext::FreeTypeRenderContext(const FreeTypeRenderContext& origin
       encoding_(origin.encoding_),
       breakGlyph_(origin.breakGlyph_),
       glyphs_(origin.glyphs_),
+      sequences_(origin.sequences_),
+      sequenceKerns_(origin.sequenceKerns_),
       shape_(origin.shape_),
       smallCapitals_(origin.smallCapitals_),
       outlineMetrics_(origin.outlineMetrics_) {
@@ -202,9 +206,10 @@ void FreeTypeRenderContext::SelectCharacterMap() {
     const FaceCodes codes = LookUpCodes(face_.get(), encoding_.get());
     outlineMetrics_.tmCharSet = codes.charSet;
     glyphs_ = codes.glyphs;
+    sequences_ = codes.sequences;
 }
 
-bool FreeTypeRenderContext::UnderCodePage() const { return !encoding_ || encoding_->codePage; }
+bool FreeTypeRenderContext::UnderCodePage() const { return !IsTexEncoding(encoding_.get()); }
 
 // Each lowercase code whose capital the face has shows that capital, reduced.
 void FreeTypeRenderContext::UseSmallCapitals() {
@@ -251,6 +256,7 @@ void FreeTypeRenderContext::ReadOutlineMetrics() {
         metrics.otmsCharSlopeRun = static_cast<std::uint16_t>(hhea->caret_Slope_Run);
     }
     metrics.cellUnits = CellOf(face).cellUnits;
+    metrics.fixedPitch = IsMonospaced(face);
     if (os2 != nullptr && os2->version >= 2 && os2->sxHeight > 0) metrics.sxHeight = static_cast<std::uint16_t>(os2->sxHeight);
 }
 
@@ -287,6 +293,7 @@ void FreeTypeRenderContext::FailGlyph(std::uint8_t code, const char* what, FT_Er
 FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::Load(std::uint8_t code) {
     if (loaded_ && loaded_->code == code) return *loaded_;
     loaded_.reset();
+    if (!sequences_[code].empty()) return LoadSequence(code);
     if (!shape_.IsPlain()) SetShapeTransform(code);
     if (const FT_Error error = FT_Load_Glyph(face_.get(), glyphs_[code], loadFlags_))
         FailGlyph(code, "Cannot load glyph", error);
@@ -338,6 +345,12 @@ void FreeTypeRenderContext::FetchGlyph(std::uint8_t code, std::span<std::uint8_t
         throw RasterError("The bitmap of glyph " + std::to_string(code) + " needs " +
                           std::to_string(glyph.byteCount) + " bytes, the buffer holds " +
                           std::to_string(bitmap.size()));
+    if (!glyph.pens.empty()) {
+        const LoadedGlyph sequence = glyph;
+        loaded_.reset();  // the face's slot holds one glyph of the sequence after another
+        FetchSequence(sequence, bitmap);
+        return;
+    }
     Render(glyph);
 
     const FT_GlyphSlot slot = face_->glyph;
@@ -398,7 +411,7 @@ AbcWidths FreeTypeRenderContext::GetCharAbcWidths(std::uint8_t code) {
 const ScaledKerningPairs& FreeTypeRenderContext::PixelKerningPairs() {
     if (!pixelKerningPairs_) {
         if (!unitKerningPairs_) {
-            unitKerningPairs_ = ReadKerningPairs(face_.get(), glyphs_);
+            unitKerningPairs_ = ReadUnitKerningPairs();
             if (!shape_.IsPlain()) ShapeKerningPairs(*unitKerningPairs_, shape_, smallCapitals_);
         }
         const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
@@ -415,5 +428,134 @@ void FreeTypeRenderContext::GetKerningPairs(std::span<KerningPair> pairs) {
 }
 
 std::size_t FreeTypeRenderContext::CountDroppedKerningPairs() { return PixelKerningPairs().dropped; }
+
+KerningSource FreeTypeRenderContext::SourceOfKerning() const {
+    return UnderCodePage() ? KerningSource::KernTableFirst : KerningSource::AsAShaper;
+}
+
+// A slot built from a sequence kerns with what follows by its last glyph and with what precedes
+// by its first.
+std::vector<UnitKerningPair> FreeTypeRenderContext::ReadUnitKerningPairs() {
+    std::vector<UnitKerningPair> pairs = ReadKerningPairs(face_.get(), glyphs_, SourceOfKerning());
+    CodeGlyphs lastGlyphs = glyphs_;
+    std::array<bool, 256> endsOtherwise{};
+    for (int code = 0; code < 256; ++code)
+        if (!sequences_[code].empty() && sequences_[code].back() != sequences_[code].front()) {
+            lastGlyphs[code] = sequences_[code].back();
+            endsOtherwise[code] = true;
+        }
+    if (std::none_of(endsOtherwise.begin(), endsOtherwise.end(), [](bool b) { return b; })) return pairs;
+    std::erase_if(pairs, [&](const UnitKerningPair& pair) { return endsOtherwise[pair.first]; });
+    for (const UnitKerningPair& pair : ReadKerningPairs(face_.get(), lastGlyphs, SourceOfKerning()))
+        if (endsOtherwise[pair.first]) pairs.push_back(pair);
+    std::sort(pairs.begin(), pairs.end(), [](const UnitKerningPair& a, const UnitKerningPair& b) {
+        return std::pair(a.first, a.second) < std::pair(b.first, b.second);
+    });
+    return pairs;
+}
+
+// The kern between neighbours of each sequence, as the face kerns them (a pair of codes standing
+// for the two glyphs), widened with the glyphs.
+void FreeTypeRenderContext::ReadSequenceKerns() {
+    for (int code = 0; code < 256; ++code) {
+        const std::vector<std::uint32_t>& sequence = sequences_[code];
+        if (sequence.empty()) continue;
+        std::vector<std::int32_t>& kerns = sequenceKerns_[code];
+        kerns.assign(sequence.size() - 1, 0);
+        for (std::size_t i = 0; i + 1 < sequence.size(); ++i) {
+            CodeGlyphs pair{};
+            pair[0] = sequence[i];
+            pair[1] = sequence[i + 1];
+            for (const UnitKerningPair& found : ReadKerningPairs(face_.get(), pair, SourceOfKerning()))
+                if (found.first == 0 && found.second == 1) kerns[i] = found.amount;
+        }
+        if (!shape_.IsPlain())
+            for (std::int32_t& kern : kerns) kern = static_cast<std::int32_t>(std::lround(kern * shape_.extend));
+    }
+}
+
+namespace {
+
+// The box around the ink of several glyphs, in pixels from the first pen position, y upward.
+struct InkBox {
+    bool inked = false;
+    long long left = 0, right = 0, top = 0, bottom = 0;
+
+    void Add(long long glyphLeft, long long glyphTop, long long width, long long rows) {
+        const bool first = !inked;
+        left = first ? glyphLeft : std::min(left, glyphLeft);
+        right = first ? glyphLeft + width : std::max(right, glyphLeft + width);
+        top = first ? glyphTop : std::max(top, glyphTop);
+        bottom = first ? glyphTop - rows : std::min(bottom, glyphTop - rows);
+        inked = true;
+    }
+};
+
+}  // namespace
+
+// The glyphs of the sequence side by side, each at the pen position the advances and kerns
+// before it give; the box holds them all.
+FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::LoadSequence(std::uint8_t code) {
+    if (!shape_.IsPlain()) SetShapeTransform(code);
+    const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
+    LoadedGlyph glyph;
+    glyph.code = code;
+    long long pen = 0;
+    InkBox ink;
+    const std::vector<std::uint32_t>& sequence = sequences_[code];
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        if (const FT_Error error = FT_Load_Glyph(face_.get(), sequence[i], loadFlags_))
+            FailGlyph(code, "Cannot load glyph", error);
+        const FT_GlyphSlot slot = face_->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+            throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " has no outline");
+        glyph.pens.push_back(pen);
+        if (slot->outline.n_contours > 0) ink.Add(pen + slot->bitmap_left, slot->bitmap_top, slot->bitmap.width, slot->bitmap.rows);
+        pen += RoundedPixels(slot->advance.x);
+        if (i + 1 < sequence.size()) pen += RoundTo<std::int16_t>(sequenceKerns_[code][i] * pixelsPerUnit);
+    }
+    bool fits = true;
+    glyph.metrics.gmCellIncX = Narrow<std::int16_t>(pen, fits);
+    if (ink.inked) {
+        glyph.metrics.gmBlackBoxX = Narrow<std::uint16_t>(ink.right - ink.left, fits);
+        glyph.metrics.gmBlackBoxY = Narrow<std::uint16_t>(ink.top - ink.bottom, fits);
+        glyph.metrics.gmptGlyphOriginX = Narrow<std::int16_t>(ink.left, fits);
+        glyph.metrics.gmptGlyphOriginY = Narrow<std::int16_t>(ink.top, fits);
+        glyph.byteCount = Narrow<std::int32_t>(4 * ((ink.right - ink.left + 31) / 32) * (ink.top - ink.bottom), fits);
+    }
+    if (!fits)
+        throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " is too large at height " +
+                          std::to_string(height_));
+    loaded_ = glyph;
+    return *loaded_;
+}
+
+void FreeTypeRenderContext::FetchSequence(const LoadedGlyph& glyph, std::span<std::uint8_t> bitmap) {
+    const std::size_t stride = 4 * ((std::size_t{glyph.metrics.gmBlackBoxX} + 31) / 32);
+    std::fill_n(bitmap.begin(), static_cast<std::size_t>(glyph.byteCount), std::uint8_t{0});
+    const std::vector<std::uint32_t>& sequence = sequences_[glyph.code];
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        if (const FT_Error error = FT_Load_Glyph(face_.get(), sequence[i], loadFlags_))
+            FailGlyph(glyph.code, "Cannot load glyph", error);
+        if (face_->glyph->outline.n_contours <= 0) continue;
+        if (const FT_Error error = FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO))
+            FailGlyph(glyph.code, "Cannot render glyph", error);
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& rendered = slot->bitmap;
+        const long long x0 = glyph.pens[i] + slot->bitmap_left - glyph.metrics.gmptGlyphOriginX;
+        const long long y0 = static_cast<long long>(glyph.metrics.gmptGlyphOriginY) - slot->bitmap_top;
+        const std::size_t pitch = static_cast<std::size_t>(rendered.pitch < 0 ? -rendered.pitch : rendered.pitch);
+        for (unsigned row = 0; row < rendered.rows; ++row) {
+            const unsigned sourceRow = rendered.pitch >= 0 ? row : rendered.rows - 1 - row;
+            const std::uint8_t* source = rendered.buffer + sourceRow * pitch;
+            std::uint8_t* target = bitmap.data() + static_cast<std::size_t>(y0 + row) * stride;
+            for (unsigned x = 0; x < rendered.width; ++x)
+                if ((source[x / 8] >> (7 - x % 8)) & 1) {
+                    const auto at = static_cast<std::size_t>(x0 + x);
+                    target[at / 8] |= static_cast<std::uint8_t>(0x80 >> (at % 8));
+                }
+        }
+    }
+}
 
 }  // namespace rastrum

@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,12 +61,14 @@ private:
         void operator()(FT_Face face) const { FT_Done_Face(face); }
     };
 
-    // The glyph last loaded into the face's slot, at the current height.
+    // The glyph last loaded into the face's slot, at the current height. A slot built from a
+    // sequence holds the box of all its glyphs and the pen position of each.
     struct LoadedGlyph {
         std::uint8_t code = 0;
         GlyphMetrics metrics;
         std::int32_t byteCount = 0;
         bool rendered = false;
+        std::vector<long long> pens;
     };
 
     void StartLibrary();
@@ -76,6 +79,11 @@ private:
     void UseSmallCapitals();
     void SetShapeTransform(std::uint8_t code);
     LoadedGlyph& Load(std::uint8_t code);
+    LoadedGlyph& LoadSequence(std::uint8_t code);
+    void FetchSequence(const LoadedGlyph& glyph, std::span<std::uint8_t> bitmap);
+    void ReadSequenceKerns();
+    KerningSource SourceOfKerning() const;
+    std::vector<UnitKerningPair> ReadUnitKerningPairs();
     void Render(LoadedGlyph& glyph);
     const ScaledKerningPairs& PixelKerningPairs();
     [[noreturn]] void FailGlyph(std::uint8_t code, const char* what, FT_Error error) const;
@@ -89,6 +97,9 @@ private:
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
     CodeGlyphs glyphs_{};
+    std::array<std::vector<std::uint32_t>, 256> sequences_{};  // the glyphs of slots built from sequences
+    // Per slot built from a sequence: the kern in font units after each of its glyphs but the last.
+    std::array<std::vector<std::int32_t>, 256> sequenceKerns_{};
     GlyphShape shape_;
     SmallCapitals smallCapitals_;
     OutlineMetrics outlineMetrics_;

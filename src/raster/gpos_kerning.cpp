@@ -41,6 +41,14 @@ using ShapePlanPtr =
 
 SetPtr NewSet() { return SetPtr(hb_set_create()); }
 
+// The lookups of the 'kern' feature, in every script and language system.
+SetPtr KernLookups(hb_face_t* face) {
+    SetPtr lookups = NewSet();
+    const hb_tag_t features[] = {kKernFeature, HB_TAG_NONE};
+    hb_ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, features, lookups.get());
+    return lookups;
+}
+
 // The glyphs the 'kern' lookups read: as the glyph a lookup starts at (left), as any input or
 // look-ahead glyph (right), and anywhere at all (including backtrack context).
 struct KernGlyphs {
@@ -52,8 +60,7 @@ struct KernGlyphs {
 
 std::optional<KernGlyphs> CollectKernGlyphs(hb_face_t* face) {
     KernGlyphs glyphs;
-    const hb_tag_t features[] = {kKernFeature, HB_TAG_NONE};
-    hb_ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, features, glyphs.lookups.get());
+    glyphs.lookups = KernLookups(face);
     if (hb_set_is_empty(glyphs.lookups.get())) return std::nullopt;
     for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(glyphs.lookups.get(), &lookup);) {
         SetPtr before = NewSet(), input = NewSet(), after = NewSet();
@@ -310,6 +317,8 @@ PairLayout ChooseLayout(hb_face_t* face, const KernGlyphs& kernGlyphs, const Gly
 }
 
 }  // namespace
+
+bool GposHasKerning(hb_face_t* face) { return !hb_set_is_empty(KernLookups(face).get()); }
 
 std::vector<UnitKerningPair> ReadGposKerningPairs(hb_face_t* face, const CodeGlyphs& glyphs, GposReading reading) {
     std::vector<UnitKerningPair> pairs;

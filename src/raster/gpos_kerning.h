@@ -32,6 +32,10 @@ enum class GposReading {
     Triples,  // always in triples (or pair by pair), to check the chained reading against
 };
 
+// Whether the face's GPOS 'kern' feature has lookups, in any script: a shaper then kerns by GPOS
+// and passes the 'kern' table by.
+bool GposHasKerning(hb_face_t* face);
+
 // The pairs with a nonzero amount in font units, ascending by (first, second).
 std::vector<UnitKerningPair> ReadGposKerningPairs(hb_face_t* face, const CodeGlyphs& glyphs,
                                                   GposReading reading = GposReading::Fastest);

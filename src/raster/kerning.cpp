@@ -92,13 +92,17 @@ std::int16_t ValueOf(const TableBytes& kern, const PairSubtable& subtable, std::
     return static_cast<std::int16_t>(kern.U16(at + 4));
 }
 
-std::vector<PairSubtable> FindPairSubtables(const TableBytes& kern) {
+// Read as a shaper reads it (HarfBuzz), the last subtable runs to the table's end whatever its
+// length says: a 16-bit length cannot hold a long subtable, and fonts with more than 10,920 pairs
+// in one (Open Sans) carry a length cut to 16 bits.
+std::vector<PairSubtable> FindPairSubtables(const TableBytes& kern, KerningSource source) {
     std::vector<PairSubtable> found;
     if (kern.Size() < kTableHeader) return found;
     const std::size_t count = std::min<std::size_t>(kern.U16(2), kMaxSubtables);
     std::size_t offset = kTableHeader;
     for (std::size_t n = 0; n < count && offset + kSubtableHeader <= kern.Size(); ++n) {
-        const std::size_t length = kern.U16(offset + 2);
+        const bool toTheEnd = source == KerningSource::AsAShaper && n + 1 == count;
+        const std::size_t length = toTheEnd ? kern.Size() - offset : kern.U16(offset + 2);
         const unsigned coverage = kern.U16(offset + 4);
         if (length <= kFormat0Header) break;
         const std::size_t end = std::min(offset + length, kern.Size());
@@ -148,11 +152,11 @@ std::size_t CodePair(std::int16_t left, std::int16_t right) {
 // Codes that share a glyph share its entries: a pair of glyphs is spread over its pairs of codes
 // once per subtable, at its first entry there, so the work is bounded by the entries read plus
 // 65536 per subtable.
-std::vector<std::int32_t> SumKernValues(const TableBytes& kern, const CodesOfGlyphs& codes) {
+std::vector<std::int32_t> SumKernValues(const TableBytes& kern, const CodesOfGlyphs& codes, KerningSource source) {
     std::vector<std::int32_t> amounts(kCodePairs, 0);
     std::vector<std::uint8_t> setBy(kCodePairs, 0);  // the number of the subtable that set it
     std::uint8_t subtableNumber = 0;
-    for (const PairSubtable& subtable : FindPairSubtables(kern)) {
+    for (const PairSubtable& subtable : FindPairSubtables(kern, source)) {
         ++subtableNumber;
         for (std::size_t pair = 0; pair < subtable.pairCount; ++pair) {
             const std::size_t at = subtable.pairsAt + pair * kPairBytes;
@@ -213,8 +217,9 @@ void KeepLargestAmounts(std::vector<KerningPair>& pairs, std::size_t limit) {
 
 }  // namespace
 
-std::vector<UnitKerningPair> ReadKernTablePairs(std::span<const std::uint8_t> table, const CodeGlyphs& glyphs) {
-    const std::vector<std::int32_t> amounts = SumKernValues(TableBytes(table), CodesOfGlyphs(glyphs));
+std::vector<UnitKerningPair> ReadKernTablePairs(std::span<const std::uint8_t> table, const CodeGlyphs& glyphs,
+                                                KerningSource source) {
+    const std::vector<std::int32_t> amounts = SumKernValues(TableBytes(table), CodesOfGlyphs(glyphs), source);
     std::vector<UnitKerningPair> pairs;
     for (std::size_t codePair = 0; codePair < amounts.size(); ++codePair)
         if (amounts[codePair] != 0)
@@ -223,17 +228,20 @@ std::vector<UnitKerningPair> ReadKernTablePairs(std::span<const std::uint8_t> ta
     return pairs;
 }
 
-std::vector<UnitKerningPair> ReadKernTablePairs(FT_Face face, const CodeGlyphs& glyphs) {
+std::vector<UnitKerningPair> ReadKernTablePairs(FT_Face face, const CodeGlyphs& glyphs, KerningSource source) {
     if (!FT_HAS_KERNING(face)) return {};
-    return ReadKernTablePairs(LoadKernTable(face), glyphs);
+    return ReadKernTablePairs(LoadKernTable(face), glyphs, source);
 }
 
-std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& glyphs) {
-    if (FT_HAS_KERNING(face)) return ReadKernTablePairs(face, glyphs);
-    FT_ULong gposLength = 0;  // a face without GPOS kerns not at all: HarfBuzz is not loaded for it
-    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &gposLength) != 0 || gposLength == 0) return {};
+std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& glyphs, KerningSource source) {
+    const bool kernTable = FT_HAS_KERNING(face);
+    if (kernTable && source == KerningSource::KernTableFirst) return ReadKernTablePairs(face, glyphs, source);
+    FT_ULong gposLength = 0;  // a face without GPOS kerns without HarfBuzz, which is not loaded for it
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &gposLength) != 0 || gposLength == 0)
+        return ReadKernTablePairs(face, glyphs, source);
     const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> hbFace(hb_ft_face_create_referenced(face),
                                                                        hb_face_destroy);
+    if (kernTable && !GposHasKerning(hbFace.get())) return ReadKernTablePairs(face, glyphs, source);
     return ReadGposKerningPairs(hbFace.get(), glyphs);
 }
 

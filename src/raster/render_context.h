@@ -45,6 +45,8 @@ struct OutlineMetrics {
     std::uint32_t cellUnits = 0;
     // OS/2 sxHeight in font units; 0 where the face does not give it.
     std::uint16_t sxHeight = 0;
+    // The face is monospaced (face_role.h): no f-ligatures, no extra space after sentences.
+    bool fixedPitch = false;
 };
 
 struct AbcWidths {

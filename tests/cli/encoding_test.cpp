@@ -2,11 +2,15 @@
 // code page 1252 as before when no encoding (or ansi) is asked for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/gf_decoder.h"
+#include "support/installed_faces.h"
+#include "support/ligtable.h"
 #include "support/listing.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -34,8 +38,8 @@ TEST_F(Encodings, T1PutsTheLigaturesOnItsSlotsAndNamesItsEmptySlots) {
     const testing::ToolRun run = Cli({"convert", serif_, "--encoding", "T1", "--name", "dvst1"}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(testing::CountOf(run.errors, "slots of the encoding"), 1u) << run.errors;
-    EXPECT_NE(run.errors.find("The face has no glyph for 2 slots of the encoding ECEncoding, which stay empty: "
-                              "0x18 perthousandzero, 0xDF Germandbls"),
+    EXPECT_NE(run.errors.find("The face has no glyph for 1 slots of the encoding ECEncoding, which stay empty: "
+                              "0x18 perthousandzero\n"),
               std::string::npos)
         << run.errors;
     testing::ExpectGfTypeAccepts(dir.File("dvst1.gf"));
@@ -64,6 +68,104 @@ TEST_F(Encodings, T1PutsTheLigaturesOnItsSlotsAndNamesItsEmptySlots) {
     EXPECT_EQ(testing::RealAfter(pl, "(LABEL C A)\n", "(KRN C V R "), kern);
     EXPECT_EQ(testing::RealAfter(pl, "(LABEL O 20)\n", "(KRN C A R "),
               testing::RealAfter(ansi, "(LABEL O 223)\n", "(KRN C A R "));
+}
+
+// The slots of an encoding file by glyph name, read from the file itself.
+std::map<std::string, int> SlotsOfEncodingFile(const std::string& name) {
+    std::istringstream text(FileText(testing::Lines(testing::RunTool("kpsewhich", {name}).output).at(0)));
+    std::map<std::string, int> slots;
+    int slot = -2;  // the vector's own name, then "["
+    for (std::string line; std::getline(text, line);) {
+        line = line.substr(0, line.find('%'));
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            if (word == "[" || word.starts_with("/") || word.ends_with("[")) {
+                if (word.starts_with("/") && slot >= 0 && slot < 256) slots.try_emplace(word.substr(1), slot);
+                ++slot;
+                if (word.size() > 1 && word.ends_with("[")) ++slot;
+            }
+        }
+    }
+    return slots;
+}
+
+// LY1 and T2A name their glyphs uniXXXX: TeX's ligatures reach them by the characters.
+TEST_F(Encodings, TexsLigaturesReachEncodingsThatNameTheirGlyphsByUnicode) {
+    const struct {
+        const char* encoding;
+        const char* file;
+    } encodings[] = {{"LY1", "q-texnansi-uni.enc"}, {"T2A", "q-t2a-uni.enc"}};
+    // left, right, result
+    const std::vector<std::array<const char*, 3>> ligatures = {
+        {"uni002D", "uni002D", "uni2013"}, {"uni2013", "uni002D", "uni2014"}, {"uni2018", "uni2018", "uni201C"},
+        {"uni2019", "uni2019", "uni201D"}, {"uni002C", "uni002C", "uni201E"}, {"uni003C", "uni003C", "uni00AB"},
+        {"uni003E", "uni003E", "uni00BB"}, {"uni0066", "uni0069", "uniFB01"}, {"uni0066", "uni006C", "uniFB02"}};
+    for (const auto& e : encodings) {
+        testing::TempDir dir;
+        const testing::ToolRun run = Cli({"convert", serif_, "--encoding", e.encoding, "--name", "lig"}, dir);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        testing::ExpectGfTypeAccepts(dir.File("lig.gf"));
+        const testing::ListedLigTable table =
+            testing::LigTableOfListing(testing::ExpectCompilesToTfm(dir.File("lig.pl"), dir.File("lig.tfm")));
+        const std::map<std::string, int> slots = SlotsOfEncodingFile(e.file);
+        for (const auto& [left, right, result] : ligatures) {
+            const auto found = table.ligatures.find({slots.at(left), slots.at(right)});
+            const bool right_result = found != table.ligatures.end() && found->second == slots.at(result);
+            EXPECT_TRUE(right_result) << e.encoding << ": " << left << " " << right << " does not become " << result;
+        }
+    }
+}
+
+// T1 of DejaVu Serif: kerns into slots 0-31, the compound-word mark an empty character of width 0
+// (the face draws nothing for U+200C either), \SS built from two S with their kern, and a third
+// of the word space after a sentence.
+TEST_F(Encodings, T1KeepsKernsIntoItsLowSlotsAndBuildsTheSlotsTheFaceHasNoGlyphFor) {
+    testing::TempDir dir;
+    const testing::ToolRun run = Cli({"convert", serif_, "--encoding", "T1", "--name", "t1"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("t1.gf"));
+    testing::ExpectPacksToPk(dir.File("t1.gf"), dir.File("t1.pk"));
+    const std::string pl = testing::ExpectCompilesToTfm(dir.File("t1.pl"), dir.File("t1.tfm"));
+    const testing::ListedLigTable table = testing::LigTableOfListing(pl);
+    EXPECT_LT(table.kerns.at({'L', 0x11}), -0.1);  // L before the right double quote
+    std::size_t low = 0;
+    for (const auto& [pair, amount] : table.kerns) low += pair.second < 32 ? 1 : 0;
+    EXPECT_GT(low, 40u);
+
+    EXPECT_EQ(testing::RealAfter(pl, "(CHARACTER O 27\n", "(CHARWD R "), 0.0);
+    for (const auto& [pair, amount] : table.kerns) EXPECT_TRUE(pair.first != 0x17 && pair.second != 0x17);
+    const testing::GfFile gf = testing::ParseGfFile(FileText(dir.File("t1.gf")));
+    const auto cwm = std::find_if(gf.chars.begin(), gf.chars.end(), [](const testing::GfCharBlock& b) { return b.c == 0x17; });
+    ASSERT_NE(cwm, gf.chars.end());
+    EXPECT_TRUE(cwm->paint.empty());
+
+    const double s = testing::RealAfter(pl, "(CHARACTER C S\n", "(CHARWD R ");
+    const auto ss = table.kerns.find({'S', 'S'});
+    const double kern = ss == table.kerns.end() ? 0.0 : ss->second;
+    EXPECT_NEAR(testing::RealAfter(pl, "(CHARACTER O 337\n", "(CHARWD R "), 2 * s + kern, 0.001);
+    EXPECT_EQ(testing::RealAfter(pl, "(CHARACTER O 337\n", "(CHARHT R "), testing::RealAfter(pl, "(CHARACTER C S\n", "(CHARHT R "));
+
+    const double space = testing::RealAfter(pl, "(FONTDIMEN\n", "(SPACE R ");
+    EXPECT_NEAR(testing::RealAfter(pl, "(FONTDIMEN\n", "(EXTRASPACE R "), space / 3, 0.000002);
+}
+
+// A monospaced face keeps TeX's ligatures of quotes, dashes and guillemets but gets no
+// f-ligatures, and no extra space after a sentence.
+TEST(MonospacedEncodings, KeepTheQuoteAndDashLigaturesWithoutFLigaturesOrExtraSpace) {
+    const std::optional<std::string> mono = testing::InstalledFaceFile("Liberation Mono");
+    if (!mono) GTEST_SKIP() << testing::MissingFaceReason("Liberation Mono") << " (Debian package fonts-liberation2)";
+    testing::TempDir dir;
+    const testing::ToolRun run = Cli({"convert", *mono, "--encoding", "T1", "--name", "mono"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    testing::ExpectGfTypeAccepts(dir.File("mono.gf"));
+    const std::string pl = testing::ExpectCompilesToTfm(dir.File("mono.pl"), dir.File("mono.tfm"));
+    const testing::ListedLigTable table = testing::LigTableOfListing(pl);
+    EXPECT_NE(pl.find("(CHARACTER O 34\n"), std::string::npos) << "the face's fi is in its slot";
+    for (const testing::CodePair& pair : {testing::CodePair{'-', '-'}, {0x60, 0x60}, {'\'', '\''}, {'<', '<'}})
+        EXPECT_TRUE(table.ligatures.contains(pair)) << pair.first << " " << pair.second;
+    for (const testing::CodePair& pair : {testing::CodePair{'f', 'f'}, {'f', 'i'}, {'f', 'l'}, {0x1B, 'i'}, {0x1B, 'l'}})
+        EXPECT_FALSE(table.ligatures.contains(pair)) << pair.first << " " << pair.second;
+    EXPECT_EQ(testing::RealAfter(pl, "(FONTDIMEN\n", "(EXTRASPACE R "), 0.0);
 }
 
 TEST_F(Encodings, ACodeTableMapsTheEncodingsSlots) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/ec_enc.h"
 #include "support/gf_decoder.h"
 #include "support/installed_faces.h"
 #include "support/listing.h"
@@ -23,25 +24,6 @@ namespace {
 
 constexpr int kPointSize = 10;
 constexpr int kDpi = 600;
-
-// ec.enc says in a comment on each entry which character its slot holds: "/Lslash % 0x8A U+0141",
-// or, where the slot's code is the character's (ASCII, Latin-1), the slot alone: "/A % 0x41".
-// Entries whose comment gives no single character ("______", "(U+1E9E, ...") are left out.
-std::map<int, char32_t> CharactersOfEcEnc() {
-    const testing::ToolRun found = testing::RunTool("kpsewhich", {"ec.enc"});
-    std::ifstream in(testing::Lines(found.output).at(0));
-    std::map<int, char32_t> characters;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string name, percent, slot, character;
-        if (!(words >> name >> percent >> slot) || name.front() != '/' || percent != "%" || !slot.starts_with("0x"))
-            continue;
-        const int code = std::stoi(slot.substr(2), nullptr, 16);
-        if (!(words >> character)) characters[code] = static_cast<char32_t>(code);
-        else if (character.starts_with("U+")) characters[code] = static_cast<char32_t>(std::stoul(character.substr(2), nullptr, 16));
-    }
-    return characters;
-}
 
 using Pixels = std::vector<std::vector<bool>>;
 
@@ -111,7 +93,7 @@ TEST(EncodingSlots, EveryT1SlotOfDejaVuSerifHoldsTheGlyphEcEncNames) {
     for (const testing::GfCharBlock& block : testing::ParseGfFile(testing::ReadFile(dir.File("dvst1.gf"))).chars)
         slots[block.c] = Trimmed(testing::DecodePaintCommands(block.paint, block.maxM - block.minM, block.maxN - block.minN).rows);
 
-    const std::map<int, char32_t> characters = CharactersOfEcEnc();
+    const std::map<int, char32_t> characters = testing::CharactersOfEcEnc();
     ASSERT_EQ(characters.size(), 254u);  // all but perthousandzero and Germandbls
     FreeTypeGlyphs freetype(*serif, std::rint(kPointSize * kDpi / 72.27L));
     int right = 0, blank = 0;
@@ -123,8 +105,9 @@ TEST(EncodingSlots, EveryT1SlotOfDejaVuSerifHoldsTheGlyphEcEncNames) {
             if (made != slots.end()) wrong.push_back(slot);  // a glyph where the face has none
             else missing.push_back(slot);
         } else if (expected->empty()) {
-            blank += made == slots.end() ? 1 : 0;  // a glyph without ink (cwm) makes no character
-            if (made != slots.end()) wrong.push_back(slot);
+            // A glyph without ink makes no character, or an empty one (the compound-word mark).
+            if (made == slots.end() || made->second.empty()) ++blank;
+            else wrong.push_back(slot);
         } else if (made != slots.end() && made->second == *expected) {
             ++right;
         } else {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include <algorithm>
 #include <set>
 
@@ -37,10 +39,11 @@ std::vector<std::string> Rows(int width, int height) {
 // accept it when `expectGfTypeAccepts`.
 testing::GfFile RunIntoGfFile(RenderContext& context, JobParameters& job, const CodeMap& codes, CharMetrics& metrics,
                               MessageSink& messages, ProgressSink& progress, const std::string& gfPath,
-                              bool expectGfTypeAccepts = true, std::vector<int>* tooLarge = nullptr, int threads = 1) {
+                              bool expectGfTypeAccepts = true, std::vector<int>* tooLarge = nullptr, int threads = 1,
+                              std::bitset<256> blank = {}) {
     const testing::FixedClock clock;
     GfWriter writer(clock);
-    GlyphLoop loop(context, codes, metrics, messages, progress, threads);
+    GlyphLoop loop(context, codes, metrics, messages, progress, threads, blank);
     loop.BitmapPass(writer);
     loop.SwitchToEmSquare(job);
     loop.MetricsPass(job, writer);
@@ -119,16 +122,62 @@ TEST_F(GlyphLoopTest, GlyphsRestOnTheBaseline) {
     }
 }
 
-// The locator keeps the advance in one byte: advances outside 0..255 pixels are clamped.
-TEST_F(GlyphLoopTest, AdvancesOutsideAByteAreClamped) {
+// The locator holds the advance: in char_loc0's one byte up to 255 pixels, in char_loc's dx
+// (pixels x 2^16, dy 0) beyond; a negative advance counts as 0. gftype reads the advances back,
+// and gftopk carries them into the PK file, where pktype reads them.
+TEST_F(GlyphLoopTest, AdvancesBeyondAByteGoIntoALongLocator) {
     const struct {
         std::uint8_t code;
         int advance, dm;
-    } cases[] = {{'a', -5, 0}, {'b', 0, 0}, {'c', 255, 255}, {'d', 256, 255}, {'e', 300, 255}};
+        bool wide;
+    } cases[] = {{'a', -5, 0, false}, {'b', 0, 0, false}, {'c', 255, 255, false},
+                 {'d', 256, 256, true}, {'e', 300, 300, true}, {'f', 4000, 4000, true}};
     for (const auto& c : cases) context.SetGlyph(-kRenderHeight, c.code, FakeGlyph::FromRows({"#"}, 0, 1, c.advance));
     const testing::GfFile gf = Run();
     ASSERT_EQ(gf.charLocs.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(gf.charLocs[i].dm, cases[i].dm) << cases[i].advance;
+    const std::string gftype = testing::ExpectGfTypeAccepts(gfPath);
+    const std::string pktype = testing::ExpectPacksToPk(gfPath, dir.File("test.pk"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(gf.charLocs[i].dm, c.dm) << c.advance;
+        EXPECT_EQ(gf.charLocs[i].wide, c.wide) << c.advance;
+        EXPECT_EQ(gf.charLocs[i].dy, 0) << c.advance;
+        const std::string dx = std::to_string(c.dm * 65536);
+        EXPECT_NE(gftype.find("Character " + std::to_string(c.code) + ": dx " + dx + " (" + std::to_string(c.dm) + ")"),
+                  std::string::npos)
+            << "gftype reads another advance of " << c.code;
+        const std::string packet = pktype.substr(pktype.find("Character = " + std::to_string(c.code) + " "));
+        EXPECT_EQ(testing::NumbersAfter(packet.substr(0, packet.find("Flag byte", 1)), "dx = "), std::set<int>{c.dm * 65536})
+            << "pktype reads another advance of " << c.code;
+    }
+}
+
+// A blank code (the compound-word mark) is a character without black pixels and of width 0,
+// whatever the rasterizer draws for it, on one thread or several; gftype and gftopk read it.
+TEST_F(GlyphLoopTest, ABlankCodeIsAnEmptyCharacterOfWidthZeroWhateverTheFaceDraws) {
+    const FakeGlyph bar = FakeGlyph::FromRows(Rows(2, 30), 1, 28, 4);
+    for (const int code : {0x17, int{'A'}}) {
+        context.SetGlyph(-kRenderHeight, static_cast<std::uint8_t>(code), bar);
+        context.SetGlyph(1000, static_cast<std::uint8_t>(code), FakeGlyph::FromRows(Rows(50, 700), 10, 690, 100));
+    }
+    std::bitset<256> blank;
+    blank[0x17] = true;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        const testing::GfFile gf = RunIntoGfFile(context, job, codes, metrics, messages, progress, gfPath, true, nullptr,
+                                                 threads, blank);
+        testing::ExpectPacksToPk(gfPath, dir.File("blank.pk"));
+        ASSERT_EQ(gf.chars.size(), 2u);
+        EXPECT_EQ(gf.chars[0].c, 0x17);
+        EXPECT_TRUE(gf.chars[0].paint.empty());
+        EXPECT_EQ(gf.charLocs[0].dm, 0);
+        EXPECT_EQ(gf.charLocs[0].w, 0);
+        EXPECT_FALSE(gf.chars[1].paint.empty());
+        EXPECT_TRUE(metrics.Converted[0x17]);
+        EXPECT_EQ(metrics.Width[0x17], 0.0f);
+        EXPECT_EQ(metrics.Height[0x17], 0.0f);
+        EXPECT_GT(metrics.Width['A'], 0.0f);
+    }
 }
 
 TEST_F(GlyphLoopTest, GaugeAdvancesForEveryCode) {
@@ -142,7 +191,7 @@ TEST_F(GlyphLoopTest, GaugeAdvancesForEveryCode) {
 }
 
 // The Box test font's 'Z' advances 300 pixels at an em of 100 (its box is 10 x 10).
-TEST(GlyphLoopOnAFace, TheBoxFontsWideZGetsTheLargestAdvanceAByteHolds) {
+TEST(GlyphLoopOnAFace, TheBoxFontsWideZKeepsItsWholeAdvance) {
     FreeTypeRasterizer rasterizer;
     const std::unique_ptr<RenderContext> opened =
         rasterizer.Open(SelectedFont{"Box", "", 12, std::string(RASTRUM_TEST_FONTS) + "/RastrumTestBox.ttf", 0}, {600, 600});
@@ -161,7 +210,7 @@ TEST(GlyphLoopOnAFace, TheBoxFontsWideZGetsTheLargestAdvanceAByteHolds) {
             if (loc.c == code) return int{loc.dm};
         return -1;
     };
-    EXPECT_EQ(dmOf('Z'), 255);
+    EXPECT_EQ(dmOf('Z'), 300);
     EXPECT_EQ(dmOf('A'), 60);
     EXPECT_EQ(dmOf('`'), 0);  // the grave accent advances 0
 }

@@ -415,3 +415,56 @@ TEST(PlFontValues, SaysHowManyPairsTheRasterizerLeftOut) {
 
 }  // namespace
 }  // namespace rastrum
+
+namespace rastrum {
+namespace {
+
+// An encoding of the few slots the cases below use: the quotes and f-ligatures in slots below 32,
+// as T1 has them, named as LY1 names its glyphs.
+std::shared_ptr<const Encoding> LowSlotEncoding() {
+    auto encoding = std::make_shared<Encoding>();
+    encoding->name = "LowSlots";
+    const std::pair<int, const char*> names[] = {{0x11, "uni201D"}, {0x1C, "uniFB01"}, {'A', "uni0041"},
+                                                 {'f', "uni0066"}, {'i', "uni0069"}, {0x27, "uni2019"}};
+    for (const auto& [slot, name] : names) {
+        const char32_t character = static_cast<char32_t>(std::stoul(std::string(name).substr(3), nullptr, 16));
+        encoding->table[static_cast<std::size_t>(slot)] = {name, {std::u32string(1, character)}};
+    }
+    return encoding;
+}
+
+// Under a TeX encoding: kerns into slots 0-31 stay, EXTRASPACE is a third of the word space, and a
+// monospaced face has neither the f-ligatures nor the extra space; code page 1252 keeps none of it.
+TEST(PlFontValues, ATexEncodingKeepsLowSlotKernsAndSpacesAfterSentences) {
+    const struct {
+        const char* name;
+        bool texEncoding;
+        bool fixedPitch;
+        std::vector<std::string> kerns;
+        bool fLigature;
+        double extraSpace;  // in word spaces
+    } cases[] = {
+        {"code page 1252", false, false, {"41 27 -0.060000"}, false, 0.0},
+        {"a TeX encoding", true, false, {"41 11 -0.120000", "41 27 -0.060000"}, true, 1.0 / 3},
+        {"a TeX encoding, monospaced", true, true, {"41 11 -0.120000", "41 27 -0.060000"}, false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlValues pl;
+        pl.SetEm(1000, 1200);
+        if (c.texEncoding) pl.font.encoding = LowSlotEncoding();
+        pl.job.outlineMetrics.fixedPitch = c.fixedPitch;
+        pl.context.SetKerningPairs({{'A', 0x11, -100}, {'A', 0x27, -50}});
+        for (const int code : {0x11, 0x1C, int{'A'}, int{'f'}, int{'i'}, 0x27}) pl.Convert(static_cast<std::uint8_t>(code));
+        const PlFont font = pl.Compute();
+        EXPECT_EQ(Shown(font.ligTable), c.kerns);
+        const auto f = std::find_if(font.ligTable.begin(), font.ligTable.end(), [](const PlKernGroup& g) { return g.left == 'f'; });
+        const bool fi = f != font.ligTable.end() &&
+                        std::find(f->ligatures.begin(), f->ligatures.end(), PlLigature{'i', 0x1C}) != f->ligatures.end();
+        EXPECT_EQ(fi, c.fLigature);
+        EXPECT_DOUBLE_EQ(font.header.extraSpace, font.header.space * c.extraSpace);
+    }
+}
+
+}  // namespace
+}  // namespace rastrum

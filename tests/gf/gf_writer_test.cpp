@@ -46,7 +46,7 @@ struct Glyph {
     std::int32_t originX = 0;
     std::int32_t originY = 0;
     std::vector<std::string> rows{".XXX.", "X...X", "XXXXX"};  // 10 paint bytes
-    std::uint8_t dm = 6;
+    std::int32_t dm = 6;
     std::int32_t width = 0x0B859A;
 };
 
@@ -134,6 +134,31 @@ TEST_F(GfWriterTest, PlacesEveryPointerAsInTheWorkedExample) {
     EXPECT_EQ(BytesAt(bytes_, 174, 3), (std::vector<std::uint8_t>{246, 65, 6}));
     EXPECT_EQ(BytesAt(bytes_, 185, 6), (std::vector<std::uint8_t>{249, 0, 0, 0, 137, 131}));
     EXPECT_EQ(BytesAt(bytes_, 191, 5), std::vector<std::uint8_t>(5, 223));
+}
+
+// An advance beyond one byte takes char_loc: c, dx = dm x 2^16, dy = 0, w, p (18 bytes, 7 more than
+// char_loc0), and gftype and gftopk read it; one within a byte keeps char_loc0.
+TEST_F(GfWriterTest, AnAdvanceBeyondAByteGoesIntoCharLoc) {
+    const struct {
+        std::int32_t dm;
+        std::vector<std::uint8_t> locator;  // the locator's first bytes, up to dy
+        std::size_t length;
+    } cases[] = {
+        {255, {246, 65, 255, 0x00, 0x0B, 0x85, 0x9A}, 196},
+        {256, {245, 65, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 204},
+        {32767, {245, 65, 0x7F, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 204},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dm);
+        Glyph glyph;
+        glyph.dm = c.dm;
+        const GfFile file = WriteAndRead({{glyph}});
+        EXPECT_EQ(BytesAt(bytes_, 174, c.locator.size()), c.locator);
+        ASSERT_EQ(file.charLocs.size(), 1u);
+        EXPECT_EQ(file.charLocs[0].dm, c.dm);
+        EXPECT_EQ(file.charLocs[0].p, 50);
+        EXPECT_EQ(file.length, c.length);
+    }
 }
 
 TEST_F(GfWriterTest, WritesThePostambleFromTheJobAndTheOverallBox) {
@@ -279,7 +304,7 @@ TEST_F(GfWriterTest, CharactersDecodeBackToTheirBitmaps) {
                     .originX = std::uniform_int_distribution(-5, 5)(random),
                     .originY = std::uniform_int_distribution(-10, 40)(random),
                     .rows = std::vector<std::string>(static_cast<std::size_t>(height)),
-                    .dm = static_cast<std::uint8_t>(width + 1),
+                    .dm = width + 1,
                     .width = std::uniform_int_distribution(0x10000, 0x200000)(random)};
         std::bernoulli_distribution black(0.4);
         for (auto& row : glyph.rows)

@@ -19,11 +19,12 @@ struct Conversion {
     int size;
     int dpi;
     int magnification;
+    std::string encoding = {};  // empty: code page 1252
 };
 
 std::string Name(const Conversion& c) {
     std::string name = c.family + c.style + "_" + std::to_string(c.size) + "pt_" + std::to_string(c.dpi) + "dpi_" +
-                       std::to_string(c.magnification);
+                       std::to_string(c.magnification) + (c.encoding.empty() ? "" : "_" + c.encoding);
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;
@@ -47,6 +48,8 @@ const std::vector<Conversion> kDejaVuSerif = {
     {"DejaVu Serif", "Italic", 10, 600, 1000}, {"DejaVu Serif", "Italic", 8, 2400, 1095},
     {"DejaVu Serif", "Italic", 24, 300, 2488}, {"DejaVu Serif", "Bold", 10, 300, 2488},
     {"DejaVu Serif", "Bold", 10, 1200, 1000}, {"DejaVu Serif", "Bold", 5, 600, 1095},
+    // Advances beyond 255 pixels (char_loc locators), the empty compound-word mark, \SS.
+    {"DejaVu Serif", "", 17, 1200, 1000, "T1"},
 };
 
 class PkIdentity : public ::testing::TestWithParam<Conversion> {};
@@ -60,11 +63,10 @@ TEST_P(PkIdentity, SameBytesAsGftopk) {
         font = *file;
     }
     testing::TempDir dir;
-    const testing::ToolRun convert = testing::RunTool(
-        RASTRUM_CLI,
-        {"convert", font, "--size", std::to_string(c.size), "--dpi", std::to_string(c.dpi), "--mag",
-         std::to_string(c.magnification), "--name", "font"},
-        dir.Path().string());
+    std::vector<std::string> arguments = {"convert", font, "--size", std::to_string(c.size), "--dpi",
+                                          std::to_string(c.dpi), "--mag", std::to_string(c.magnification), "--name", "font"};
+    if (!c.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", c.encoding});
+    const testing::ToolRun convert = testing::RunTool(RASTRUM_CLI, arguments, dir.Path().string());
     ASSERT_EQ(convert.exitCode, 0) << convert.errors;
 
     const std::string listing = testing::ExpectPacksAsGftopk(dir.File("font.gf"), dir.Path().string());

@@ -35,7 +35,7 @@ private:
     FT_Face face_ = nullptr;
 };
 
-TEST(FaceCodes, AnEncodingFindsGlyphsByTheFacesNamesThenByUnicode) {
+TEST(FaceCodes, AnEncodingFindsGlyphsByTheFacesNamesThenByUnicodeThenBySequence) {
     const std::optional<std::string> serif = testing::InstalledFaceFile("DejaVu Serif");
     if (!serif) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
     const OpenFace face(*serif);
@@ -46,8 +46,11 @@ TEST(FaceCodes, AnEncodingFindsGlyphsByTheFacesNamesThenByUnicode) {
     encoding.table[2] = {"mylslash", {U"\u0141"}};  // no such name in the face: its reading
     encoding.table[3] = {"Delta", {U"\U0010FFFD", U"\u0394"}};  // the first reading the face has
     encoding.table[4] = {"nosuchglyph", {}};
-    encoding.table[5] = {"Germandbls", {U"SS"}};  // a sequence is no glyph
+    encoding.table[5] = {"Germandbls", {U"SS"}};  // built from the sequence's glyphs
     encoding.table[6] = {"nosuchglyph2", {U"\U0010FFFD"}};
+    encoding.table[7] = {"cwm", {U"\u200C"}};  // the compound-word mark: no glyph, yet not missing
+    encoding.table[8] = {"S_nosuch", {U"S\U0010FFFD"}};  // a sequence the face cannot draw
+    encoding.table[9] = {"Scaron", {U"SS"}};  // the face's own glyph wins over a sequence
     // Variants: a glyph list reads each as its plain letter (the suffix left off), yet the face
     // has a glyph of that very name, which is the one asked for.
     GlyphNameList letters;
@@ -68,8 +71,13 @@ TEST(FaceCodes, AnEncodingFindsGlyphsByTheFacesNamesThenByUnicode) {
     EXPECT_EQ(codes.glyphs[2], face.Glyph(0x141));
     EXPECT_NE(codes.glyphs[3], 0u);
     EXPECT_EQ(codes.glyphs[4], 0u);
-    EXPECT_EQ(codes.glyphs[5], 0u);
-    EXPECT_EQ(EmptySlots(encoding, codes.glyphs), (std::vector<std::uint8_t>{4, 5, 6}));
+    EXPECT_EQ(codes.glyphs[5], face.Glyph('S'));
+    EXPECT_EQ(codes.sequences[5], (std::vector<std::uint32_t>{face.Glyph('S'), face.Glyph('S')}));
+    EXPECT_EQ(codes.glyphs[7], 0u);
+    EXPECT_EQ(codes.glyphs[8], 0u);
+    EXPECT_EQ(codes.glyphs[9], face.Glyph(0x160));
+    for (const int slot : {1, 2, 3, 4, 6, 7, 8, 9}) EXPECT_TRUE(codes.sequences[slot].empty()) << slot;
+    EXPECT_EQ(EmptySlots(encoding, codes.glyphs), (std::vector<std::uint8_t>{4, 6, 8}));
 
     // Code page 1252, as always: the euro sign at 0x80, nothing at the undefined 0x81.
     const Encoding ansiEncoding = AnsiEncoding();

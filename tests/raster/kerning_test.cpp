@@ -7,12 +7,15 @@
 
 #include "encoding/code_page.h"
 #include "raster/gpos_kerning.h"
+#include "pair_shaper.h"
 #include "raster_test_fonts.h"
 
 namespace rastrum {
 namespace {
 
+using testing::HbFace;
 using testing::OpenFontFile;
+using testing::PairShaper;
 using testing::TestFont;
 
 KerningPair Pair(int first, int second, int amount) {
@@ -145,24 +148,6 @@ TEST(KerningPairs, OfDejaVuSerif) {
 
 // --- GPOS through HarfBuzz, checked against shaping each pair alone ---------------------------
 
-struct HbFace {
-    explicit HbFace(const std::string& file) {
-        hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
-        face = hb_face_create(blob, 0);
-        hb_blob_destroy(blob);
-        font = hb_font_create(face);
-    }
-    ~HbFace() {
-        hb_font_destroy(font);
-        hb_face_destroy(face);
-    }
-    HbFace(const HbFace&) = delete;
-    HbFace& operator=(const HbFace&) = delete;
-
-    hb_face_t* face = nullptr;
-    hb_font_t* font = nullptr;
-};
-
 CodeGlyphs Cp1252Glyphs(hb_font_t* font) {
     CodeGlyphs glyphs{};
     for (int code = 0; code < 256; ++code) {
@@ -172,39 +157,6 @@ CodeGlyphs Cp1252Glyphs(hb_font_t* font) {
     }
     return glyphs;
 }
-
-// The left character's advance with and without the right one after it, shaped as text.
-class PairShaper {
-public:
-    explicit PairShaper(hb_font_t* font) : font_(font) {
-        for (const char* text : {"kern", "-liga", "-clig", "-calt", "-ccmp", "-locl", "-rlig", "-mark", "-mkmk",
-                                 "-curs", "-dist", "-rclt"}) {
-            hb_feature_t feature;
-            hb_feature_from_string(text, -1, &feature);
-            features_.push_back(feature);
-        }
-    }
-    ~PairShaper() { hb_buffer_destroy(buffer_); }
-    PairShaper(const PairShaper&) = delete;
-    PairShaper& operator=(const PairShaper&) = delete;
-
-    int Kern(char32_t left, char32_t right) { return LeftAdvance({left, right}) - LeftAdvance({left}); }
-
-private:
-    int LeftAdvance(const std::vector<char32_t>& text) {
-        hb_buffer_clear_contents(buffer_);
-        for (char32_t character : text) hb_buffer_add(buffer_, character, 0);
-        hb_buffer_set_content_type(buffer_, HB_BUFFER_CONTENT_TYPE_UNICODE);
-        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
-        hb_shape(font_, buffer_, features_.data(), static_cast<unsigned>(features_.size()));
-        return hb_buffer_get_glyph_positions(buffer_, nullptr)[0].x_advance;
-    }
-
-    hb_font_t* font_;
-    hb_buffer_t* buffer_ = hb_buffer_create();
-    std::vector<hb_feature_t> features_;
-};
 
 void ExpectSameAsShapingEachPair(const std::string& file, GposReading reading) {
     HbFace face(file);

@@ -7,8 +7,8 @@ namespace rastrum::testing {
 
 namespace {
 
-constexpr std::uint8_t kNewRow0 = 74, kBoc = 67, kEoc = 69, kXxx1 = 239, kCharLoc0 = 246, kPre = 247,
-                       kPost = 248, kPostPost = 249, kIdByte = 131, kFiller = 223;
+constexpr std::uint8_t kNewRow0 = 74, kBoc = 67, kEoc = 69, kXxx1 = 239, kCharLoc = 245, kCharLoc0 = 246,
+                       kPre = 247, kPost = 248, kPostPost = 249, kIdByte = 131, kFiller = 223;
 
 class Reader {
 public:
@@ -171,11 +171,17 @@ GfFile ParseGfFile(std::span<const std::uint8_t> bytes) {
         }
     }
     file.post = ReadPostamble(in);
-    while (in.Peek() == kCharLoc0) {
-        in.U8();
+    while (in.Peek() == kCharLoc0 || in.Peek() == kCharLoc) {
         GfCharLoc loc;
+        loc.wide = in.U8() == kCharLoc;
         loc.c = in.U8();
-        loc.dm = in.U8();
+        if (loc.wide) {
+            loc.dx = in.S32();
+            loc.dy = in.S32();
+            loc.dm = loc.dx / 65536;
+        } else {
+            loc.dm = in.U8();
+        }
         loc.w = in.S32();
         loc.p = in.S32();
         file.charLocs.push_back(loc);

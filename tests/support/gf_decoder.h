@@ -40,8 +40,11 @@ struct GfPostamble {
 };
 
 struct GfCharLoc {
-    std::uint8_t c = 0, dm = 0;
+    std::uint8_t c = 0;
+    std::int32_t dm = 0;  // whole pixels: char_loc0's dm, or char_loc's dx / 2^16
     std::int32_t w = 0, p = 0;
+    bool wide = false;  // written as char_loc (dx, dy in four bytes each)
+    std::int32_t dx = 0, dy = 0;  // char_loc's own
 };
 
 struct GfFile {
@@ -55,7 +58,8 @@ struct GfFile {
     std::size_t length = 0;
 };
 
-// Parses the commands Rastrum writes (pre, boc..eoc, xxx1, post, char_loc0, post_post, filler)
+// Parses the commands Rastrum writes (pre, boc..eoc, xxx1, post, char_loc0 and char_loc,
+// post_post, filler)
 // and checks that every char_loc points at a boc of its code, that post's p follows the last
 // eoc, that q points at post and that the filler makes the length a multiple of 4. Throws
 // std::runtime_error naming the first fault.

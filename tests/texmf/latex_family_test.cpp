@@ -25,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sizes stand ragged right in a paragraph of their own: a line shrunk to its limit sets words of
+// two sizes so close together that pdftotext reads them as one.
 constexpr const char* kBody = R"(Français : « élève naïve », déjà vu, cœur.
 Deutsch: „Straße“, Übergröße, schöne Grüße.
 Polski: Łódź, żółć, gęślą jaźń.
@@ -32,7 +34,8 @@ Polski: Łódź, żółć, gęślą jaźń.
 ``Quotes'' and `single' ones -- en dash --- em dash, fine flowers, affine, waffle.
 \textbf{Bold words} \textit{italic words} \textbf{\textit{bold italic words}} \textsl{slanted words}
 \textsc{Small Capitals}. Prices in \texteuro: \texteuro 5.
-{\small small \normalsize normal \large large \Large Large \LARGE LARGER \huge huge \Huge Huge}
+
+{\raggedright\small small \normalsize normal \large large \Large Large \LARGE LARGER \huge huge \Huge Huge\par}
 )";
 
 // The words pdftotext must give back, as typed (the ligatures as their letters).
