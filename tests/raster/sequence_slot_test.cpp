@@ -38,7 +38,7 @@ int Kern(const std::map<std::pair<int, int>, int>& pairs, int left, int right) {
 
 TEST(SequenceSlot, StandsSideBySideAndKernsByItsOuterGlyphs) {
     RASTRUM_SKIP_WITHOUT_FACE(testing::kDejaVuSerif);
-    FreeTypeRenderContext context(testing::kDejaVuSerif, 0, {600, 600}, 200, SequenceEncoding());
+    FreeTypeRenderContext context(testing::kDejaVuSerif.file, 0, {600, 600}, 200, SequenceEncoding());
     for (const int height : {-200, 2048}) {  // the bitmaps' em, the metrics pass's cell
         SCOPED_TRACE(height);
         context.SetHeight(height);
