@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/limits.h"
+#include "common/shell_advice.h"
 #include "raster/face_file.h"
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
@@ -302,10 +303,12 @@ void TellWhereKpathseaLooks(const fs::path& tree, ProcessStarter& starter, Messa
     const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path(), starter);
     std::error_code ignored;
     if (search == Search::None)
-        messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: export TEXMFAUXTREES=" + tree.string() + ",",
+        messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: " +
+                          PrependLine("TEXMFAUXTREES", tree.string(), ',', UserShell()),
                        kWarningTitle, MessageIcon::Warning});
     else if (search == Search::FileDatabaseOnly && !fs::exists(tree / "ls-R", ignored))
-        messages.Show({"kpathsea finds files in " + tree.string() + " only through its ls-R file, which it lacks; to make it: mktexlsr " + tree.string(),
+        messages.Show({"kpathsea finds files in " + tree.string() + " only through its ls-R file, which it lacks; to make it: mktexlsr " +
+                          ShellQuoted(tree.string(), UserShell()),
                        kWarningTitle, MessageIcon::Warning});
 }
 
