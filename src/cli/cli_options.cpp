@@ -137,8 +137,8 @@ CLI::Option* CodeTableRules(CLI::Option* option) {
 }
 
 CLI::Option* EncodingRules(CLI::Option* option, bool list) {
-    return option->description(std::string(list ? "TeX encodings, by commas" : "TeX encoding") +
-                               ": ansi (default), T1, OT1, LY1, TS1, T2A or an .enc file")
+    return option->description(std::string(list ? "TeX encodings" : "TeX encoding") +
+                               ": ansi (default), T1, OT1, LY1, TS1, T2A, an .enc file")
         ->type_name(list ? "ENC[,ENC...]" : "ENC")
         ->transform(EncodingName(list));
 }

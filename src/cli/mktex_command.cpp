@@ -108,7 +108,8 @@ int RunMakeTex(const std::string& program, Maker make, const std::string& suffix
 }
 
 constexpr const char* kMakeTexPkHelp =
-    "Usage: rastrum-cli mktexpk [--dpi DPI] [--bdpi BDPI] [--mag MAG] [--mfmode MODE] [--destdir DIR] NAME [>&FD]\n"
+    "Usage: rastrum-cli mktexpk --dpi DPI [--bdpi BDPI] [--mag MAG] [--mfmode MODE]\n"
+    "                           [--destdir DIR] NAME [>&FD]\n"
     "\n"
     "Makes the PK font NAME at DPI dots per inch when a Rastrum font map of a tree kpathsea searches\n"
     "(TREE/fonts/map/rastrum/rastrum.map) lists NAME; any other NAME, and an option Rastrum does not know\n"
@@ -123,7 +124,7 @@ constexpr const char* kMakeTexPkHelp =
     "\n"
     "Examples:\n"
     "  rastrum-cli mktexpk --dpi 1200 dvsr10\n"
-    "  kpsewhich -mktex=pk dvsr10.720pk\n";
+    "  kpsewhich -mktex=pk -dpi=720 dvsr10.pk\n";
 
 constexpr const char* kMakeTexTfmHelp =
     "Usage: rastrum-cli mktextfm [--destdir DIR] NAME[.tfm]\n"

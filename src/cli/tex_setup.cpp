@@ -172,11 +172,11 @@ std::optional<std::string> MakeTexProblem(const std::string& searchPath) {
     std::vector<std::string> others;
     for (const std::string program : {"mktexpk", "mktextfm"}) {
         const std::optional<fs::path> found = FindOnPath(program, searchPath);
-        if (!found || !IsRastrumWrapper(*found)) others.push_back(WhatRuns(program, found));
+        if (!found || !IsRastrumWrapper(*found)) others.push_back(found ? found->string() : "no " + program);
     }
     if (others.empty()) return std::nullopt;
     std::string text = "TeX runs " + others.front() + (others.size() > 1 ? " and " + others.back() : std::string()) +
-                       ", so the fonts of Rastrum's font map are not made on demand (other sizes and resolutions, "
+                       ", not Rastrum's, so the fonts of Rastrum's font map are not made on demand (other sizes and resolutions, "
                        "LaTeX families); ";
     std::error_code ignored;
     if (fs::exists(kProfileScript, ignored))
