@@ -64,7 +64,8 @@ public:
         Maps(setup);
         console_.Output(report_);
         if (problem_.empty()) return 0;
-        console_.Error(problem_);
+        // Without the full stop of an error: the problem may end in a line to paste.
+        console_.Show({problem_, "Rastrum", MessageIcon::Stop});
         return 1;
     }
 
@@ -128,7 +129,7 @@ private:
             texmf::FontMaker maker(quiet);
             maker.CheckFace(*map.Find(names.front()));
             const bool placeable = Writable(tree) || writableVariable_;
-            Line("font map " + path.string() + ": " + std::to_string(names.size()) + " fonts; " + names.front() +
+            Line("font map " + path.string() + ": " + std::to_string(names.size()) + (names.size() == 1 ? " font; " : " fonts; ") + names.front() +
                  (placeable ? " can be made" : " cannot be made: neither the tree nor TEXMFVAR nor VARTEXFONTS can be written"));
             if (!placeable) Problem("Fonts of " + path.string() + " cannot be made: neither the tree nor TEXMFVAR nor VARTEXFONTS can be written");
         } catch (const RastrumError& error) {

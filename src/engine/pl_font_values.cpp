@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -139,10 +140,21 @@ void AddLigatures(PlFont& font, const std::vector<PlKernGroup>& ligatures) {
     MergeLigatures(font.ligTable, ligatures);
 }
 
-// The encoding's program: its kern removals, boundary character and ligatures; returns how many
-// kerns it removed.
+// Whether every character that advances at all advances by one width.
+bool IsMonospaced(const CharMetrics& metrics) {
+    std::optional<float> width;
+    for (int code = 0; code < 256; ++code) {
+        if (!metrics.Converted[code] || metrics.Width[code] <= 0) continue;
+        if (width && std::abs(metrics.Width[code] - *width) > 1e-6f * *width) return false;
+        width = metrics.Width[code];
+    }
+    return width.has_value();
+}
+
+// The encoding's program: its kern removals, boundary character and ligatures (no f-ligatures
+// for a monospaced face); returns how many kerns it removed.
 std::size_t AddEncodingLigKern(PlFont& font, const Encoding& encoding, const CharMetrics& metrics, const CodeMap& codes) {
-    const SlotLigKern program = EncodingLigKern(encoding);
+    const SlotLigKern program = EncodingLigKern(encoding, !IsMonospaced(metrics));
     const std::size_t removed = RemoveKerns(font.ligTable, program.removedKerns, codes);
     AddLigatures(font, TexLigatureGroups(metrics, codes, program.ligatures));
     font.boundaryLigatures = BoundaryLigatures(metrics, codes, program.boundaryLigatures);

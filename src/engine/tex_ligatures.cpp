@@ -55,13 +55,14 @@ void AddNamedLigature(const Encoding& encoding, const NamedLigature& named, Slot
 
 }  // namespace
 
-SlotLigKern EncodingLigKern(const Encoding& encoding) {
+SlotLigKern EncodingLigKern(const Encoding& encoding, bool fLigatures) {
     SlotLigKern program;
     const LigKernProgram& given = encoding.ligKern;
     if (given.boundaryChar) program.boundaryChar = static_cast<std::uint8_t>(*given.boundaryChar);
     for (const NamedLigature& named : given.given ? given.ligatures : UsualTexLigatures())
         AddNamedLigature(encoding, named, program);
-    for (const NamedLigature& named : FLigatures()) AddNamedLigature(encoding, named, program);
+    if (fLigatures)
+        for (const NamedLigature& named : FLigatures()) AddNamedLigature(encoding, named, program);
     for (const NamedKernRemoval& removal : given.removedKerns)
         for (const std::optional<std::uint8_t> left : SlotsOrAny(encoding, removal.left))
             for (const std::optional<std::uint8_t> right : SlotsOrAny(encoding, removal.right))

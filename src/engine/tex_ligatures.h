@@ -58,7 +58,9 @@ struct SlotLigKern {
     std::optional<std::uint8_t> boundaryChar;
 };
 
-SlotLigKern EncodingLigKern(const Encoding& encoding);
+// With `fLigatures` false the f-ligatures (ff, fi, fl, ffi, ffl) are left out: a monospaced
+// face sets "fi" in two cells, as a typewriter does.
+SlotLigKern EncodingLigKern(const Encoding& encoding, bool fLigatures = true);
 
 // The ligatures of the converted characters, in destination codes, one group a left code (a code
 // table that maps two left characters to one code makes one group of both; a pair given twice

@@ -239,6 +239,28 @@ TEST_F(InstallTelling, InstallGivesTexsLigaturesUnlessToldNot) {
     EXPECT_NE(MapText().find("ligatures=no"), std::string::npos) << MapText();
 }
 
+// The ligatures of a TFM file in T1 (tftopl's listing) whose result is one of ff, fi, fl, ffi, ffl.
+std::size_t FLigatures(const std::string& pl) {
+    std::size_t count = 0;
+    for (const std::string& line : Lines(pl))
+        for (const char* result : {" O 33)", " O 34)", " O 35)", " O 36)", " O 37)"})
+            if (line.find("(LIG") != std::string::npos && line.ends_with(result)) ++count;
+    return count;
+}
+
+// A typewriter face sets "fi" in two cells: its fonts have none of the f-ligatures.
+TEST_F(InstallTelling, AMonospacedFaceGetsNoneOfTheFLigatures) {
+    if (!testing::InstalledFaceFile("DejaVu Sans Mono")) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Sans Mono");
+    ASSERT_EQ(Install({"--encoding", "T1"}).exitCode, 0);
+    EXPECT_GT(FLigatures(PlOfTfm()), 0u) << "DejaVu Serif in T1";
+    std::vector<std::string> mono = {"install", "DejaVu Sans Mono", "--size", "10", "--name", "dvsm10", "--encoding", "T1",
+                                     "--texmf", tree.string()};
+    ASSERT_EQ(Cli(mono, root.Path()).exitCode, 0);
+    const std::string pl = testing::TfToPl((tree / "fonts" / "tfm" / "rastrum" / "dvsm10" / "dvsm10.tfm").string()).output;
+    EXPECT_NE(pl.find("(LIG O 55 O 25)"), std::string::npos) << "the en dash stays";
+    EXPECT_EQ(FLigatures(pl), 0u);
+}
+
 TEST_F(InstallTelling, ASummaryByDefaultEveryFileWithVerboseErrorsOnlyWithQuiet) {
     const std::string summary = "Rastrum: Installed 1 font, 3 files written in " + tree.string() + " (--verbose names them)\n";
     const testing::ToolRun plain = Install({});

@@ -102,7 +102,7 @@ TEST_F(SetUpAdvice, TheLinesInstallPrintsWorkPastedIntoShAndBash) {
         EXPECT_EQ(again.errors.find("Warning"), std::string::npos) << shell << ": " << again.errors;
         EXPECT_NE(again.output.find("mktexpk: " + (wrappers / "mktexpk").string() + " (Rastrum's)"), std::string::npos)
             << again.output;
-        EXPECT_NE(again.output.find(": 1 fonts; dvsp10 can be made"), std::string::npos) << again.output;
+        EXPECT_NE(again.output.find(": 1 font; dvsp10 can be made"), std::string::npos) << again.output;
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(SetUpAdvice, DoctorNamesTheFirstProblem) {
     EXPECT_NE(doctor.output.find("mktexpk: /usr/bin/mktexpk (not Rastrum's)"), std::string::npos) << doctor.output;
     EXPECT_EQ(doctor.errors, "Rastrum: kpathsea does not search " + tree.string() +
                                  "; to have it search the tree: export TEXMFAUXTREES='" + tree.string() +
-                                 "',\"$TEXMFAUXTREES\".\n");
+                                 "',\"$TEXMFAUXTREES\"\n");
 }
 
 // A folder holding a quote, a blank or a "$" reaches the variable as it is, in each shell's form.
