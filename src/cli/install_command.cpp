@@ -17,6 +17,7 @@
 #include "encoding/encoding.h"
 #include "encoding/encoding_reader.h"
 #include "raster/font_catalog.h"
+#include "texmf/font_maker.h"
 #include "texmf/latex_family.h"
 
 namespace rastrum::cli {
@@ -42,6 +43,22 @@ public:
 
 private:
     MessageSink& messages_;
+};
+
+// A family's warnings are the family's: told once, whichever of its fonts met them first.
+class FamilyMessages final : public MessageSink {
+public:
+    FamilyMessages(MessageSink& messages, const std::string& family)
+        : shownOnce_(messages), family_("LaTeX family " + family) {}
+    void Show(const Message& message) override {
+        Message told = message;
+        if (!told.subject.empty()) told.subject = family_;
+        shownOnce_.Show(told);
+    }
+
+private:
+    texmf::MessagesShownOnce shownOnce_;
+    std::string family_;
 };
 
 // A family's fonts are installed one after another, each a batch of its own: one line counts the
@@ -77,7 +94,8 @@ std::vector<std::string> InstallAsAsked(const texmf::InstallOptions& options, Me
     PosixProcessStarter starter;
     if (options.latex.empty()) return texmf::Install(options, messages, starter, line, SystemClock());
     FamilyProgress progress(line, FamilyConversions(options, FontCatalog()));
-    return texmf::InstallLatexFamily(options, LatexEncodings(options), messages, starter, progress);
+    FamilyMessages familyMessages(messages, options.latex);
+    return texmf::InstallLatexFamily(options, LatexEncodings(options), familyMessages, starter, progress);
 }
 
 // Every file with --verbose; by default one line: the fonts made, the files written, where.

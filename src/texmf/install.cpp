@@ -199,12 +199,28 @@ std::vector<std::size_t> LargestFirst(const std::vector<Conversion>& conversions
     return order;
 }
 
+// A conversion's warnings name its font: an install makes several.
+class AboutFont final : public MessageSink {
+public:
+    AboutFont(MessageSink& messages, std::string texName) : messages_(messages), texName_(std::move(texName)) {}
+    void Show(const Message& message) override {
+        Message about = message;
+        if (about.icon == MessageIcon::Warning && about.subject.empty()) about.subject = texName_;
+        messages_.Show(about);
+    }
+
+private:
+    MessageSink& messages_;
+    std::string texName_;
+};
+
 // On a worker thread: the conversion and the TeX tools on its files.
 MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock,
               int glyphThreads) {
     MadeFont made;
     made.conversion = &conversion;
-    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock, glyphThreads);
+    AboutFont about(messages, conversion.entry->texName);
+    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, about, clock, glyphThreads);
     if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
     made.pk = made.font->MakePk();
     return made;

@@ -261,6 +261,23 @@ TEST_F(InstallTelling, AMonospacedFaceGetsNoneOfTheFLigatures) {
     EXPECT_EQ(FLigatures(pl), 0u);
 }
 
+// DejaVu Serif lacks two glyphs of T1: each font says so under its own name, a family once.
+TEST_F(InstallTelling, AWarningNamesItsFontAndAFamilysWarningComesOnce) {
+    const std::string missing = "The face has no glyph for 2 slots of the encoding ECEncoding";
+    const testing::ToolRun sizes = Install({"--size", "12", "--encoding", "T1"});
+    ASSERT_EQ(sizes.exitCode, 0) << sizes.errors;
+    EXPECT_EQ(Count(sizes.errors, "Rastrum: Warning: dvsr1010: " + missing), 1u) << sizes.errors;
+    EXPECT_EQ(Count(sizes.errors, "Rastrum: Warning: dvsr1012: " + missing), 1u) << sizes.errors;
+
+    const testing::ToolRun family = CliWith(
+        {"TEXMFHOME=" + tree.string(), "TEXMFVAR=" + (root.Path() / "var").string()},
+        {"install", "DejaVu Serif", "--latex", "dvsf", "--encoding", "t1", "--texmf", tree.string()}, root.Path());
+    ASSERT_EQ(family.exitCode, 0) << family.errors;
+    EXPECT_EQ(Count(family.errors, missing), 1u) << family.errors;
+    EXPECT_EQ(Count(family.errors, "Rastrum: Warning: LaTeX family dvsf: " + missing), 1u) << family.errors;
+    EXPECT_EQ(Count(family.errors, "fonts of the LaTeX family dvsf, "), 1u) << family.errors;
+}
+
 TEST_F(InstallTelling, ASummaryByDefaultEveryFileWithVerboseErrorsOnlyWithQuiet) {
     const std::string summary = "Rastrum: Installed 1 font, 3 files written in " + tree.string() + " (--verbose names them)\n";
     const testing::ToolRun plain = Install({});
