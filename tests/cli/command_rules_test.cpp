@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "support/run_tool.h"
@@ -276,6 +277,27 @@ TEST_F(InstallTelling, AWarningNamesItsFontAndAFamilysWarningComesOnce) {
     EXPECT_EQ(Count(family.errors, missing), 1u) << family.errors;
     EXPECT_EQ(Count(family.errors, "Rastrum: Warning: LaTeX family dvsf: " + missing), 1u) << family.errors;
     EXPECT_EQ(Count(family.errors, "fonts of the LaTeX family dvsf, "), 1u) << family.errors;
+}
+
+// On a terminal (script(1) gives the install one) a family's fonts count on one line, to the last.
+TEST_F(InstallTelling, AFamilyShowsOneProgressLineForAllItsFonts) {
+    if (!testing::InstalledFaceFile("DejaVu Sans Mono")) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Sans Mono");
+    const std::string command = "TEXMFHOME='" + tree.string() + "' '" + RASTRUM_CLI +
+                                "' install 'DejaVu Sans Mono' --latex dvsm --encoding T1 --texmf '" + tree.string() + "'";
+    const testing::ToolRun run = testing::RunTool("script", {"-qec", command, "/dev/null"}, root.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::set<std::string> totals;
+    std::string last;
+    for (std::size_t at = run.output.find("Rastrum: "); at != std::string::npos; at = run.output.find("Rastrum: ", at + 1)) {
+        const std::size_t of = run.output.find(" of ", at);
+        const std::size_t made = run.output.find(" fonts made", at);
+        if (made == std::string::npos || of > made || made - at > 40) continue;
+        totals.insert(run.output.substr(of + 4, made - of - 4));
+        last = run.output.substr(at + 9, made - at - 9);
+    }
+    ASSERT_EQ(totals.size(), 1u) << "the line restarts with another total";
+    EXPECT_EQ(last, *totals.begin() + " of " + *totals.begin()) << "the last count is not all";
+    EXPECT_NE(*totals.begin(), "1");
 }
 
 TEST_F(InstallTelling, ASummaryByDefaultEveryFileWithVerboseErrorsOnlyWithQuiet) {
