@@ -126,8 +126,9 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options, Verbo
         ->type_name("PT[,PT...]")
         ->delimiter(',')
         ->check(WholeNumberIn(1, 1000));
-    CLI::Option* name = install->add_option("--name", options.texName, "TeX font name, letters and digits (several sizes: NAME + size)")
-        ->type_name("TEXNAME");
+    CLI::Option* name =
+        install->add_option("--name", options.texName, "TeX font name, letters and digits (several sizes: NAME + size)")
+            ->type_name("TEXNAME");
     TreeRules(install->add_option("--texmf", options.texmf))->required();
     install->add_option("--dpi", options.dpi, "device resolution (default 600)")->type_name("N")->check(ResolutionIn(true));
     install->add_option("--mag", options.magnifications, "magnifications in thousandths, by commas (default 1000)")
@@ -153,7 +154,8 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options, Verbo
             if (encoding->count() == 0) throw UsageFault("A LaTeX family needs an encoding (--encoding T1, for example)");
             for (const std::string& one : LatexEncodings(options))
                 if (!EncodingFileOfShortName(one))
-                    throw CLI::ValidationError("--encoding", "a LaTeX family takes T1, OT1, LY1, TS1 or T2A, got '" + one + "'");
+                    throw CLI::ValidationError("--encoding",
+                                               "a LaTeX family takes T1, OT1, LY1, TS1 or T2A, got '" + one + "'");
             return;
         }
         if (size->count() == 0) throw CLI::RequiredError("--size");

@@ -129,9 +129,11 @@ private:
             texmf::FontMaker maker(quiet);
             maker.CheckFace(*map.Find(names.front()));
             const bool placeable = Writable(tree) || writableVariable_;
-            Line("font map " + path.string() + ": " + std::to_string(names.size()) + (names.size() == 1 ? " font; " : " fonts; ") + names.front() +
-                 (placeable ? " can be made" : " cannot be made: neither the tree nor TEXMFVAR nor VARTEXFONTS can be written"));
-            if (!placeable) Problem("Fonts of " + path.string() + " cannot be made: neither the tree nor TEXMFVAR nor VARTEXFONTS can be written");
+            const std::string count = std::to_string(names.size()) + (names.size() == 1 ? " font; " : " fonts; ");
+            const std::string nowhere = "neither the tree nor TEXMFVAR nor VARTEXFONTS can be written";
+            Line("font map " + path.string() + ": " + count + names.front() +
+                 (placeable ? " can be made" : " cannot be made: " + nowhere));
+            if (!placeable) Problem("Fonts of " + path.string() + " cannot be made: " + nowhere);
         } catch (const RastrumError& error) {
             Line("font map " + path.string() + ": " + WithCause(error.what(), error.Detail()));
             Problem("A font of " + path.string() + " cannot be made: " + error.what());
@@ -177,8 +179,8 @@ std::optional<std::string> MakeTexProblem(const std::string& searchPath) {
     }
     if (others.empty()) return std::nullopt;
     std::string text = "TeX runs " + others.front() + (others.size() > 1 ? " and " + others.back() : std::string()) +
-                       ", not Rastrum's, so the fonts of Rastrum's font map are not made on demand (other sizes and resolutions, "
-                       "LaTeX families); ";
+                       ", not Rastrum's, so the fonts of Rastrum's font map are not made on demand "
+                       "(other sizes and resolutions, LaTeX families); ";
     std::error_code ignored;
     if (fs::exists(kProfileScript, ignored))
         text += std::string("the Debian package's ") + kProfileScript +
