@@ -122,7 +122,17 @@ ParsedCommandLine Ended(const CLI::App& app, const CLI::ParseError& error) {
 }  // namespace
 
 CLI::Option* FontRules(CLI::Option* option) {
-    return option->description("font file, or family name as fontconfig knows it")->type_name("")->required();
+    // A font file's path as a path option takes it; a family name holds no "/".
+    const CLI::Validator fileExpanded(
+        [](std::string& text) {
+            if (text.find('/') != std::string::npos) text = ExpandHome(text);
+            return std::string();
+        },
+        "");
+    return option->description("font file, or family name as fontconfig knows it")
+        ->type_name("")
+        ->transform(fileExpanded)
+        ->required();
 }
 
 CLI::Option* StyleRules(CLI::Option* option) {

@@ -114,9 +114,10 @@ TEST(CommandRules, TildeIsTheHomeFolderInEveryPathOption) {
     testing::TempDir home;
     testing::TempDir work;
     testing::WriteFile(home.File("table.ctf"), "[Encoding]\n");
+    fs::copy_file(kTestCell, home.Path() / "cell.ttf");
     const std::vector<std::string> inHome = {"HOME=" + home.Path().string()};
     const testing::ToolRun converted = CliWith(inHome,
-                                               {"convert", kTestCell, "--name", "cell", "--codetable=~/table.ctf", "--gftopk",
+                                               {"convert", "~/cell.ttf", "--name", "cell", "--codetable=~/table.ctf", "--gftopk",
                                                 "--pk-dir=~/pk", "--pltotf", "--tfm-dir=~/tfm"},
                                                work.Path());
     ASSERT_EQ(converted.exitCode, 0) << converted.errors;
