@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
-#include <charconv>
 #include <sstream>
 #include <string_view>
 
@@ -16,31 +15,7 @@ namespace rastrum::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kCommands = {"convert", "fonts", "install", "mktexpk", "mktextfm"};
-
-std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-// Checks the text before CLI11 converts it, so that the message names the value as typed.
-CLI::Validator WholeNumberIn(int low, int high) {
-    const std::string range = RangeText(low, high);
-    return CLI::Validator(
-        [low, high, range](std::string& text) {
-            return ParseWholeNumber(text, low, high) ? std::string()
-                                                     : "expected a whole number " + range + ", got '" + text + "'";
-        },
-        range);
-}
-
-const CLI::Validator kResolutionText(
-    [](std::string& text) {
-        return ParseResolution(text) ? std::string() : "expected N or XxY with values " + RangeText(kMinResolution, kMaxResolution) + ", got '" + text + "'";
-    },
-    "N|XxY");
+constexpr std::array<std::string_view, 6> kCommands = {"convert", "fonts", "install", "doctor", "mktexpk", "mktextfm"};
 
 // A name becomes a file name and is shown in messages: line breaks, escapes and other control
 // characters have no place in it.
@@ -50,28 +25,42 @@ const CLI::Validator kPrintableName(
     },
     "TEXT");
 
+constexpr const char* kConvertExamples =
+    "  rastrum-cli convert \"DejaVu Serif\" --size 10 --gftopk --pltotf\n"
+    "  rastrum-cli convert \"DejaVu Sans\" --style Bold --dpi 360x180 --name dvsb\n"
+    "  rastrum-cli convert ./MyFace.ttf --encoding T1 --ligatures\n";
+
 void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& dpiText) {
-    convert.add_option("FONT", options.font, "font file, or family name as fontconfig knows it")->required();
-    convert.add_option("--style", options.style, "style of the family (default: its regular style)");
-    convert.add_option("--size", options.pointSize, "point size, 4..72")->check(WholeNumberIn(4, 72));
-    convert.add_option("--dpi", dpiText, "device resolution, N or XxY (default 600)")->check(kResolutionText);
-    convert.add_option("--mag", options.magnification,
-                       "magnification in thousandths, " + RangeText(kMinMagnification, kMaxMagnification))
+    FontRules(convert.add_option("FONT", options.font));
+    StyleRules(convert.add_option("--style", options.style));
+    // The window's font chooser offers these sizes; install goes further.
+    convert.add_option("--size", options.pointSize, "point size, 4..72 as in the window (default 10)")
+        ->type_name("PT")
+        ->check(WholeNumberIn(4, 72));
+    convert.add_option("--dpi", dpiText, "device resolution, one or horizontal x vertical (default 600)")
+        ->type_name("N|XxY")
+        ->check(ResolutionIn(false));
+    convert.add_option("--mag", options.magnification, "magnification in thousandths (default 1000)")
+        ->type_name("M")
         ->check(WholeNumberIn(kMinMagnification, kMaxMagnification));
-    convert.add_option("--name", options.name, "text of the file-name field (base name: its first 8 characters)")
+    convert.add_option("--name", options.name, "file-name text; the base name is its first 8 characters")
+        ->type_name("TEXT")
         ->check(kPrintableName);
-    // A missing path is bad usage; a table that exists but cannot be read is the command's error.
-    convert.add_option("--codetable", options.codeTable, "code table file (.ctf)")->check(CLI::ExistingPath);
-    convert.add_flag("--settings", options.useSettings, "use the saved settings; options given here win");
+    CodeTableRules(convert.add_option("--codetable", options.codeTable));
+    convert.add_flag("--settings", options.useSettings, "use the window's saved settings; options here win");
     convert.add_flag("--gftopk", options.gftopk, "run gftopk on the GF file and wait for it");
-    convert.add_option("--pk-dir", options.pkDirectory, "base directory of the PK resolution folders");
+    convert.add_option("--pk-dir", options.pkDirectory, "folder of the PK resolution folders")
+        ->type_name("DIR")
+        ->transform(HomeExpanded());
     convert.add_flag("--pltotf", options.pltotf, "run pltotf on the PL file and wait for it");
-    convert.add_option("--tfm-dir", options.tfmDirectory, "directory of the TFM file");
-    convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures (--, ---, `` and '') to the kerning program");
+    convert.add_option("--tfm-dir", options.tfmDirectory, "folder of the TFM file")
+        ->type_name("DIR")
+        ->transform(HomeExpanded());
+    convert.add_flag("--ligatures", options.ligatures, "add TeX's ligatures: -- --- `` '' (default: kerns only)");
     AddShapeOptions(convert, options.shape);
-    convert.add_option("--threads", options.threads, "threads that render the glyphs (default 0: as many as pay)")
-        ->check(CLI::Range(0, 1024));
-    convert.add_option("--encoding", options.encoding, kEncodingHelp);
+    ThreadsRules(convert.add_option("--threads", options.threads), "threads that render the glyphs");
+    EncodingRules(convert.add_option("--encoding", options.encoding), false);
+    AddExamples(convert, kConvertExamples);
 }
 
 // A tool's directory means something only when the tool runs: by its flag, or by the settings.
@@ -80,6 +69,19 @@ void CheckToolDirectories(const ConvertOptions& options) {
         throw CLI::ValidationError("--pk-dir", "needs --gftopk or --settings");
     if (options.tfmDirectory && !options.pltotf && !options.useSettings)
         throw CLI::ValidationError("--tfm-dir", "needs --pltotf or --settings");
+}
+
+void AddDoctorCommand(CLI::App& app, std::optional<std::string>& tree) {
+    CLI::App* doctor = app.add_subcommand("doctor", "tell what TeX would do with Rastrum's fonts here");
+    TreeRules(doctor->add_option("--texmf", tree))->description("also whether TeX finds this tree");
+    AddExamples(*doctor, "  rastrum-cli doctor\n  rastrum-cli doctor --texmf ~/texmf\n");
+}
+
+// mktexpk and mktextfm are run by main before the parser (TeX's arguments would not pass it);
+// here they are listed in the help.
+void ListMakeTexCommands(CLI::App& app) {
+    app.add_subcommand("mktexpk", "make a PK font of Rastrum's font maps on demand (kpathsea runs it)");
+    app.add_subcommand("mktextfm", "make a TFM font of Rastrum's font maps on demand (kpathsea runs it)");
 }
 
 // "convert and fonts", "a, b and c".
@@ -119,22 +121,64 @@ ParsedCommandLine Ended(const CLI::App& app, const CLI::ParseError& error) {
 
 }  // namespace
 
-std::optional<int> ParseDpi(std::string_view text) { return ParseWholeNumber(text, kMinResolution, kMaxResolution); }
+CLI::Option* FontRules(CLI::Option* option) {
+    // A font file's path as a path option takes it; a family name holds no "/".
+    const CLI::Validator fileExpanded(
+        [](std::string& text) {
+            if (text.find('/') != std::string::npos) text = ExpandHome(text);
+            return std::string();
+        },
+        "");
+    return option->description("font file, or family name as fontconfig knows it")
+        ->type_name("")
+        ->transform(fileExpanded)
+        ->required();
+}
+
+CLI::Option* StyleRules(CLI::Option* option) {
+    return option->description("style of the family (default: its regular style)")->type_name("STYLE");
+}
+
+CLI::Option* CodeTableRules(CLI::Option* option) {
+    return option->description("code table file (.ctf)")
+        ->type_name("FILE")
+        ->transform(HomeExpanded())
+        ->check(CLI::ExistingPath);
+}
+
+CLI::Option* EncodingRules(CLI::Option* option, bool list) {
+    return option->description(std::string(list ? "TeX encodings" : "TeX encoding") +
+                               ": ansi (default), T1, OT1, LY1, TS1, T2A, an .enc file")
+        ->type_name(list ? "ENC[,ENC...]" : "ENC")
+        ->transform(EncodingName(list));
+}
+
+CLI::Option* ThreadsRules(CLI::Option* option, const std::string& what) {
+    return option->description(what + " (default 0: as many as pay; 1: one)")
+        ->type_name("N")
+        ->check(WholeNumberIn(0, 1024));
+}
+
+CLI::Option* TreeRules(CLI::Option* option) {
+    return option->description("the TEXMF tree, such as ~/texmf")->type_name("DIR")->transform(HomeExpanded());
+}
 
 void AddShapeOptions(CLI::App& command, GlyphShape& shape) {
-    command.add_option("--slant", shape.slant, "shear the glyphs: x + S y, as SLANT S (e.g. 0.167)")
-        ->check(CLI::Range(-kMaxSlant, kMaxSlant));
-    command.add_option("--extend", shape.extend, "widen the glyphs by E (e.g. 0.9, 1.1)")
-        ->check(CLI::Range(kMinExtend, kMaxExtend));
+    command.add_option("--slant", shape.slant, "shear the glyphs by S, as SLANT S (e.g. 0.167; default 0)")
+        ->type_name("S")
+        ->check(NumberIn(-kMaxSlant, kMaxSlant));
+    command.add_option("--extend", shape.extend, "widen the glyphs by E (e.g. 0.9; default 1)")
+        ->type_name("E")
+        ->check(NumberIn(kMinExtend, kMaxExtend));
     command.add_flag("--smallcaps", shape.smallCaps, "lowercase letters as capitals at the x-height");
 }
 
-std::optional<DeviceResolution> ParseResolution(const std::string& text) {
-    const auto cross = text.find_first_of("xX");
-    const auto x = ParseDpi(std::string_view(text).substr(0, cross));
-    const auto y = cross == std::string::npos ? x : ParseDpi(std::string_view(text).substr(cross + 1));
-    if (!x || !y) return std::nullopt;
-    return DeviceResolution{static_cast<std::int16_t>(*x), static_cast<std::int16_t>(*y)};
+void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity) {
+    CLI::Option* verbose = command.add_flag_callback(
+        "--verbose", [&verbosity] { verbosity = Verbosity::Verbose; }, "name every file written");
+    CLI::Option* quiet =
+        command.add_flag_callback("--quiet", [&verbosity] { verbosity = Verbosity::Quiet; }, "print errors only");
+    verbose->excludes(quiet);
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -142,6 +186,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         return UsageError(std::string("Unknown command '") + argv[1] + "'; the commands are " + CommandList() + ".");
 
     CLI::App app("Rastrum: TeX bitmap fonts (GF, PL) from TrueType faces", "rastrum-cli");
+    UsePlainHelp(app);
     app.set_version_flag("--version", std::string("rastrum-cli ") + RASTRUM_VERSION);
     app.require_subcommand(1);
 
@@ -150,7 +195,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     auto* convert = app.add_subcommand("convert", "convert a face into BASE.gf and BASE.pl in the current directory");
     AddConvertOptions(*convert, parsed.convert, dpiText);
     auto* fonts = app.add_subcommand("fonts", "list the TrueType faces that can be converted");
-    auto* install = AddInstallCommand(app, parsed.install);
+    auto* install = AddInstallCommand(app, parsed.install, parsed.verbosity);
+    AddDoctorCommand(app, parsed.doctorTree);
+    ListMakeTexCommands(app);
+    AddExamples(app,
+                "  rastrum-cli fonts\n"
+                "  rastrum-cli install \"DejaVu Serif\" --size 10 --name dvsr10 --texmf ~/texmf\n"
+                "  rastrum-cli install \"DejaVu Serif\" --latex dvserif --encoding T1 --texmf ~/texmf\n");
 
     try {
         app.parse(argc, argv);
@@ -166,6 +217,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         parsed.command = Command::Fonts;
     } else if (install->parsed()) {
         parsed.command = Command::Install;
+    } else if (app.get_subcommand("doctor")->parsed()) {
+        parsed.command = Command::Doctor;
     }
     return parsed;
 }

@@ -6,21 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "cli/option_rules.h"
 #include "raster/render_context.h"
-
-namespace CLI {
-class App;
-}
 #include "texmf/install.h"
 
 namespace rastrum::cli {
 
-enum class Command { None, Convert, Fonts, Install };
+enum class Command { None, Convert, Fonts, Install, Doctor };
 
-// The --encoding option of convert and install.
-inline constexpr const char* kEncodingHelp =
-    "TeX encoding: ansi (code page 1252, the default), T1, OT1, LY1, TS1, T2A, or a dvips encoding file "
-    "(a path, or a file name kpsewhich finds)";
+// How much a command tells: errors only, a summary, or every file.
+enum class Verbosity { Quiet, Summary, Verbose };
 
 struct ConvertOptions {
     std::string font;  // a font file, or a family name for fontconfig
@@ -46,6 +41,8 @@ struct ParsedCommandLine {
     Command command = Command::None;
     ConvertOptions convert;
     texmf::InstallOptions install;
+    Verbosity verbosity = Verbosity::Summary;
+    std::optional<std::string> doctorTree;  // doctor --texmf
     // Set when parsing ended the program (help, version, bad usage): the exit status, the text for
     // standard output and the one line for standard error.
     bool finished = false;
@@ -56,13 +53,18 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// A resolution in dots per inch, 1..32767, in decimal digits.
-std::optional<int> ParseDpi(std::string_view text);
-
-// --slant S, --extend E and --smallcaps on `command`, into `shape`.
+// The options convert and install share, each defined once: its name, value, description and
+// checks; the target is the command's own.
+CLI::Option* FontRules(CLI::Option* option);
+CLI::Option* StyleRules(CLI::Option* option);
+// A missing file is bad usage; a table that exists but cannot be read is the command's error.
+CLI::Option* CodeTableRules(CLI::Option* option);
+CLI::Option* EncodingRules(CLI::Option* option, bool list);
+CLI::Option* ThreadsRules(CLI::Option* option, const std::string& what);
 void AddShapeOptions(CLI::App& command, GlyphShape& shape);
-
-// "600" or "360x180": both resolutions 1..32767.
-std::optional<DeviceResolution> ParseResolution(const std::string& text);
+// --verbose and --quiet.
+void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity);
+// --texmf DIR, with "~" expanded.
+CLI::Option* TreeRules(CLI::Option* option);
 
 }  // namespace rastrum::cli

@@ -65,7 +65,10 @@ std::string JoinCauses(const std::string& a, const std::string& b) {
     return a + "; " + b;
 }
 
-void Console::Show(const Message& message) { ErrorLine(message.title + ": " + WithCause(message.text, message.detail)); }
+void Console::Show(const Message& message) {
+    const std::string subject = message.subject.empty() ? std::string() : message.subject + ": ";
+    ErrorLine(message.title + ": " + subject + WithCause(message.text, message.detail));
+}
 
 void Console::Error(const std::string& text, const std::string& cause) {
     ErrorLine("Rastrum: " + WithCause(text, cause) + ".");

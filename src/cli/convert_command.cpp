@@ -5,6 +5,7 @@
 
 #include "cli/base_name_notice.h"
 #include "cli/command_guard.h"
+#include "cli/font_suggestions.h"
 #include "common/clock.h"
 #include "codetable/code_table.h"
 #include "common/error.h"
@@ -43,6 +44,7 @@ SelectedFont ChooseFont(const ConvertOptions& options, std::shared_ptr<const Fon
         font.faceIndex = face.index;
     } else {
         catalog = std::make_shared<const FontCatalog>();
+        CheckFamilyAndStyle(*catalog, options.font, options.style);
         const FaceEntry face = FaceOfFamily(*catalog, options.font, options.style);
         font.faceName = face.family;
         font.style = options.style.empty() ? std::string() : face.style;

@@ -9,6 +9,7 @@
 #include "cli/fonts_command.h"
 #include "cli/install_command.h"
 #include "cli/mktex_command.h"
+#include "cli/tex_setup.h"
 #include "common/signal_cleanup.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
         switch (parsed.command) {
             case Command::Convert: return RunConvert(parsed.convert, console);
             case Command::Fonts: return RunFonts(console);
-            case Command::Install: return RunInstallCommand(parsed.install, console);
+            case Command::Install: return RunInstallCommand(parsed.install, parsed.verbosity, console);
+            case Command::Doctor: return RunDoctorCommand(parsed.doctorTree, console);
             case Command::None: break;
         }
         return 2;

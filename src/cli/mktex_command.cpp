@@ -107,6 +107,50 @@ int RunMakeTex(const std::string& program, Maker make, const std::string& suffix
     return 1;
 }
 
+constexpr const char* kMakeTexPkHelp =
+    "Usage: rastrum-cli mktexpk --dpi DPI [--bdpi BDPI] [--mag MAG] [--mfmode MODE]\n"
+    "                           [--destdir DIR] NAME [>&FD]\n"
+    "\n"
+    "Makes the PK font NAME at DPI dots per inch when a Rastrum font map of a tree that\n"
+    "kpathsea searches (TREE/fonts/map/rastrum/rastrum.map) lists NAME. Any other NAME, and an\n"
+    "option Rastrum does not know (--version), go to TeX's own mktexpk with the same arguments.\n"
+    "kpathsea runs this through the mktexpk of share/rastrum/mktex, which must come first in\n"
+    "PATH (rastrum-cli doctor tells).\n"
+    "\n"
+    "The font goes into the tree of its map, or for a user who cannot write that tree into\n"
+    "TEXMFVAR, else VARTEXFONTS; with --destdir into DIR (relative: from the map's tree). Its\n"
+    "path is the last line on standard output (or on FD), every message goes to standard error,\n"
+    "and the exit status is 0 only when the file is there. Nothing above 2000 pixels per em is\n"
+    "made (RASTRUM_MKTEXPK_MAX_PPEM sets another cap). --bdpi, --mag and --mfmode are accepted\n"
+    "and not needed: the font is made at DPI.\n"
+    "\n"
+    "Examples:\n"
+    "  rastrum-cli mktexpk --dpi 1200 dvsr10\n"
+    "  kpsewhich -mktex=pk -dpi=720 dvsr10.pk\n";
+
+constexpr const char* kMakeTexTfmHelp =
+    "Usage: rastrum-cli mktextfm [--destdir DIR] NAME[.tfm]\n"
+    "\n"
+    "Makes the TFM font NAME at its design size when a Rastrum font map of a tree that kpathsea\n"
+    "searches (TREE/fonts/map/rastrum/rastrum.map) lists NAME. Any other NAME goes to TeX's own\n"
+    "mktextfm with the same arguments. kpathsea runs this through the mktextfm of\n"
+    "share/rastrum/mktex, which must come first in PATH (rastrum-cli doctor tells).\n"
+    "\n"
+    "The font goes into the tree of its map, or for a user who cannot write that tree into\n"
+    "TEXMFVAR, else VARTEXFONTS; with --destdir into DIR. Its path is the last line on standard\n"
+    "output, every message goes to standard error, and the exit status is 0 only when the file\n"
+    "is there.\n"
+    "\n"
+    "Examples:\n"
+    "  rastrum-cli mktextfm dvsr12\n"
+    "  kpsewhich -mktex=tfm dvsr12.tfm\n";
+
+// kpathsea never asks for help: an argument of --help or -help is the user's.
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](const std::string& argument) { return argument == "--help" || argument == "-help"; });
+}
+
 }  // namespace
 
 MakeTexArguments ParseMakeTexArguments(const std::vector<std::string>& arguments) {
@@ -162,6 +206,10 @@ std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console&
     if (argc < 2) return std::nullopt;
     const std::string_view command = argv[1];
     const std::vector<std::string> arguments(argv + 2, argv + argc);
+    if ((command == "mktexpk" || command == "mktextfm") && AsksForHelp(arguments)) {
+        console.Output(command == "mktexpk" ? kMakeTexPkHelp : kMakeTexTfmHelp);
+        return 0;
+    }
     PosixProcessStarter starter;
     if (command == "mktexpk") return RunMakeTexPk(arguments, console, std::cout, starter);
     if (command == "mktextfm") return RunMakeTexTfm(arguments, console, std::cout, starter);

@@ -19,6 +19,9 @@ struct Message {
     std::string detail = {};
     // What the message reports, for a front end that treats some kinds apart (GlyphFailure).
     ErrorKind kind = ErrorKind::General;
+    // The font the message is about, where a command makes several (an install's TeX name, a
+    // LaTeX family); empty when it is about the whole command.
+    std::string subject = {};
 
     bool operator==(const Message&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "texmf/font_map.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -192,6 +193,14 @@ std::optional<FontMapEntry> FontMap::Find(const std::string& texName) const {
         return line.entry;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> FontMap::TexNames() const {
+    std::vector<std::string> names;
+    for (const Line& line : lines_)
+        if (line.entry && std::find(names.begin(), names.end(), line.entry->texName) == names.end())
+            names.push_back(line.entry->texName);
+    return names;
 }
 
 void FontMap::Put(const FontMapEntry& entry) {

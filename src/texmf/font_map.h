@@ -67,6 +67,9 @@ public:
     // line, when that line holds a value that is not usable.
     std::optional<FontMapEntry> Find(const std::string& texName) const;
 
+    // The TeX names of the map's lines, in their order, each once.
+    std::vector<std::string> TexNames() const;
+
     // Puts `entry` in place of the lines of its TeX name, or adds it at the end.
     void Put(const FontMapEntry& entry);
 

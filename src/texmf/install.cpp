@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/limits.h"
+#include "common/shell_advice.h"
 #include "raster/face_file.h"
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
@@ -198,12 +199,28 @@ std::vector<std::size_t> LargestFirst(const std::vector<Conversion>& conversions
     return order;
 }
 
+// A conversion's warnings name its font: an install makes several.
+class AboutFont final : public MessageSink {
+public:
+    AboutFont(MessageSink& messages, std::string texName) : messages_(messages), texName_(std::move(texName)) {}
+    void Show(const Message& message) override {
+        Message about = message;
+        if (about.icon == MessageIcon::Warning && about.subject.empty()) about.subject = texName_;
+        messages_.Show(about);
+    }
+
+private:
+    MessageSink& messages_;
+    std::string texName_;
+};
+
 // On a worker thread: the conversion and the TeX tools on its files.
 MadeFont Make(const Conversion& conversion, MessageSink& messages, ProcessStarter& starter, const Clock& clock,
               int glyphThreads) {
     MadeFont made;
     made.conversion = &conversion;
-    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, messages, clock, glyphThreads);
+    AboutFont about(messages, conversion.entry->texName);
+    made.font = ConvertFont(*conversion.entry, conversion.font, conversion.rendering, about, clock, glyphThreads);
     if (conversion.makesTfm) made.tfm = made.font->MakeTfm(starter);
     made.pk = made.font->MakePk();
     return made;
@@ -302,10 +319,12 @@ void TellWhereKpathseaLooks(const fs::path& tree, ProcessStarter& starter, Messa
     const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path(), starter);
     std::error_code ignored;
     if (search == Search::None)
-        messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: export TEXMFAUXTREES=" + tree.string() + ",",
+        messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: " +
+                          PrependLine("TEXMFAUXTREES", tree.string(), ',', UserShell()),
                        kWarningTitle, MessageIcon::Warning});
     else if (search == Search::FileDatabaseOnly && !fs::exists(tree / "ls-R", ignored))
-        messages.Show({"kpathsea finds files in " + tree.string() + " only through its ls-R file, which it lacks; to make it: mktexlsr " + tree.string(),
+        messages.Show({"kpathsea finds files in " + tree.string() + " only through its ls-R file, which it lacks; to make it: mktexlsr " +
+                          ShellQuoted(tree.string(), UserShell()),
                        kWarningTitle, MessageIcon::Warning});
 }
 

@@ -249,24 +249,27 @@ TEST_F(Encodings, BadEncodingsAreClearErrorsAndWriteNothing) {
     std::string short255 = "/Short [";
     for (int i = 0; i < 255; ++i) short255 += " /a";
     short255 += " ] def\n";
+    // An encoding that is not there is bad usage; one that is there and cannot be read ends the command.
+    const auto absent = [](const std::string& name) { return "--encoding: no encoding named '" + name + "'"; };
     const struct {
         std::string encoding;
         std::string message;
+        int exitCode = 1;
     } cases[] = {
-        {files.File("missing.enc"), "Cannot read the encoding file " + files.File("missing.enc") + ": no such file"},
+        {files.File("missing.enc"), absent(files.File("missing.enc")), 2},
         {write("words.enc", "not an encoding\n"),
          "Cannot read the encoding file " + files.File("words.enc") + ": not an encoding vector"},
         {write("short.enc", short255),
          "Cannot read the encoding file " + files.File("short.enc") + ": the vector holds 255 entries, not 256"},
         {write("lig.enc", "% LIGKERN f i fi ;\n" + short255),
          "Cannot read the encoding file " + files.File("lig.enc") + ": line 1: LIGKERN step \"f i fi\""},
-        {"nosuch-encoding.enc", "Encoding not found: nosuch-encoding.enc"},
-        {"-help", "Encoding not found: -help"},
+        {"nosuch-encoding.enc", absent("nosuch-encoding.enc"), 2},
+        {"-help", absent("-help"), 2},
     };
     for (const auto& c : cases) {
         testing::TempDir dir;
         const testing::ToolRun run = Cli({"convert", serif_, "--encoding", c.encoding, "--pltotf", "--gftopk"}, dir);
-        EXPECT_EQ(run.exitCode, 1) << c.encoding;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.encoding;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.encoding;
     }

@@ -67,7 +67,7 @@ protected:
     std::vector<std::string> Arguments(const std::string& texmf, bool ligatures = false) const {
         std::vector<std::string> arguments = {"install", "DejaVu Serif", "--size", "10", "--name", "dvsr10",
                                               "--texmf", texmf, "--mag", ligatures ? "1000,1200,2000" : "1000"};
-        if (ligatures) arguments.push_back("--ligatures");
+        arguments.push_back(ligatures ? "--ligatures" : "--no-ligatures");
         return arguments;
     }
 
@@ -407,9 +407,10 @@ TEST_F(InstallSafety, ATreeKpathseaDoesNotSearchIsNamedWithTheMend) {
     const fs::path elsewhere = root.Path() / "elsewhere";
     const std::vector<std::string> install = {"install", "DejaVu Serif", "--size", "10", "--name", "dvelse", "--texmf",
                                               elsewhere.string()};
+    const testing::ScopedEnvironment posixShell("SHELL", "/bin/sh");
     const testing::ToolRun unseen = testing::RunTool(RASTRUM_MKTEX_DRIVER, install);
     ASSERT_EQ(unseen.exitCode, 0) << unseen.errors;
-    const std::string mend = "export TEXMFAUXTREES=" + elsewhere.string() + ",";
+    const std::string mend = "export TEXMFAUXTREES='" + elsewhere.string() + "',\"$TEXMFAUXTREES\"";
     EXPECT_NE(unseen.errors.find("kpathsea does not search " + elsewhere.string()), std::string::npos) << unseen.errors;
     EXPECT_NE(unseen.errors.find(mend), std::string::npos) << unseen.errors;
     {
@@ -421,7 +422,7 @@ TEST_F(InstallSafety, ATreeKpathseaDoesNotSearchIsNamedWithTheMend) {
     }
     const testing::ScopedEnvironment databaseOnly("TEXMFLOCAL", elsewhere.string());  // searched as !!TREE
     const testing::ToolRun noDatabase = testing::RunTool(RASTRUM_MKTEX_DRIVER, install);
-    EXPECT_NE(noDatabase.errors.find("mktexlsr " + elsewhere.string()), std::string::npos) << noDatabase.errors;
+    EXPECT_NE(noDatabase.errors.find("mktexlsr '" + elsewhere.string() + "'"), std::string::npos) << noDatabase.errors;
     ASSERT_EQ(testing::RunTool("mktexlsr", {elsewhere.string()}).exitCode, 0);
     EXPECT_EQ(testing::RunTool("kpsewhich", {"dvelse.tfm"}).output, TfmPath(elsewhere, "dvelse").string() + "\n");
     const testing::ToolRun withDatabase = testing::RunTool(RASTRUM_MKTEX_DRIVER, install);

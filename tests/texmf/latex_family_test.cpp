@@ -142,25 +142,26 @@ TEST_F(LatexFamilyTest, BadFamiliesNamesAndEncodingsWriteNothing) {
     struct Case {
         std::vector<std::string> arguments;
         std::string error;
+        int exitCode = 1;
     };
     const std::vector<Case> cases = {
         {{"No Such Family Anywhere", "--latex", "nosuch", "--encoding", "T1"},
-         "Rastrum: fontconfig knows no style of the family No Such Family Anywhere\n"},
+         "Rastrum: Font not found: No Such Family Anywhere. rastrum-cli fonts lists every face.\n"},
         {{"DejaVu Serif", "--latex", "dv-serif", "--encoding", "T1"},
-         "Rastrum: The TeX font name \"dv-serif\" holds \"-\"; a TeX font name holds letters and digits only\n"},
-        {{"DejaVu Serif", "--latex", "dvserif"}, "Rastrum: A LaTeX family needs an encoding (--encoding T1, for example)\n"},
+         "Rastrum: The TeX font name \"dv-serif\" holds \"-\"; a TeX font name holds letters and digits only.\n"},
+        {{"DejaVu Serif", "--latex", "dvserif"}, "A LaTeX family needs an encoding (--encoding T1, for example)\n", 2},
         {{"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1,ansi"},
-         "Rastrum: The encoding ansi is none LaTeX has; a LaTeX family takes T1, OT1, LY1, TS1 or T2A\n"},
+         "--encoding: a LaTeX family takes T1, OT1, LY1, TS1 or T2A, got 'ansi'\n", 2},
         {{"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1", "--size", "10,12"},
-         "Rastrum: A LaTeX family has one design size; every other is scaled from it\n"},
+         "Rastrum: A LaTeX family has one design size; every other is scaled from it.\n"},
         {{serif, "--latex", "dvserif", "--encoding", "T1"},
-         "Rastrum: A LaTeX family is made of a family that fontconfig knows, not of a font file: " + serif + "\n"},
+         "Rastrum: A LaTeX family is made of a family that fontconfig knows, not of a font file: " + serif + ".\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.end(), {"--texmf", home.string()});
         const testing::ToolRun install = Install(arguments);
-        EXPECT_EQ(install.exitCode, 1) << c.error;
+        EXPECT_EQ(install.exitCode, c.exitCode) << c.error;
         EXPECT_EQ(install.errors, c.error);
     }
     EXPECT_TRUE(fs::is_empty(home));
