@@ -263,9 +263,10 @@ TEST_F(InstallTelling, AMonospacedFaceGetsNoneOfTheFLigatures) {
     EXPECT_EQ(FLigatures(pl), 0u);
 }
 
-// DejaVu Serif lacks two glyphs of T1: each font says so under its own name, a family once.
+// DejaVu Serif lacks a glyph of T1 (perthousandzero): each font says so under its own name, a
+// family once.
 TEST_F(InstallTelling, AWarningNamesItsFontAndAFamilysWarningComesOnce) {
-    const std::string missing = "The face has no glyph for 2 slots of the encoding ECEncoding";
+    const std::string missing = "The face has no glyph for 1 slots of the encoding ECEncoding";
     const testing::ToolRun sizes = Install({"--size", "12", "--encoding", "T1"});
     ASSERT_EQ(sizes.exitCode, 0) << sizes.errors;
     EXPECT_EQ(Count(sizes.errors, "Rastrum: Warning: dvsr1010: " + missing), 1u) << sizes.errors;
