@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "support/run_tool.h"
+#include "support/syscall_faults.h"
 #include "support/temp_dir.h"
 #include "texmf/texmf_paths.h"
 #include "tree_of_its_own.h"
@@ -165,6 +166,81 @@ INSTANTIATE_TEST_SUITE_P(Plants, JournalTrust, ::testing::ValuesIn(kPlants), [](
     for (const char c : std::string(plant.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// Another user of a shared tree: root runs the commands, uid 65534 (through setpriv) is the other
+// user. Everything the other user runs or reads lies in folders of the test's own that anyone may
+// read.
+class SharedTree : public TreeOfItsOwn {
+protected:
+    void SetUp() override {
+        TreeOfItsOwn::SetUp();
+        if (IsSkipped()) return;
+        if (!IsRoot()) GTEST_SKIP() << "acting as another user takes root";
+        if (testing::RunTool("setpriv", {"--version"}).exitCode != 0) GTEST_SKIP() << "setpriv is not installed";
+        fs::permissions(root.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
+    }
+
+    static testing::ToolRun AsOtherUser(const std::vector<std::string>& command, const std::string& group = "65534") {
+        std::vector<std::string> arguments = {"--reuid=65534", "--regid=" + group, "--clear-groups"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return testing::RunTool("setpriv", arguments);
+    }
+};
+
+TEST_F(SharedTree, AJournalAndALinkPlantedByAnotherUserReachNoFileOfTheVictim) {
+    ASSERT_EQ(testing::RunTool(RASTRUM_CLI, {"install", "DejaVu Serif", "--size", "10", "--name", "dvsr10", "--texmf",
+                                             home.string()}).exitCode, 0);
+    const fs::path mapFolder = FontMapPath(home).parent_path();
+    fs::permissions(mapFolder, fs::perms::all);  // the one folder the other user may write
+    const fs::path secret = root.Path() / "private" / "secret";  // root's own, out of the other user's reach
+    fs::create_directories(secret.parent_path());
+    fs::permissions(secret.parent_path(), fs::perms::owner_all);
+    testing::WriteFile(secret.string(), "root's");
+    const testing::ToolRun planted = AsOtherUser(
+        {"/bin/sh", "-c", "ln -s \"$1\" \"$2/evil\" && printf 'add fonts/map/rastrum/evil/secret\\n' > \"$2/rastrum.journal\"",
+         "plant", secret.parent_path().string(), mapFolder.string()});
+    ASSERT_EQ(planted.exitCode, 0) << planted.errors;
+
+    const std::vector<std::string> tree = testing::TreeOf(home);
+    const testing::ToolRun installed =
+        testing::RunTool(RASTRUM_CLI, {"install", "DejaVu Serif", "--size", "12", "--name", "other12", "--texmf", home.string()});
+    EXPECT_EQ(installed.exitCode, 1);
+    EXPECT_NE(installed.errors.find("leads through a symbolic link"), std::string::npos) << installed.errors;
+    const testing::ToolRun made = testing::RunTool(RASTRUM_CLI, {"mktexpk", "--dpi", "300", "dvsr10"}, work.string());
+    EXPECT_NE(made.errors.find("is passed by"), std::string::npos) << made.errors;
+    EXPECT_EQ(testing::ReadFile(secret.string()), "root's");
+    EXPECT_EQ(testing::TreeOf(home), tree);
+}
+
+TEST_F(SharedTree, AJournalWrittenUnderAGroupUmaskIsRecoveredByAMemberOfTheGroup) {
+    if (!testing::CanInjectFaults()) GTEST_SKIP() << "strace is not installed";
+    const mode_t previous = ::umask(002);
+    const std::vector<std::string> install = {"install", "DejaVu Serif", "--size", "10", "--name", "dvsr10",
+                                              "--texmf", home.string(), "--mag", "1000,1200"};
+    ASSERT_EQ(testing::RunTool(RASTRUM_CLI, install).exitCode, 0);
+    // The next install killed with the map moved aside: the last rename but two of its first thread.
+    const fs::path counted = root.Path() / "counted";
+    fs::copy(home, counted, fs::copy_options::recursive);
+    std::vector<std::string> again = install;
+    again[7] = counted.string();
+    const int renames = testing::CallsOfFirstThread("rename", RASTRUM_CLI, again);
+    EXPECT_EQ(testing::RunWithSignalAtCall("rename", renames - 1, "KILL", RASTRUM_CLI, install).exitCode, 128 + 9);
+    ::umask(previous);
+    ASSERT_TRUE(fs::exists(FontMapPath(home).parent_path() / "rastrum.journal"));
+    ASSERT_FALSE(fs::exists(FontMapPath(home)));
+
+    // The member of the group runs a copy of the program that it may read.
+    const fs::path bin = root.Path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(RASTRUM_CLI, bin / "rastrum-cli");
+    const testing::ToolRun made = AsOtherUser({(bin / "rastrum-cli").string(), "mktexpk", "--dpi", "300", "dvsr10"}, "0");
+    EXPECT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_TRUE(fs::exists(FontMapPath(home)));
+    EXPECT_FALSE(fs::exists(FontMapPath(home).parent_path() / "rastrum.journal"));
+    EXPECT_TRUE(fs::exists(PkPath(home, "dvsr10", 300)));
+}
 
 }  // namespace
 }  // namespace rastrum::texmf
