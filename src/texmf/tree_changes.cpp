@@ -45,7 +45,6 @@ std::string KeptName(const std::string& name) {
     return kept;
 }
 
-fs::path KeptPath(const fs::path& target) { return target.parent_path() / KeptName(target.filename().string()); }
 
 bool Exists(const fs::path& path) {
     struct stat status {};
@@ -254,9 +253,31 @@ void MakeOneFolder(const fs::path& folder) {
         throw RastrumError(kTreeError + "cannot create " + folder.string() + ": " + std::strerror(errno));
 }
 
-void Rename(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        throw RastrumError(kTreeError + "cannot rename " + from.string() + ": " + std::strerror(errno));
+// The folder that holds `path` (a path under `tree`), reached from the tree's root without
+// following a link; raises RastrumError when it is missing or a link is on the way.
+TreeFolder FolderOf(const fs::path& tree, const fs::path& path) {
+    const std::optional<TreeFolder> root = TreeFolder::Root(tree);
+    std::optional<TreeFolder> folder = root ? root->Below(path.parent_path().lexically_relative(tree)) : std::nullopt;
+    if (!folder) throw RastrumError(kTreeError + "cannot open " + path.parent_path().string() + ": " + std::strerror(ENOENT));
+    return std::move(*folder);
+}
+
+void MakeFolderInTree(const fs::path& tree, const fs::path& folder) {
+    if (::mkdirat(FolderOf(tree, folder).Descriptor(), folder.filename().c_str(), 0777) != 0 && errno != EEXIST)
+        throw RastrumError(kTreeError + "cannot create " + folder.string() + ": " + std::strerror(errno));
+}
+
+// Keeps the file at `target` under its hidden name beside it.
+void KeepAside(const fs::path& tree, const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (!FolderOf(tree, target).Rename(name, KeptName(name)))
+        throw RastrumError(kTreeError + "cannot rename " + target.string() + ": " + std::strerror(errno));
+}
+
+// A file of the tree written whole or not at all, in its folder reached without a link.
+std::unique_ptr<OutputFile> StagedFile(const fs::path& tree, const fs::path& target) {
+    return std::make_unique<OutputFile>(FolderOf(tree, target).Descriptor(), target.filename().string(), target.string(),
+                                        OutputFile::Durability::Synced);
 }
 
 }  // namespace
@@ -361,9 +382,9 @@ void TreeChanges::WriteJournal(const std::vector<fs::path>& folders, bool done) 
     for (const Change& change : changes_)
         text += std::string(KindWord(change.kind)) + " " + change.target.lexically_relative(tree_).string() + "\n";
     if (done) text += std::string(KindWord(Kind::Done)) + "\n";
-    OutputFile journal(JournalPath(tree_).string(), OutputFile::Durability::Synced);
-    journal.Write(text);
-    journal.Commit();
+    const std::unique_ptr<OutputFile> journal = StagedFile(tree_, JournalPath(tree_));
+    journal->Write(text);
+    journal->Commit();
 }
 
 void TreeChanges::Apply() {
@@ -383,20 +404,20 @@ void TreeChanges::Apply() {
         for (std::size_t i = 0; i < missing.size(); ++i) {
             if (i == forJournal) WriteJournal(missing);
             const SignalCleanupHeld held;
-            MakeOneFolder(missing[i]);
+            MakeFolderInTree(tree_, missing[i]);
             foldersMade_.push_back(missing[i]);
         }
         if (forJournal == missing.size()) WriteJournal(missing);
         for (Change& change : changes_) {
             if (change.kind == Kind::Remove) continue;
-            change.staged = std::make_unique<OutputFile>(change.target.string(), OutputFile::Durability::Synced);
+            change.staged = StagedFile(tree_, change.target);
             if (change.from.empty()) change.staged->Write(change.text);
             else change.staged->Write(FileContent(change.from));
             change.staged->Finish();
         }
         for (Change& change : changes_) {
             const SignalCleanupHeld held;
-            if (change.kind != Kind::Add) Rename(change.target, KeptPath(change.target));
+            if (change.kind != Kind::Add) KeepAside(tree_, change.target);
             if (change.staged) change.staged->Commit();
         }
     } catch (const RastrumError& error) {

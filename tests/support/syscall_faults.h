@@ -4,8 +4,8 @@
 // each thread's calls apart, so "the Nth call" is the Nth of the thread that makes it (an
 // install's changes to the tree are all made by its first thread, after the conversions).
 //
-//   const int renames = CallsOfFirstThread("rename", RASTRUM_CLI, arguments);
-//   const ToolRun run = RunWithSignalAtCall("rename", 3, "KILL", RASTRUM_CLI, arguments);
+//   const int renames = CallsOfFirstThread("renameat", RASTRUM_CLI, arguments);
+//   const ToolRun run = RunWithSignalAtCall("renameat", 3, "KILL", RASTRUM_CLI, arguments);
 #include <string>
 #include <vector>
 

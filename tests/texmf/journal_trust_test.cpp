@@ -225,8 +225,8 @@ TEST_F(SharedTree, AJournalWrittenUnderAGroupUmaskIsRecoveredByAMemberOfTheGroup
     fs::copy(home, counted, fs::copy_options::recursive);
     std::vector<std::string> again = install;
     again[7] = counted.string();
-    const int renames = testing::CallsOfFirstThread("rename", RASTRUM_CLI, again);
-    EXPECT_EQ(testing::RunWithSignalAtCall("rename", renames - 1, "KILL", RASTRUM_CLI, install).exitCode, 128 + 9);
+    const int renames = testing::CallsOfFirstThread("renameat", RASTRUM_CLI, again);
+    EXPECT_EQ(testing::RunWithSignalAtCall("renameat", renames - 1, "KILL", RASTRUM_CLI, install).exitCode, 128 + 9);
     ::umask(previous);
     ASSERT_TRUE(fs::exists(FontMapPath(home).parent_path() / "rastrum.journal"));
     ASSERT_FALSE(fs::exists(FontMapPath(home)));

@@ -49,16 +49,16 @@ TEST_F(RecoveryKill, MktexpkAloneRecoversAnInstallKilledAtAnyRenameAndMakesTheFo
     // The second install, a face replacing another, uninterrupted in a copy: its renames and its map.
     const fs::path counted = root.Path() / "counted";
     CopyTree(pristine, counted);
-    const int renames = testing::CallsOfFirstThread("rename", RASTRUM_CLI, InstallArguments("DejaVu Sans", counted));
+    const int renames = testing::CallsOfFirstThread("renameat", RASTRUM_CLI, InstallArguments("DejaVu Sans", counted));
     const std::string mapAfter = testing::ReadFile(FontMapPath(counted).string());
     ASSERT_NE(mapAfter, mapBefore);
     ASSERT_GT(renames, 10);  // the journal, each file and its old one, the map
 
     for (int nth = 1; nth <= renames; ++nth) {
-        const std::string when = "killed at rename " + std::to_string(nth) + " of " + std::to_string(renames);
+        const std::string when = "killed at renameat " + std::to_string(nth) + " of " + std::to_string(renames);
         CopyTree(pristine, home);
         const testing::ToolRun killed =
-            testing::RunWithSignalAtCall("rename", nth, "KILL", RASTRUM_CLI, InstallArguments("DejaVu Sans", home));
+            testing::RunWithSignalAtCall("renameat", nth, "KILL", RASTRUM_CLI, InstallArguments("DejaVu Sans", home));
         EXPECT_EQ(killed.exitCode, 128 + 9) << when;
 
         const testing::ToolRun made = testing::RunTool(RASTRUM_CLI, {"mktexpk", "--dpi", "300", "dvsr10"}, work.string());
