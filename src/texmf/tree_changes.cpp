@@ -52,13 +52,19 @@ bool Exists(const fs::path& path) {
 }
 
 // The temporary files OutputFile leaves beside `name` when killed: .NAME.XXXXXX.
-void RemoveTemporariesOf(const TreeFolder& folder, const std::string& name) {
+std::vector<std::string> TemporariesOf(const TreeFolder& folder, const std::string& name) {
     std::string prefix = ".";
     prefix += name;
     prefix += '.';
+    std::vector<std::string> temporaries;
     for (const std::string& entry : folder.Names())
         if (entry.size() == prefix.size() + 6 && entry.starts_with(prefix) && folder.What(entry) == TreeFolder::Entry::File)
-            folder.Unlink(entry);
+            temporaries.push_back(entry);
+    return temporaries;
+}
+
+void RemoveTemporariesOf(const TreeFolder& folder, const std::string& name) {
+    for (const std::string& temporary : TemporariesOf(folder, name)) folder.Unlink(temporary);
 }
 
 const char* KindWord(Kind kind) {
@@ -328,7 +334,8 @@ bool HasJournal(const fs::path& tree) {
     if (!root) return false;
     try {
         const std::optional<TreeFolder> folder = root->Below(JournalFolder());
-        return folder && folder->Has(kJournalName);
+        // A journal being written when the install was killed counts: its temporary file goes.
+        return folder && (folder->Has(kJournalName) || !TemporariesOf(*folder, kJournalName).empty());
     } catch (const RastrumError&) {
         return true;  // through a link: recovery says what it refuses
     }
