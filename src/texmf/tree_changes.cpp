@@ -449,21 +449,35 @@ void TreeChanges::Done() {
 
 namespace {
 
+bool Inside(const fs::path& tree, const fs::path& path) {
+    const fs::path relative = path.lexically_relative(tree);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 // Publishes `file` at `target`, making the folders it needs; those folders go again when the file
-// cannot be put there, also when a signal ends the process meanwhile.
-void PutInFoldersMade(const fs::path& file, const fs::path& target) {
+// cannot be put there, also when a signal ends the process meanwhile. Inside `tree` each folder
+// and the file are reached from the tree's root without following a link.
+void PutInFoldersMade(const fs::path& tree, const fs::path& file, const fs::path& target) {
+    const bool inTree = Inside(tree, target);
     std::vector<fs::path> madeFolders;
     const auto removeMade = [&madeFolders]() noexcept {
         for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) ::rmdir(folder->c_str());
     };
     const OnSignal removedOnSignal([&] { removeMade(); });
     try {
-        for (const fs::path& folder : MissingFoldersOf(target.parent_path())) {
+        for (const fs::path& folder : inTree ? MissingFolders(tree, target.parent_path()) : MissingFoldersOf(target.parent_path())) {
             const SignalCleanupHeld held;
-            MakeOneFolder(folder);
+            if (inTree) MakeFolderInTree(tree, folder);
+            else MakeOneFolder(folder);
             madeFolders.push_back(folder);
         }
-        PublishFile(file, target);
+        if (!inTree) {
+            PublishFile(file, target);
+        } else {
+            const std::unique_ptr<OutputFile> out = StagedFile(tree, target);
+            out->Write(FileContent(file));
+            out->Commit();
+        }
     } catch (const RastrumError&) {
         const SignalCleanupHeld held;
         removeMade();
@@ -496,7 +510,7 @@ bool PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& targe
             continue;
         }
         if (Exists(target)) return false;
-        PutInFoldersMade(made.file, target);
+        PutInFoldersMade(tree, made.file, target);
         return true;
     }
 }

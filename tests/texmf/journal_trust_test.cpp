@@ -167,6 +167,22 @@ INSTANTIATE_TEST_SUITE_P(Plants, JournalTrust, ::testing::ValuesIn(kPlants), [](
     return name;
 });
 
+class LinkInTree : public TreeOfItsOwn {};
+
+TEST_F(LinkInTree, MktexpkPutsNoFileThroughALinkedFolderOfTheFont) {
+    ASSERT_EQ(testing::RunTool(RASTRUM_CLI, {"install", "DejaVu Serif", "--size", "10", "--name", "dvsr10", "--texmf",
+                                             home.string()}).exitCode, 0);
+    const fs::path victim = root.Path() / "victim";
+    fs::create_directories(victim);
+    fs::rename(PkFolder(home, "dvsr10"), victim / "dvsr10");
+    Link(PkFolder(home, "dvsr10"), victim / "dvsr10");
+    const std::vector<std::string> outside = testing::TreeOf(victim);
+    const testing::ToolRun made = testing::RunTool(RASTRUM_CLI, {"mktexpk", "--dpi", "300", "dvsr10"}, work.string());
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_NE(made.errors.find("is a symbolic link"), std::string::npos) << made.errors;
+    EXPECT_EQ(testing::TreeOf(victim), outside);
+}
+
 // Another user of a shared tree: root runs the commands, uid 65534 (through setpriv) is the other
 // user. Everything the other user runs or reads lies in folders of the test's own that anyone may
 // read.
