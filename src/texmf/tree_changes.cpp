@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "common/error.h"
 #include "common/small_file.h"
@@ -44,7 +43,6 @@ std::string KeptName(const std::string& name) {
     kept += ".rastrum-old";
     return kept;
 }
-
 
 bool Exists(const fs::path& path) {
     struct stat status {};
@@ -337,7 +335,7 @@ bool HasJournal(const fs::path& tree) {
         // A journal being written when the install was killed counts: its temporary file goes.
         return folder && (folder->Has(kJournalName) || !TemporariesOf(*folder, kJournalName).empty());
     } catch (const RastrumError&) {
-        return true;  // through a link: recovery says what it refuses
+        return false;  // through a link: no install of Rastrum writes there
     }
 }
 

@@ -59,8 +59,8 @@ inline constexpr std::size_t kMaxJournalBytes = std::size_t{4} << 20;
 // the journal and the line).
 void RecoverUnfinishedInstall(const std::filesystem::path& tree);
 
-// Whether the tree holds a journal, one being written when an install was killed, or a link on
-// the way to one; makes nothing, takes no lock.
+// Whether the tree holds a journal, or one being written when an install was killed, reached
+// without a link (no install writes through one); makes nothing, takes no lock.
 bool HasJournal(const std::filesystem::path& tree);
 
 struct JournalLine;

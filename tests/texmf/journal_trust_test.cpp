@@ -158,7 +158,9 @@ TEST_P(JournalTrust, InstallRefusesThePlantedJournalAndChangesNothing) {
 TEST_P(JournalTrust, MktexpkPassesTheTreeByAndChangesNothing) {
     const std::string said = RunPlanted({"mktexpk", "--dpi", "300", "dvsr10"});
     EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
-    EXPECT_NE(said.find("the tree " + home.string() + " is passed by"), std::string::npos) << said;
+    // A journal refused passes its tree by; a map reached only through a link ends the request.
+    const bool passedBy = said.find("the tree " + home.string() + " is passed by") != std::string::npos;
+    EXPECT_TRUE(passedBy || lastExit == 1) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plants, JournalTrust, ::testing::ValuesIn(kPlants), [](const auto& plant) {
