@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,31 +38,66 @@ mode_t ProcessUmask() {
 }
 
 // A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-mode_t CreationMode(const std::string& path) {
+mode_t CreationMode(int folder, const std::string& name) {
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
+    if (::fstatat(folder, name.c_str(), &existing, 0) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
     return 0666 & ~ProcessUmask();
+}
+
+// Six characters that make the temporary name unique, as mkstemp's XXXXXX.
+std::string UniqueSuffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+    return suffix;
 }
 
 }  // namespace
 
 OutputFile::OutputFile(std::string path, Durability durability)
-    : path_(std::move(path)), durability_(durability), removedOnSignal_([this] {
-          if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    : path_(std::move(path)), folder_(AT_FDCWD), name_(path_), durability_(durability),
+      removedOnSignal_([this] {
+          if (!temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
       }) {
+    Create();
+}
+
+OutputFile::OutputFile(int folder, std::string name, std::string path, Durability durability)
+    : path_(std::move(path)), folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name_(std::move(name)), durability_(durability),
+      removedOnSignal_([this] {
+          if (!temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
+      }) {
+    if (folder_ < 0) throw RastrumError(Describe("Unable to create", path_, errno), {}, ErrorKind::Io);
+    try {
+        Create();
+    } catch (...) {
+        ::close(folder_);
+        throw;
+    }
+}
+
+void OutputFile::Create() {
     const SignalCleanupHeld held;
-    temporaryPath_ = DirectoryPart(path_) + "." + FileNamePart(path_) + ".XXXXXX";
-    descriptor_ = ::mkstemp(temporaryPath_.data());
+    const std::string prefix = (folder_ == AT_FDCWD ? DirectoryPart(name_) : std::string()) + "." + FileNamePart(name_) + ".";
+    for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
+        temporaryName_ = prefix + UniqueSuffix();
+        descriptor_ = ::openat(folder_, temporaryName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor_ < 0 && errno != EEXIST) break;
+    }
     if (descriptor_ < 0) {
         const int error = errno;
-        temporaryPath_.clear();
+        temporaryName_.clear();
         throw RastrumError(Describe("Unable to create", path_, error), {}, ErrorKind::Io);
     }
-    ::fchmod(descriptor_, CreationMode(path_));
+    ::fchmod(descriptor_, CreationMode(folder_, name_));
     buffer_.reserve(kBufferSize);
 }
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+    Discard();
+    if (folder_ != AT_FDCWD) ::close(folder_);
+}
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
     if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
@@ -109,9 +145,9 @@ void OutputFile::Finish() {
 void OutputFile::Commit() {
     if (descriptor_ >= 0) Finish();
     const SignalCleanupHeld held;
-    if (temporaryPath_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
-    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("Unable to write to", errno);
-    temporaryPath_.clear();
+    if (temporaryName_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
+    if (::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0) Fail("Unable to write to", errno);
+    temporaryName_.clear();
 }
 
 void OutputFile::Fail(const char* what, int error) {
@@ -123,8 +159,8 @@ void OutputFile::Discard() noexcept {
     const SignalCleanupHeld held;
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
-    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
-    temporaryPath_.clear();
+    if (!temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
+    temporaryName_.clear();
     buffer_.clear();
 }
 

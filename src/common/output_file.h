@@ -21,6 +21,10 @@ public:
 
     // Creates the temporary file; raises RastrumError when that is not possible.
     explicit OutputFile(std::string path, Durability durability = Durability::Normal);
+    // The file `name` of the open folder `folder`, which the object keeps open (a copy of the
+    // descriptor): the temporary file is made, renamed and removed there, never through a path;
+    // `path` names the file in messages.
+    OutputFile(int folder, std::string name, std::string path, Durability durability = Durability::Normal);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -42,8 +46,12 @@ private:
     [[noreturn]] void Fail(const char* what, int error);
     void Discard() noexcept;
 
+    void Create();
+
     std::string path_;
-    std::string temporaryPath_;
+    int folder_;  // AT_FDCWD, or the folder's descriptor, which the object owns
+    std::string name_;  // in `folder_`
+    std::string temporaryName_;  // in `folder_`; empty when there is none
     Durability durability_;
     int descriptor_ = -1;
     std::vector<std::uint8_t> buffer_;

@@ -28,23 +28,29 @@ private:
     int descriptor_;
 };
 
-SmallFile Failed(SmallFile::Result result, std::string failure) { return {result, {}, std::move(failure)}; }
+SmallFile Failed(SmallFile::Result result, std::string failure, bool notRegularFile = false) {
+    return {result, {}, std::move(failure), notRegularFile};
+}
 
 }  // namespace
 
-SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes) { return ReadSmallFileAt(AT_FDCWD, path, maxBytes); }
+
+SmallFile ReadSmallFileAt(int folder, const std::string& name, std::size_t maxBytes, bool followLink) {
     using Result = SmallFile::Result;
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const int noFollow = followLink ? 0 : O_NOFOLLOW;
+    const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow));
     if (file.Get() < 0) {
         const int error = errno;
+        if (error == ELOOP && !followLink) return Failed(Result::Unreadable, "a symbolic link", true);
         return Failed((error == ENOENT || error == ENOTDIR) ? Result::Missing : Result::Unreadable, SystemReason(error));
     }
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) return Failed(Result::Unreadable, SystemReason(errno));
     if (!S_ISREG(status.st_mode))
-        return Failed(Result::Unreadable, S_ISDIR(status.st_mode) ? SystemReason(EISDIR) : "not a regular file");
+        return Failed(Result::Unreadable, S_ISDIR(status.st_mode) ? SystemReason(EISDIR) : "not a regular file", true);
     if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return Failed(Result::TooLarge, {});
-    SmallFile read{Result::Read, {}, {}};
+    SmallFile read{Result::Read, {}, {}, false};
     read.content.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[64 * 1024];
     for (;;) {

@@ -12,9 +12,13 @@ struct SmallFile {
     Result result = Result::Missing;
     std::string content;  // empty unless Read
     std::string failure;  // why it was not read: the system's reason, "not a regular file"; empty for TooLarge
+    bool notRegularFile = false;  // Unreadable because it is a folder, a FIFO, a device or a link not followed
 };
 
 // Missing when neither the file nor its folder is there.
 SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes);
+// The file `name` of the open folder `folder` (AT_FDCWD: the current one); unless `followLink`,
+// a symbolic link there is Unreadable ("a symbolic link") and what it points at is not read.
+SmallFile ReadSmallFileAt(int folder, const std::string& name, std::size_t maxBytes, bool followLink = true);
 
 }  // namespace rastrum

@@ -99,6 +99,13 @@ std::vector<NamedLigature> Ligatures(std::initializer_list<UsualLigature> usual)
 
 std::string_view PlLigatureName(LigatureOp op) { return kPlNames[static_cast<std::size_t>(op)]; }
 
+std::string LigKernStepText(const NamedLigature& ligature) {
+    std::string_view op;
+    for (const auto& [text, each] : kOperators)
+        if (each == ligature.op) op = text;
+    return ligature.left + " " + ligature.right + " " + std::string(op) + " " + ligature.result;
+}
+
 std::optional<std::string> AddLigKernSteps(std::string_view steps, LigKernProgram& program) {
     program.given = true;
     std::vector<std::string> words;

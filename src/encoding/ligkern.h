@@ -53,6 +53,9 @@ struct LigKernProgram {
     bool operator==(const LigKernProgram&) const = default;
 };
 
+// The step as a LIGKERN comment writes it: "A B |=: C".
+std::string LigKernStepText(const NamedLigature& ligature);
+
 // Adds the steps of one LIGKERN comment (the text after "LIGKERN") to `program`; nothing when
 // every step reads, else the text of the fault ("step \"a b\" is not ...").
 std::optional<std::string> AddLigKernSteps(std::string_view steps, LigKernProgram& program);

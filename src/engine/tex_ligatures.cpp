@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ligature_loops.h"
+
 namespace rastrum {
 
 namespace {
@@ -62,16 +64,61 @@ void AddNamedLigature(const Encoding& encoding, const NamedLigature& named, Slot
         }
 }
 
+// The encoding's named ligatures in the order they are put on its slots: its own program (or
+// TeX's usual ligatures), then the f-ligatures unless left out. Loops are looked for with the
+// f-ligatures in, as the face is not known yet.
+std::vector<NamedLigature> NamedLigaturesOf(const Encoding& encoding, bool fLigatures = true) {
+    const LigKernProgram& given = encoding.ligKern;
+    std::vector<NamedLigature> named = given.given ? given.ligatures : UsualTexLigatures();
+    if (fLigatures) named.insert(named.end(), FLigatures().begin(), FLigatures().end());
+    return named;
+}
+
+SlotLigKern BoundaryOnly(const Encoding& encoding) {
+    SlotLigKern program;
+    if (encoding.ligKern.boundaryChar) program.boundaryChar = static_cast<std::uint8_t>(*encoding.ligKern.boundaryChar);
+    return program;
+}
+
+std::string SlotName(const Encoding& encoding, int slot) {
+    if (slot == kBoundaryLeft) return std::string(kBoundaryName);
+    const std::string& name = encoding.table[static_cast<std::size_t>(slot)].glyphName;
+    return name.empty() ? "slot " + std::to_string(slot) : name;
+}
+
 }  // namespace
 
+std::optional<std::string> LigatureLoopOf(const Encoding& encoding) {
+    if (encoding.codePage) return std::nullopt;
+    // Each slot step with the named step it comes from.
+    std::vector<LoopStep> steps;
+    std::vector<std::size_t> origins;
+    const std::vector<NamedLigature> named = NamedLigaturesOf(encoding);
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        SlotLigKern one = BoundaryOnly(encoding);
+        AddNamedLigature(encoding, named[i], one);
+        for (const TexLigature& l : one.ligatures) steps.push_back({l.left, l.right, l.result, l.op});
+        for (const TexLigature& l : one.boundaryLigatures) steps.push_back({kBoundaryLeft, l.right, l.result, l.op});
+        origins.resize(steps.size(), i);
+    }
+    const std::vector<std::size_t> loop = FindLigatureLoop(steps);
+    if (loop.empty()) return std::nullopt;
+    std::string text;
+    std::vector<std::size_t> told;
+    for (const std::size_t step : loop) {
+        if (std::find(told.begin(), told.end(), origins[step]) != told.end()) continue;
+        told.push_back(origins[step]);
+        text += (text.empty() ? "\"" : " ; ") + LigKernStepText(named[origins[step]]);
+    }
+    const LoopStep& first = steps[loop.front()];
+    return "from " + SlotName(encoding, first.left) + " followed by " + SlotName(encoding, first.right) + ", the steps " +
+           text + " ;\" lead back to the same pair";
+}
+
 SlotLigKern EncodingLigKern(const Encoding& encoding, bool fLigatures) {
-    SlotLigKern program;
+    SlotLigKern program = BoundaryOnly(encoding);
     const LigKernProgram& given = encoding.ligKern;
-    if (given.boundaryChar) program.boundaryChar = static_cast<std::uint8_t>(*given.boundaryChar);
-    for (const NamedLigature& named : given.given ? given.ligatures : UsualTexLigatures())
-        AddNamedLigature(encoding, named, program);
-    if (fLigatures)
-        for (const NamedLigature& named : FLigatures()) AddNamedLigature(encoding, named, program);
+    for (const NamedLigature& named : NamedLigaturesOf(encoding, fLigatures)) AddNamedLigature(encoding, named, program);
     for (const NamedKernRemoval& removal : given.removedKerns)
         for (const std::optional<std::uint8_t> left : SlotsOrAny(encoding, removal.left))
             for (const std::optional<std::uint8_t> right : SlotsOrAny(encoding, removal.right))

@@ -62,6 +62,12 @@ struct SlotLigKern {
 // `fLigatures`: with the f-ligatures (not for a monospaced face).
 SlotLigKern EncodingLigKern(const Encoding& encoding, bool fLigatures = true);
 
+// Nothing when the encoding's ligatures (as EncodingLigKern puts them on its slots, every glyph
+// there) always end; else where a loop (ligature_loops.h) starts and its steps as LIGKERN writes
+// them: 'from A followed by B, the steps "A B |=: B ;" lead back to the same pair'. A font with
+// them would lose every ligature in pltotf.
+std::optional<std::string> LigatureLoopOf(const Encoding& encoding);
+
 // The ligatures of the converted characters, in destination codes, one group a left code (a code
 // table that maps two left characters to one code makes one group of both; a pair given twice
 // keeps its first ligature). The groups hold no kerns.

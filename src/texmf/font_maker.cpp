@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -63,6 +64,29 @@ std::string LastLines(const std::string& output, std::size_t count) {
 
 std::string JoinedDetail(const std::string& a, const std::string& b) { return a.empty() ? b : a + "; " + b; }
 
+// Whether a line pltotf prints says that it cleared, dropped or changed part of what the PL file
+// gives (pltotf.web): an error in the input, which it skips or mends (its line number follows,
+// " (line N)."), the ligatures cleared after a loop, a table it has no room for, a dimension set
+// to 0, a NEXTLARGER cycle broken, a step of a missing character changed. Its rounding notes,
+// the characters it adds and the seven-bit flag say nothing of the kind.
+bool DropsData(const std::string& line) {
+    static const std::regex inputError(R"(\(line [0-9]+\)\.\s*$)");
+    static const std::vector<std::string> kDropping = {
+        "All ligatures will be cleared", "Infinite ligature loop", "Sorry, ", " is too large",
+        "A cycle of NEXTLARGER characters has been broken", "refers to nonexistent character",
+    };
+    return std::regex_search(line, inputError) ||
+           std::any_of(kDropping.begin(), kDropping.end(), [&](const std::string& text) { return line.find(text) != std::string::npos; });
+}
+
+std::string LinesDroppingData(const std::string& output) {
+    std::string lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (DropsData(line)) lines += (lines.empty() ? "" : " / ") + line;
+    return lines;
+}
+
 // The engine keeps the em's height, size x resolution / 72.27, in 16 bits: a product within them
 // always fits.
 bool Fits(int dpi, int pointSize) { return IsResolution(dpi) && pointSize * dpi <= std::numeric_limits<std::int16_t>::max(); }
@@ -83,6 +107,9 @@ void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, Proce
     if (run->exitStatus != 0)
         throw RastrumError("pltotf failed with exit status " + std::to_string(run->exitStatus),
                            plPath + (run->output.empty() ? "" : ": " + LastLines(run->output, 5)));
+    // A TFM file that lacks part of the font is no font: TeX would set it without a word.
+    if (const std::string dropped = LinesDroppingData(run->output); !dropped.empty())
+        throw RastrumError("pltotf dropped part of the font", plPath + ": " + dropped);
 }
 
 std::string FileContent(const fs::path& path) {

@@ -24,7 +24,8 @@ struct FaceEntry;
 
 namespace rastrum::texmf {
 
-// Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails.
+// Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails, and when
+// pltotf says it cleared or dropped part of the font (a ligature loop, an error in the file).
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter);
 
 // The bytes of the file `path`; raises RastrumError when it cannot be read.

@@ -1,5 +1,7 @@
 #include "texmf/kpsewhich_finder.h"
 
+#include "common/error.h"
+#include "engine/tex_ligatures.h"
 #include "postprocess/process_starter.h"
 
 namespace rastrum::texmf {
@@ -17,7 +19,11 @@ std::optional<std::string> KpsewhichFinder::Find(const std::string& fileName) {
 
 Encoding ReadEncodingOfTexInstallation(const std::string& name) {
     KpsewhichFinder finder;
-    return ReadEncoding(name, finder);
+    Encoding encoding = ReadEncoding(name, finder);
+    if (const std::optional<std::string> loop = LigatureLoopOf(encoding))
+        throw RastrumError("The ligatures of the encoding " + name + " never end: " + *loop +
+                           "; pltotf would clear every ligature of the font");
+    return encoding;
 }
 
 }  // namespace rastrum::texmf

@@ -15,7 +15,8 @@ public:
     std::optional<std::string> Find(const std::string& fileName) override;
 };
 
-// The encoding `name` names (encoding_reader.h), its files found through kpsewhich.
+// The encoding `name` names (encoding_reader.h), its files found through kpsewhich; raises
+// RastrumError, naming the steps, when its ligatures loop (LigatureLoopOf).
 Encoding ReadEncodingOfTexInstallation(const std::string& name);
 
 }  // namespace rastrum::texmf

@@ -140,6 +140,22 @@ fs::path MakeUnlessPresent(const Placement& placement, const MapFont& font, int 
     return placement.file;
 }
 
+// An install killed in `tree` is undone before its map is searched: a map moved aside is back.
+// Returns false, having told the user, when the tree's journal is refused: nothing of that tree
+// is used or changed. A tree without a journal is only looked at.
+bool RecoverBeforeSearch(const fs::path& tree, MessageSink& messages) {
+    if (!HasJournal(tree)) return true;
+    try {
+        const TreeLock lock(tree);
+        RecoverUnfinishedInstall(tree);
+    } catch (const RastrumError& error) {
+        if (error.Kind() != ErrorKind::UnsafeTree) return true;  // another user's tree: theirs to recover
+        messages.Show({error.what(), kWarningTitle, MessageIcon::Warning, "the tree " + tree.string() + " is passed by"});
+        return false;
+    }
+    return true;
+}
+
 bool IsWrapper(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     char head[512] = {};
@@ -179,6 +195,7 @@ OnDemandSetup AskKpathsea(ProcessStarter& starter) {
 
 std::optional<MapFont> FindInFontMaps(const std::vector<fs::path>& trees, const std::string& name, MessageSink& messages) {
     for (const fs::path& tree : trees) {
+        if (!RecoverBeforeSearch(tree, messages)) continue;
         const fs::path path = FontMapPath(tree);
         std::error_code ignored;
         if (!fs::exists(fs::symlink_status(path, ignored))) continue;

@@ -52,8 +52,10 @@ struct MapFont {
     std::filesystem::path tree;
 };
 
-// The first map of `trees` that lists `name`. A map that cannot be read is passed by with a
-// warning through `messages`; raises RastrumError when the line of `name` is not usable.
+// The first map of `trees` that lists `name`, each tree's unfinished install undone first (a
+// tree whose journal is refused is passed by with a warning). A map that cannot be read is
+// passed by with a warning through `messages`; raises RastrumError when the line of `name` is not
+// usable.
 std::optional<MapFont> FindInFontMaps(const std::vector<std::filesystem::path>& trees, const std::string& name,
                                       MessageSink& messages);
 

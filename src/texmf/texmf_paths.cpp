@@ -1,5 +1,7 @@
 #include "texmf/texmf_paths.h"
 
+#include <algorithm>
+
 namespace rastrum::texmf {
 
 namespace fs = std::filesystem;
@@ -26,6 +28,42 @@ std::optional<fs::path> TreeOfFontMap(const fs::path& map) {
     }
     if (tree.empty()) return std::nullopt;
     return tree;
+}
+
+const std::vector<fs::path>& RastrumFolders() {
+    static const std::vector<fs::path> folders = {
+        "fonts/tfm/rastrum",       "fonts/pk/modeless/rastrum", "fonts/map/rastrum",         "tex/latex/rastrum",
+        "fonts/enc/rastrum",       "fonts/map/pdftex/rastrum",  "fonts/map/dvipdfmx/rastrum", "fonts/truetype/rastrum",
+    };
+    return folders;
+}
+
+namespace {
+
+// Whether `path` begins with every part of `prefix` (is `prefix` or lies below it).
+bool StartsWith(const fs::path& path, const fs::path& prefix) {
+    auto part = path.begin();
+    for (const fs::path& wanted : prefix) {
+        if (part == path.end() || *part != wanted) return false;
+        ++part;
+    }
+    return true;
+}
+
+bool Inside(const fs::path& relative, const fs::path& folder) { return relative != folder && StartsWith(relative, folder); }
+
+}  // namespace
+
+bool IsRastrumFile(const fs::path& relative) {
+    if (relative == kFileDatabaseName) return true;
+    return std::any_of(RastrumFolders().begin(), RastrumFolders().end(),
+                       [&](const fs::path& folder) { return Inside(relative, folder); });
+}
+
+bool IsRastrumFolder(const fs::path& relative) {
+    if (relative.empty()) return false;
+    return std::any_of(RastrumFolders().begin(), RastrumFolders().end(),
+                       [&](const fs::path& folder) { return StartsWith(relative, folder) || StartsWith(folder, relative); });
 }
 
 }  // namespace rastrum::texmf

@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "common/error.h"
+#include "common/small_file.h"
 #include "texmf/font_maker.h"
 #include "texmf/texmf_paths.h"
+#include "texmf/tree_folder.h"
 
 namespace rastrum::texmf {
 
@@ -30,14 +31,17 @@ namespace {
 
 const std::string kTreeError = "Cannot write to the TEXMF tree: ";
 
-fs::path JournalPath(const fs::path& tree) { return FontMapPath(tree).parent_path() / "rastrum.journal"; }
+constexpr const char* kJournalName = "rastrum.journal";
+
+fs::path JournalFolder() { return FontMapPath("").parent_path(); }  // relative to the tree
+fs::path JournalPath(const fs::path& tree) { return tree / JournalFolder() / kJournalName; }
 
 // Pieces appended one by one: g++ 12 at -O3 sees a false overlap in a sum of a literal and strings.
-fs::path KeptPath(const fs::path& target) {
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".rastrum-old";
-    return target.parent_path() / name;
+std::string KeptName(const std::string& name) {
+    std::string kept = ".";
+    kept += name;
+    kept += ".rastrum-old";
+    return kept;
 }
 
 bool Exists(const fs::path& path) {
@@ -45,23 +49,20 @@ bool Exists(const fs::path& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-bool IsLink(const fs::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+// The temporary files OutputFile leaves beside `name` when killed: .NAME.XXXXXX.
+std::vector<std::string> TemporariesOf(const TreeFolder& folder, const std::string& name) {
+    std::string prefix = ".";
+    prefix += name;
+    prefix += '.';
+    std::vector<std::string> temporaries;
+    for (const std::string& entry : folder.Names())
+        if (entry.size() == prefix.size() + 6 && entry.starts_with(prefix) && folder.What(entry) == TreeFolder::Entry::File)
+            temporaries.push_back(entry);
+    return temporaries;
 }
 
-// The temporary files OutputFile leaves beside `target` when killed: .NAME.XXXXXX.
-void RemoveTemporariesOf(const fs::path& target) {
-    std::string prefix = ".";
-    prefix += target.filename().string();
-    prefix += '.';
-    std::error_code ignored;
-    for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), ignored)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && !IsLink(entry.path()) &&
-            !entry.is_directory(ignored))
-            ::unlink(entry.path().c_str());
-    }
+void RemoveTemporariesOf(const TreeFolder& folder, const std::string& name) {
+    for (const std::string& temporary : TemporariesOf(folder, name)) folder.Unlink(temporary);
 }
 
 const char* KindWord(Kind kind) {
@@ -75,65 +76,153 @@ const char* KindWord(Kind kind) {
     return "";
 }
 
-// A path the journal may name: inside the tree, below its fonts folder, without "..".
-bool InsideFonts(const fs::path& relative) {
-    if (relative.empty() || relative.is_absolute() || *relative.begin() != "fonts") return false;
-    return std::none_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".." || part == "."; });
+[[noreturn]] void RefuseJournal(const fs::path& journal, const std::string& why) {
+    throw RastrumError("The journal " + journal.string() + " of an unfinished install is not one Rastrum wrote: " + why +
+                           "; nothing in the tree is changed",
+                       {}, ErrorKind::UnsafeTree);
 }
 
-std::vector<JournalLine> ReadJournal(const fs::path& journal) {
-    std::ifstream in(journal);
-    if (!in) throw RastrumError("Cannot read " + journal.string() + ": " + std::strerror(errno));
+// A path as a journal line gives it: parts between single "/", none "." or "..", not absolute.
+bool IsPlainRelative(const std::string& text) {
+    if (text.empty() || text.front() == '/' || text.back() == '/') return false;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t slash = text.find('/', begin);
+        const std::string_view part = std::string_view(text).substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) return true;
+        begin = slash + 1;
+    }
+}
+
+bool HasControlCharacter(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+// One line of a journal; raises (RefuseJournal) unless it is a comment or a line Rastrum writes,
+// naming only what an install may change (texmf_paths.h).
+std::optional<JournalLine> ParseJournalLine(const std::string& line, const fs::path& journal, int number) {
+    const auto refuse = [&](const std::string& why) { RefuseJournal(journal, "line " + std::to_string(number) + " " + why); };
+    if (HasControlCharacter(line)) refuse("holds a control character");
+    if (line.starts_with("#")) return std::nullopt;
+    if (line == KindWord(Kind::Done)) return JournalLine{Kind::Done, {}};
+    const std::size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::string path = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    for (Kind kind : {Kind::Add, Kind::Replace, Kind::Remove, Kind::Folder}) {
+        if (word != KindWord(kind)) continue;
+        if (!IsPlainRelative(path)) refuse("names no path inside the tree (\"" + line + "\")");
+        const bool allowed = kind == Kind::Folder ? IsRastrumFolder(path) : IsRastrumFile(path);
+        if (!allowed) refuse("names " + path + ", which is not a file of Rastrum's");
+        return JournalLine{kind, path};
+    }
+    RefuseJournal(journal, "line " + std::to_string(number) + " is not a step of an install (\"" + line + "\")");
+}
+
+std::vector<JournalLine> ParseJournal(const std::string& text, const fs::path& journal) {
     std::vector<JournalLine> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (line == KindWord(Kind::Done)) lines.push_back({Kind::Done, {}});
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string::npos) continue;
-        const std::string word = line.substr(0, blank);
-        const fs::path relative(line.substr(blank + 1));
-        if (!InsideFonts(relative)) continue;
-        for (Kind kind : {Kind::Add, Kind::Replace, Kind::Remove, Kind::Folder})
-            if (word == KindWord(kind)) lines.push_back({kind, relative});
+    std::size_t begin = 0;
+    for (int number = 1; begin < text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        if (std::optional<JournalLine> line = ParseJournalLine(text.substr(begin, end - begin), journal, number))
+            lines.push_back(std::move(*line));
+        begin = end + 1;
     }
     return lines;
 }
 
+// The journal in `folder`, read as the maps are: a regular file only, without waiting, no larger
+// than kMaxJournalBytes.
+std::vector<JournalLine> ReadJournal(const TreeFolder& folder) {
+    const fs::path journal = folder.Path() / kJournalName;
+    const SmallFile file = ReadSmallFileAt(folder.Descriptor(), kJournalName, kMaxJournalBytes, false);
+    switch (file.result) {
+        case SmallFile::Result::Read: return ParseJournal(file.content, journal);
+        case SmallFile::Result::Missing: return {};
+        case SmallFile::Result::TooLarge:
+            RefuseJournal(journal, "it is larger than " + std::to_string(kMaxJournalBytes >> 20) + " MiB");
+        case SmallFile::Result::Unreadable: break;
+    }
+    if (file.notRegularFile) RefuseJournal(journal, "it is " + file.failure);
+    throw RastrumError("Cannot read " + journal.string() + ": " + file.failure, {}, ErrorKind::Io);
+}
+
+// Where a line's path lies: its folder, reached without a link, and its name there. Nothing when
+// a folder of it is missing; raises RastrumError (UnsafeTree) when one is a link.
+struct Place {
+    TreeFolder folder;
+    std::string name;
+};
+
+std::optional<Place> PlaceOf(const TreeFolder& root, const fs::path& relative) {
+    std::optional<TreeFolder> folder = root.Below(relative.parent_path());
+    if (!folder) return std::nullopt;
+    return Place{std::move(*folder), relative.filename().string()};
+}
+
+std::optional<Place> PlaceOrNothing(const TreeFolder& root, const fs::path& relative) noexcept {
+    try {
+        return PlaceOf(root, relative);
+    } catch (...) {
+        return std::nullopt;  // through a link: nothing is changed there
+    }
+}
+
+// Raises RefuseJournal when a line's path leads through a link: then no line is acted on.
+void CheckReachable(const TreeFolder& root, const std::vector<JournalLine>& lines, const fs::path& journal) {
+    for (const JournalLine& line : lines) {
+        try {
+            PlaceOf(root, line.path);
+        } catch (const RastrumError& error) {
+            if (error.Kind() != ErrorKind::UnsafeTree) throw;
+            RefuseJournal(journal, std::string(KindWord(line.kind)) + " " + line.path.string() + " leads through a symbolic link");
+        }
+    }
+}
+
+void RemoveJournal(const TreeFolder& root) noexcept {
+    if (const std::optional<Place> journal = PlaceOrNothing(root, JournalFolder() / kJournalName))
+        journal->folder.Unlink(journal->name);
+}
+
 // The install is done: the old files go, the folders emptied by removals, the journal last.
-void FinishLines(const fs::path& tree, const std::vector<JournalLine>& lines) noexcept {
+void FinishLines(const TreeFolder& root, const std::vector<JournalLine>& lines) noexcept {
     for (const JournalLine& line : lines) {
         if (line.kind != Kind::Replace && line.kind != Kind::Remove) continue;
-        const fs::path target = tree / line.path;
-        ::unlink(KeptPath(target).c_str());
-        if (line.kind == Kind::Remove) ::rmdir(target.parent_path().c_str());  // only when emptied
+        if (const std::optional<Place> target = PlaceOrNothing(root, line.path)) target->folder.Unlink(KeptName(target->name));
+        if (line.kind != Kind::Remove) continue;
+        if (const std::optional<Place> folder = PlaceOrNothing(root, line.path.parent_path()))
+            folder->folder.RemoveEmptyFolder(folder->name);  // only when emptied
     }
-    ::unlink(JournalPath(tree).c_str());
+    RemoveJournal(root);
 }
 
 // Puts back what the lines name: new files go, old ones come back, folders made go when empty,
 // the journal last. Safe to repeat: each step looks at what is there.
-void UndoLines(const fs::path& tree, const std::vector<JournalLine>& lines) noexcept {
+void UndoLines(const TreeFolder& root, const std::vector<JournalLine>& lines) noexcept {
     std::vector<fs::path> folders;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        const fs::path target = tree / line->path;
-        switch (line->kind) {
-            case Kind::Add:
-                ::unlink(target.c_str());
-                RemoveTemporariesOf(target);
-                break;
-            case Kind::Replace:
-            case Kind::Remove:
-                if (Exists(KeptPath(target))) ::rename(KeptPath(target).c_str(), target.c_str());
-                RemoveTemporariesOf(target);
-                break;
-            case Kind::Folder: folders.push_back(target); break;
-            case Kind::Done: break;
-        }
+        if (line->kind == Kind::Folder) folders.push_back(line->path);
+        if (line->kind == Kind::Folder || line->kind == Kind::Done) continue;
+        const std::optional<Place> target = PlaceOrNothing(root, line->path);
+        if (!target) continue;
+        if (line->kind == Kind::Add) target->folder.Unlink(target->name);
+        else if (target->folder.Has(KeptName(target->name))) target->folder.Rename(KeptName(target->name), target->name);
+        RemoveTemporariesOf(target->folder, target->name);
     }
     std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
         return a.string().size() > b.string().size();
     });
-    ::unlink(JournalPath(tree).c_str());  // the files are back: the folders made for the journal go too
-    for (const fs::path& folder : folders) ::rmdir(folder.c_str());  // only when empty
+    RemoveJournal(root);  // the files are back: the folders made for the journal go too
+    for (const fs::path& folder : folders)
+        if (const std::optional<Place> place = PlaceOrNothing(root, folder)) place->folder.RemoveEmptyFolder(place->name);
+}
+
+void UndoLines(const fs::path& tree, const std::vector<JournalLine>& lines) noexcept {
+    if (const std::optional<TreeFolder> root = TreeFolder::Root(tree)) UndoLines(*root, lines);
 }
 
 // The folders of `folder` that are missing, the outermost first.
@@ -168,9 +257,31 @@ void MakeOneFolder(const fs::path& folder) {
         throw RastrumError(kTreeError + "cannot create " + folder.string() + ": " + std::strerror(errno));
 }
 
-void Rename(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        throw RastrumError(kTreeError + "cannot rename " + from.string() + ": " + std::strerror(errno));
+// The folder that holds `path` (a path under `tree`), reached from the tree's root without
+// following a link; raises RastrumError when it is missing or a link is on the way.
+TreeFolder FolderOf(const fs::path& tree, const fs::path& path) {
+    const std::optional<TreeFolder> root = TreeFolder::Root(tree);
+    std::optional<TreeFolder> folder = root ? root->Below(path.parent_path().lexically_relative(tree)) : std::nullopt;
+    if (!folder) throw RastrumError(kTreeError + "cannot open " + path.parent_path().string() + ": " + std::strerror(ENOENT));
+    return std::move(*folder);
+}
+
+void MakeFolderInTree(const fs::path& tree, const fs::path& folder) {
+    if (::mkdirat(FolderOf(tree, folder).Descriptor(), folder.filename().c_str(), 0777) != 0 && errno != EEXIST)
+        throw RastrumError(kTreeError + "cannot create " + folder.string() + ": " + std::strerror(errno));
+}
+
+// Keeps the file at `target` under its hidden name beside it.
+void KeepAside(const fs::path& tree, const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (!FolderOf(tree, target).Rename(name, KeptName(name)))
+        throw RastrumError(kTreeError + "cannot rename " + target.string() + ": " + std::strerror(errno));
+}
+
+// A file of the tree written whole or not at all, in its folder reached without a link.
+std::unique_ptr<OutputFile> StagedFile(const fs::path& tree, const fs::path& target) {
+    return std::make_unique<OutputFile>(FolderOf(tree, target).Descriptor(), target.filename().string(), target.string(),
+                                        OutputFile::Durability::Synced);
 }
 
 }  // namespace
@@ -199,17 +310,33 @@ TreeLock::TreeLock(const fs::path& tree) {
 TreeLock::~TreeLock() { ::close(descriptor_); }
 
 void RecoverUnfinishedInstall(const fs::path& tree) {
-    const fs::path journal = JournalPath(tree);
-    RemoveTemporariesOf(journal);  // of a journal being written when the install was killed
-    if (!Exists(journal)) return;
-    if (IsLink(journal)) {
-        ::unlink(journal.c_str());
-        return;
+    const std::optional<TreeFolder> root = TreeFolder::Root(tree);
+    if (!root) return;
+    const std::optional<TreeFolder> folder = root->Below(JournalFolder());
+    if (!folder) return;
+    RemoveTemporariesOf(*folder, kJournalName);  // of a journal being written when the install was killed
+    switch (folder->What(kJournalName)) {
+        case TreeFolder::Entry::Missing: return;
+        case TreeFolder::Entry::Link: folder->Unlink(kJournalName); return;
+        default: break;
     }
-    const std::vector<JournalLine> lines = ReadJournal(journal);
+    const std::vector<JournalLine> lines = ReadJournal(*folder);
+    CheckReachable(*root, lines, folder->Path() / kJournalName);
     const bool done = std::any_of(lines.begin(), lines.end(), [](const JournalLine& line) { return line.kind == Kind::Done; });
-    if (done) FinishLines(tree, lines);  // killed while it removed the old files
-    else UndoLines(tree, lines);
+    if (done) FinishLines(*root, lines);  // killed while it removed the old files
+    else UndoLines(*root, lines);
+}
+
+bool HasJournal(const fs::path& tree) {
+    const std::optional<TreeFolder> root = TreeFolder::Root(tree);
+    if (!root) return false;
+    try {
+        const std::optional<TreeFolder> folder = root->Below(JournalFolder());
+        // A journal being written when the install was killed counts: its temporary file goes.
+        return folder && (folder->Has(kJournalName) || !TemporariesOf(*folder, kJournalName).empty());
+    } catch (const RastrumError&) {
+        return false;  // through a link: no install of Rastrum writes there
+    }
 }
 
 struct TreeChanges::Change {
@@ -260,9 +387,9 @@ void TreeChanges::WriteJournal(const std::vector<fs::path>& folders, bool done) 
     for (const Change& change : changes_)
         text += std::string(KindWord(change.kind)) + " " + change.target.lexically_relative(tree_).string() + "\n";
     if (done) text += std::string(KindWord(Kind::Done)) + "\n";
-    OutputFile journal(JournalPath(tree_).string(), OutputFile::Durability::Synced);
-    journal.Write(text);
-    journal.Commit();
+    const std::unique_ptr<OutputFile> journal = StagedFile(tree_, JournalPath(tree_));
+    journal->Write(text);
+    journal->Commit();
 }
 
 void TreeChanges::Apply() {
@@ -282,20 +409,20 @@ void TreeChanges::Apply() {
         for (std::size_t i = 0; i < missing.size(); ++i) {
             if (i == forJournal) WriteJournal(missing);
             const SignalCleanupHeld held;
-            MakeOneFolder(missing[i]);
+            MakeFolderInTree(tree_, missing[i]);
             foldersMade_.push_back(missing[i]);
         }
         if (forJournal == missing.size()) WriteJournal(missing);
         for (Change& change : changes_) {
             if (change.kind == Kind::Remove) continue;
-            change.staged = std::make_unique<OutputFile>(change.target.string(), OutputFile::Durability::Synced);
+            change.staged = StagedFile(tree_, change.target);
             if (change.from.empty()) change.staged->Write(change.text);
             else change.staged->Write(FileContent(change.from));
             change.staged->Finish();
         }
         for (Change& change : changes_) {
             const SignalCleanupHeld held;
-            if (change.kind != Kind::Add) Rename(change.target, KeptPath(change.target));
+            if (change.kind != Kind::Add) KeepAside(tree_, change.target);
             if (change.staged) change.staged->Commit();
         }
     } catch (const RastrumError& error) {
@@ -315,8 +442,51 @@ void TreeChanges::Done() {
     }
     applied_ = false;
     undoneOnSignal_.reset();
-    FinishLines(tree_, Lines());
+    if (const std::optional<TreeFolder> root = TreeFolder::Root(tree_)) FinishLines(*root, Lines());
 }
+
+namespace {
+
+bool Inside(const fs::path& tree, const fs::path& path) {
+    const fs::path relative = path.lexically_relative(tree);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// Publishes `file` at `target`, making the folders it needs; those folders go again when the file
+// cannot be put there, also when a signal ends the process meanwhile. Inside `tree` each folder
+// and the file are reached from the tree's root without following a link.
+void PutInFoldersMade(const fs::path& tree, const fs::path& file, const fs::path& target) {
+    const bool inTree = Inside(tree, target);
+    std::vector<fs::path> madeFolders;
+    const auto removeMade = [&madeFolders]() noexcept {
+        for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) ::rmdir(folder->c_str());
+    };
+    const OnSignal removedOnSignal([&] { removeMade(); });
+    try {
+        for (const fs::path& folder : inTree ? MissingFolders(tree, target.parent_path()) : MissingFoldersOf(target.parent_path())) {
+            const SignalCleanupHeld held;
+            if (inTree) MakeFolderInTree(tree, folder);
+            else MakeOneFolder(folder);
+            madeFolders.push_back(folder);
+        }
+        if (!inTree) {
+            PublishFile(file, target);
+        } else {
+            const std::unique_ptr<OutputFile> out = StagedFile(tree, target);
+            out->Write(FileContent(file));
+            out->Commit();
+        }
+    } catch (const RastrumError&) {
+        const SignalCleanupHeld held;
+        removeMade();
+        madeFolders.clear();
+        throw;
+    }
+    const SignalCleanupHeld held;
+    madeFolders.clear();  // filled: the folders stay
+}
+
+}  // namespace
 
 bool PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& target,
                  const std::function<MadeFile(const FontMapEntry&)>& make) {
@@ -326,8 +496,10 @@ bool PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& targe
         const TreeLock lock(tree);
         try {
             RecoverUnfinishedInstall(tree);
-        } catch (const RastrumError&) {
-            // a tree this user cannot change: its journal is another user's to recover
+        } catch (const RastrumError& error) {
+            // A tree this user cannot change: its journal is another user's to recover. A journal
+            // refused leaves the tree as it is, with no file added either.
+            if (error.Kind() == ErrorKind::UnsafeTree) throw;
         }
         const std::optional<FontMapEntry> now = FontMap::Read(FontMapPath(tree)).Find(entry.texName);
         if (!now) throw RastrumError("The font map of " + tree.string() + " no longer lists " + entry.texName);
@@ -336,17 +508,7 @@ bool PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& targe
             continue;
         }
         if (Exists(target)) return false;
-        std::vector<fs::path> madeFolders;
-        try {
-            for (const fs::path& folder : MissingFoldersOf(target.parent_path())) {
-                MakeOneFolder(folder);
-                madeFolders.push_back(folder);
-            }
-            PublishFile(made.file, target);
-        } catch (const RastrumError&) {
-            for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) ::rmdir(folder->c_str());
-            throw;
-        }
+        PutInFoldersMade(tree, made.file, target);
         return true;
     }
 }

@@ -11,7 +11,15 @@
 // install or font made on demand puts the tree back as it was before that install began.
 //
 // Nothing is removed through a symbolic link: a link is removed itself, and no file is replaced
-// or removed in a folder reached through a link inside the tree.
+// or removed in a folder reached through a link inside the tree. Recovery reaches every file from
+// the tree's root one folder at a time without following a link (tree_folder.h).
+//
+// A journal is trusted only as far as an install of Rastrum could have written it, whoever did:
+// a regular file of at most kMaxJournalBytes, read without waiting, each line a comment ("#"),
+// "done", or "add", "replace", "remove" or "folder" and a path inside the tree that names one of
+// Rastrum's files or folders (texmf_paths.h), without control characters. A journal with any
+// other line, or a line whose path leads through a link, is refused whole: the tree stays as it is.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,9 +49,19 @@ private:
     bool folderMade_ = false;
 };
 
+// The largest journal read: far beyond the lines of any install (a LaTeX family of many fonts at
+// many resolutions writes some hundred).
+inline constexpr std::size_t kMaxJournalBytes = std::size_t{4} << 20;
+
 // Puts the tree back as it was before an unfinished install (its journal); does nothing when there
-// is none. Call under the tree's lock. Raises RastrumError when the journal cannot be read.
+// is none. Call under the tree's lock. Raises RastrumError when the journal cannot be read
+// (ErrorKind::Io), and, changing nothing, when it is refused (ErrorKind::UnsafeTree: the text names
+// the journal and the line).
 void RecoverUnfinishedInstall(const std::filesystem::path& tree);
+
+// Whether the tree holds a journal, or one being written when an install was killed, reached
+// without a link (no install writes through one); makes nothing, takes no lock.
+bool HasJournal(const std::filesystem::path& tree);
 
 struct JournalLine;
 
@@ -96,7 +114,8 @@ struct MadeFile {
 // only while the map still holds that line; when an install changed the line meanwhile, `make`
 // runs again with the new one. The folders of `target` are made only when the file goes in.
 // Returns whether it put the file (not when one was there). Raises RastrumError when the map no
-// longer lists the font or the file cannot be put in place.
+// longer lists the font, the tree's journal is refused, or the file cannot be put in place. The
+// folders it made go again when a signal ends the process before the file is in them.
 bool PutMadeFile(const std::filesystem::path& tree, FontMapEntry entry, const std::filesystem::path& target,
                  const std::function<MadeFile(const FontMapEntry&)>& make);
 
