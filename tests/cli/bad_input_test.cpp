@@ -7,19 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "with_dejavu_serif.h"
+#include "support/injected_fault.h"
 #include "support/installed_faces.h"
 #include "support/limited_run.h"
 #include "support/listing.h"
 #include "support/run_tool.h"
+#include "support/same_bytes.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -355,26 +355,51 @@ TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
     testing::ExpectCompilesToTfm(space.File("x.pl"), space.File("x.tfm"));
 }
 
-// Ctrl-C and the other signals that end a command leave no temporary file: the command cleans up
-// and then ends by the same signal. 72 pt at 4800 dpi keeps it busy long enough to be caught.
+// The GF file less its preamble, whose comment holds the time of the run.
+std::string_view GfLessPreamble(const std::string& gf) {
+    return gf.size() < 3 ? std::string_view(gf) : std::string_view(gf).substr(3 + std::uint8_t(gf[2]));
+}
+
+// Ctrl-C and the other signals that end a command leave no temporary file and never a mixed pair.
+// The signal comes at each file step of the command in turn (every file made, written, linked,
+// renamed or removed): it ends the command by that signal; up to the step that puts the pair in
+// place both old files stay, from that step on both are the new ones.
 TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
-    int caught = 0;
+    const std::vector<std::string> options = {"--size", "24", "--dpi", "1200"};  // GF and PL files of several writes
+    const Workspace complete;
+    ASSERT_EQ(complete.Run(serif_, options).exitCode, 0);
+    testing::ExpectGfTypeAccepts(complete.File("x.gf"));
+    testing::ExpectCompilesToTfm(complete.File("x.pl"), complete.File("x.tfm"));
+    const std::string newGf = ReadFile(complete.File("x.gf")), newPl = ReadFile(complete.File("x.pl"));
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (int delay : {0, 20, 60, 150}) {
-            const Workspace space;
-            const std::vector<std::string> before = TreeOf(space.Dir().Path());
-            testing::StartedProgram run(RASTRUM_CLI, space.Arguments(serif_, {"--size", "72", "--dpi", "4800"}),
-                                        space.Dir().Path().string());
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            run.Signal(signal);
-            const int status = run.Wait();
-            if (!WIFSIGNALED(status)) continue;  // done first
-            ++caught;
-            EXPECT_EQ(WTERMSIG(status), signal) << delay;
-            EXPECT_EQ(TreeOf(space.Dir().Path()), before) << signal << " after " << delay << " ms";
-        }
+        const Workspace space;
+        bool replaced = false;
+        const auto check = [&](const testing::FaultedRun& run) {
+            const std::string when = run.Describe();
+            if (run.met) EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal) << when;
+            else EXPECT_EQ(run.ExitCode(), 0) << when;
+            for (const std::string& name : testing::FileNamesIn(space.Dir().Path())) {
+                if (name == "plain.ctf" || name == "x.gf" || name == "x.pl") continue;
+                ADD_FAILURE() << name << " is left, " << when;
+                fs::remove(space.File(name));
+            }
+            const std::string gf = ReadFile(space.File("x.gf")), pl = ReadFile(space.File("x.pl"));
+            if (gf == kOldGf && !replaced) {
+                EXPECT_EQ(pl, kOldPl) << when;
+                return;
+            }
+            replaced = true;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, GfLessPreamble(gf), GfLessPreamble(newGf)) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, pl, newPl) << when;
+            WriteFile(space.File("x.gf"), kOldGf);
+            WriteFile(space.File("x.pl"), kOldPl);
+        };
+        const long steps = testing::AtEveryStep(RASTRUM_CLI, space.Arguments(serif_, options),
+                                                space.Dir().Path().string(),
+                                                {"open,write,fsync,link,rename,unlink", 1, signal, 0}, check);
+        EXPECT_GT(steps, 4);
+        EXPECT_TRUE(replaced);
     }
-    EXPECT_GT(caught, 8);
 }
 
 }  // namespace
