@@ -362,8 +362,9 @@ std::string_view GfLessPreamble(const std::string& gf) {
 
 // Ctrl-C and the other signals that end a command leave no temporary file and never a mixed pair.
 // The signal comes at each file step of the command in turn (every file made, written, linked,
-// renamed or removed): it ends the command by that signal; up to the step that puts the pair in
-// place both old files stay, from that step on both are the new ones.
+// renamed or removed): it ends the command by that signal with both old files, or, once the new
+// pair is going in place, with both new ones; a command that ends without the signal's status
+// has put the new pair in place.
 TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
     const std::vector<std::string> options = {"--size", "24", "--dpi", "1200"};  // GF and PL files of several writes
     const Workspace complete;
@@ -373,22 +374,24 @@ TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
     const std::string newGf = ReadFile(complete.File("x.gf")), newPl = ReadFile(complete.File("x.pl"));
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         const Workspace space;
-        bool replaced = false;
+        int keptOld = 0, replaced = 0;
         const auto check = [&](const testing::FaultedRun& run) {
             const std::string when = run.Describe();
-            if (run.met) EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal) << when;
-            else EXPECT_EQ(run.ExitCode(), 0) << when;
             for (const std::string& name : testing::FileNamesIn(space.Dir().Path())) {
                 if (name == "plain.ctf" || name == "x.gf" || name == "x.pl") continue;
                 ADD_FAILURE() << name << " is left, " << when;
                 fs::remove(space.File(name));
             }
+            const bool signalled = WIFSIGNALED(run.status);
+            if (signalled) EXPECT_EQ(WTERMSIG(run.status), signal) << when;
+            else EXPECT_EQ(run.ExitCode(), 0) << when;
             const std::string gf = ReadFile(space.File("x.gf")), pl = ReadFile(space.File("x.pl"));
-            if (gf == kOldGf && !replaced) {
-                EXPECT_EQ(pl, kOldPl) << when;
+            if (gf == kOldGf && signalled) {
+                EXPECT_EQ(pl, kOldPl) << "a mixed pair, " << when;
+                ++keptOld;
                 return;
             }
-            replaced = true;
+            ++replaced;
             EXPECT_PRED_FORMAT2(testing::SameBytes, GfLessPreamble(gf), GfLessPreamble(newGf)) << when;
             EXPECT_PRED_FORMAT2(testing::SameBytes, pl, newPl) << when;
             WriteFile(space.File("x.gf"), kOldGf);
@@ -398,7 +401,8 @@ TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
                                                 space.Dir().Path().string(),
                                                 {"open,write,fsync,link,rename,unlink", 1, signal, 0}, check);
         EXPECT_GT(steps, 4);
-        EXPECT_TRUE(replaced);
+        EXPECT_GT(keptOld, 2);  // the steps before the pair goes in place
+        EXPECT_GT(replaced, 0);  // at least the run the signal did not meet
     }
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "common/temporary_folder.h"
+#include "support/injected_fault.h"
 #include "support/recording_sinks.h"
 #include "support/scoped_environment.h"
 #include "support/started_program.h"
@@ -35,6 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Every kind of file step an install or a font made on demand takes.
+constexpr const char* kFileSteps = "open,write,fsync,mkdir,link,rename,unlink";
 
 // rastrum-cli started in the background.
 class Started : public testing::StartedProgram {
@@ -98,33 +102,33 @@ protected:
     std::string complete;
 };
 
+// The signal comes at each file step of the install in turn (one conversion at a time, so that the
+// steps come in one order): it ends the install by that signal, and the tree is as it was or as
+// the install leaves it, with nothing of the install's own left in the tree or in TMPDIR.
 TEST_F(InstallSafety, ACaughtSignalCleansUpAndEndsTheInstallWithThatSignal) {
     InstallBeforeAndAfter();
-    int signalled = 0;
+    std::vector<std::string> arguments = Arguments(home.string(), true);
+    arguments.insert(arguments.end(), {"--threads", "1"});
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (auto delay : {0ms, 15ms, 40ms, 90ms, 160ms, 300ms}) {
-            const std::string when = ::strsignal(signal) + std::string(" after ") + std::to_string(delay.count()) + " ms";
-            Started install(Arguments(home.string(), true));
-            std::this_thread::sleep_for(delay);
-            install.Signal(signal);
-            const int status = install.Wait();
-            if (WIFSIGNALED(status)) {
-                EXPECT_EQ(WTERMSIG(status), signal) << when;
-                ++signalled;
-            } else {
-                EXPECT_EQ(WEXITSTATUS(status), 0) << when;  // done before the signal came
+        const auto check = [&](const testing::FaultedRun& run) {
+            const std::string when = run.Describe();
+            if (WIFSIGNALED(run.status)) {
+                EXPECT_EQ(WTERMSIG(run.status), signal) << when;
+            } else {  // done before the signal was handled
+                EXPECT_EQ(run.ExitCode(), 0) << when;
                 EXPECT_EQ(Outline(home), complete) << when;
-                ASSERT_EQ(Run(Arguments(home.string())), 0);
-                before = testing::TreeOf(home);
             }
             ExpectBeforeOrComplete(when);  // a signal before the end changes nothing
+            for (const fs::path& left : Leftovers(tmp)) fs::remove_all(left);  // told once, not at every later step
             if (testing::TreeOf(home) != before) {
                 ASSERT_EQ(Run(Arguments(home.string())), 0);
                 before = testing::TreeOf(home);
             }
-        }
+        };
+        const long steps = testing::AtEveryStep(RASTRUM_MKTEX_DRIVER, arguments, {},
+                                                {kFileSteps, 1, signal, 0}, check);
+        EXPECT_GT(steps, 10) << ::strsignal(signal);
     }
-    EXPECT_GT(signalled, 8);
 }
 
 // A killed install leaves its journal; the next install, or a font made on demand, puts the tree
@@ -248,22 +252,23 @@ TEST_F(InstallSafety, LeftoversOfDeadProcessesAreRemovedByTheNextRun) {
     for (const fs::path& folder : {young, alive, other}) EXPECT_TRUE(fs::exists(folder / "inner" / "font.gf")) << folder;
 }
 
+// The signal comes at each file step of mktexpk in turn: it ends mktexpk by that signal, and no
+// file of its own is left.
 TEST_F(InstallSafety, ASignalToMktexpkLeavesNoFile) {
     ASSERT_EQ(Run(Arguments(home.string())), 0);
-    int signalled = 0;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (auto delay : {0ms, 10ms, 30ms, 60ms, 120ms}) {
-            Started pk({"mktexpk", "--dpi", "4800", "dvsr10"});
-            std::this_thread::sleep_for(delay);
-            pk.Signal(signal);
-            const int status = pk.Wait();
-            signalled += WIFSIGNALED(status) && WTERMSIG(status) == signal;
-            EXPECT_EQ(Leftovers(tmp), std::vector<fs::path>{}) << signal << " " << delay.count();
-            EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << signal << " " << delay.count();
+        const auto check = [&](const testing::FaultedRun& run) {
+            const std::string when = run.Describe();
+            if (WIFSIGNALED(run.status)) EXPECT_EQ(WTERMSIG(run.status), signal) << when;
+            else EXPECT_EQ(run.ExitCode(), 0) << when;  // done before the signal was handled
+            EXPECT_EQ(Leftovers(tmp), std::vector<fs::path>{}) << when;
+            EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << when;
             fs::remove_all(PkPath(home, "dvsr10", 4800).parent_path());
-        }
+        };
+        const long steps = testing::AtEveryStep(RASTRUM_MKTEX_DRIVER, {"mktexpk", "--dpi", "4800", "dvsr10"}, {},
+                                                {kFileSteps, 1, signal, 0}, check);
+        EXPECT_GT(steps, 3) << ::strsignal(signal);
     }
-    EXPECT_GT(signalled, 8);
 }
 
 // Writes zeros to `file` until its filesystem is full.
