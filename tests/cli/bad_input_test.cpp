@@ -141,7 +141,7 @@ TEST(BadUsage, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
         EXPECT_EQ(lines[0].rfind(c.named + ":", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.value), std::string::npos) << lines[0];
         EXPECT_EQ(run.output, "") << label;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << label;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << label;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
         EXPECT_EQ(lines[0].back(), '.') << lines[0];
         EXPECT_NE(lines[0].find(c.said), std::string::npos) << c.what << ": " << lines[0];
         EXPECT_EQ(run.output, "") << c.what;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.what;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << c.what;
     }
 }
 
@@ -239,7 +239,7 @@ TEST(BadFont, AFontFileWithoutReadPermissionIsAClearError) {
     const ToolRun run = space.Run("./locked.ttf");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "Rastrum: Cannot open font file ./locked.ttf: Permission denied.\n");
-    EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf);
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(space.File("x.gf")), kOldGf);
 }
 
 // With --settings, a settings file that exists but cannot be read ends the command before it
@@ -270,7 +270,7 @@ TEST(BadSettings, ASettingsFileThatCannotBeReadIsAnErrorWithSettings) {
         }
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_EQ(run.errors, "Rastrum: Cannot read the settings file " + settings + ": " + c.reason + ".\n") << c.what;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.what;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << c.what;
 
         arguments.pop_back();  // --settings
         EXPECT_EQ(testing::RunTool("env", arguments, space.Dir().Path().string()).exitCode, 0) << c.what;
@@ -294,7 +294,7 @@ TEST(BadPlace, OutputNamesThatAreFoldersLoseNothing) {
         const ToolRun run = space.Run(kTestCell);
         EXPECT_EQ(run.exitCode, 1) << c.folder;
         EXPECT_EQ(run.errors, c.said);
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.folder;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << c.folder;
     }
 }
 
@@ -307,7 +307,7 @@ TEST(BadPlace, AFolderWithoutWritePermissionLosesNothing) {
     fs::permissions(space.Dir().Path(), fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "Rastrum: Unable to create x.gf: Permission denied.\n");
-    EXPECT_EQ(TreeOf(space.Dir().Path()), before);
+    EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before);
 }
 
 // The lengths of x.gf and x.pl when nothing fails.
@@ -331,7 +331,7 @@ TEST_F(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.gf: File too large.\n") << limit;
         EXPECT_EQ(run.output, "") << limit;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << limit;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << limit;
     }
 }
 
@@ -345,8 +345,8 @@ TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
         const ToolRun run = space.RunWithFileSizeLimit(limit, serif_, small);
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.pl: File too large.\n") << limit;
-        EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf) << limit;
-        EXPECT_EQ(ReadFile(space.File("x.pl")), kOldPl) << limit;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(space.File("x.gf")), kOldGf) << limit;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(space.File("x.pl")), kOldPl) << limit;
         EXPECT_EQ(TreeOf(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
     }
     const Workspace space;

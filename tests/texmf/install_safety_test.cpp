@@ -24,6 +24,7 @@
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 #include "texmf/conversion_batch.h"
 #include "texmf/font_map.h"
 #include "texmf/install.h"
@@ -185,7 +186,7 @@ TEST_F(InstallSafety, AKilledInstallIsUndoneByTheNextRun) {
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 720)));
     fs::remove_all(PkPath(home, "dvsr10", 300).parent_path());
-    EXPECT_TRUE(testing::TreeOf(home) == before) << Outline(home);
+    EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before) << Outline(home);
     EXPECT_EQ(Run(Arguments(home.string(), true)), 0);
     EXPECT_EQ(Outline(home), complete);
 }
@@ -222,10 +223,10 @@ TEST_F(InstallSafety, AJournalIsUndoneUntilItSaysDoneAndFinishedAfter) {
         EXPECT_FALSE(fs::exists(journal));
         EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << done;
         if (!done) {
-            EXPECT_EQ(testing::TreeOf(home), asItWas);
+            EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), asItWas);
         } else {
-            EXPECT_EQ(testing::ReadFile(replaced.string()), "new");
-            EXPECT_EQ(testing::ReadFile(added.string()), "new");
+            EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(replaced.string()), "new");
+            EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(added.string()), "new");
             EXPECT_FALSE(fs::exists(gone.parent_path()));
         }
     }
@@ -304,7 +305,7 @@ TEST_F(InstallSafety, AFullDiskLeavesTheTreeAsItWas) {
         } else {
             ++failed;
             EXPECT_EQ(status, 1) << room;
-            EXPECT_TRUE(testing::TreeOf(tree) == first) << room << " KiB free:\n" << Outline(tree);
+            EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(tree), first) << room << " KiB free:\n" << Outline(tree);
         }
         EXPECT_EQ(Leftovers(tmp), std::vector<fs::path>{});
     }
@@ -442,7 +443,7 @@ TEST_F(InstallSafety, NothingIsRemovedThroughALink) {
     testing::WriteFile((outside / "dvsr10.pk").string(), "not Rastrum's");
     fs::create_directory_symlink(outside, PkPath(home, "dvsr10", 300).parent_path());
     EXPECT_EQ(Run(Arguments(home.string(), true)), 0);
-    EXPECT_EQ(testing::ReadFile((outside / "dvsr10.pk").string()), "not Rastrum's");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile((outside / "dvsr10.pk").string()), "not Rastrum's");
     EXPECT_FALSE(fs::exists(fs::symlink_status(PkPath(home, "dvsr10", 300).parent_path())));
 
     // A font folder that is a link: nothing is changed through it.
