@@ -14,7 +14,6 @@
 #include <future>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "common/temporary_folder.h"
 #include "support/injected_fault.h"
@@ -132,55 +131,50 @@ TEST_F(InstallSafety, ACaughtSignalCleansUpAndEndsTheInstallWithThatSignal) {
     }
 }
 
-// A killed install leaves its journal; the next install, or a font made on demand, puts the tree
-// back as it was before and goes on.
+// An install killed at each of its file steps in turn (one conversion at a time) leaves its journal
+// once it has written it; the next install, or a font made on demand, puts the tree back as it was
+// before, or finds it complete, and goes on.
 TEST_F(InstallSafety, AKilledInstallIsUndoneByTheNextRun) {
     InstallBeforeAndAfter();
     const fs::path journal = FontMapPath(home).parent_path() / "rastrum.journal";
-    struct Point {
-        std::string what;
-        std::function<bool()> reached;
-    };
-    const std::vector<Point> points = {
-        {"at once", [] { return true; }},
-        {"once the journal is there", [&] { return fs::exists(journal); }},
-        {"once a new resolution's folder is there", [&] { return fs::exists(PkPath(home, "dvsr10", 720).parent_path()); }},
-        {"once a new resolution is there", [&] { return fs::exists(PkPath(home, "dvsr10", 1200)); }},
-    };
+    std::vector<std::string> arguments = Arguments(home.string(), true);
+    arguments.insert(arguments.end(), {"--threads", "1"});
     bool journalLeft = false;
-    for (const Point& point : points) {
-        for (int repeat = 0; repeat < 3; ++repeat) {
-            Started install(Arguments(home.string(), true));
-            const auto end = std::chrono::steady_clock::now() + 20s;
-            while (!point.reached() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-            install.Signal(SIGKILL);
-            install.Wait();
-            journalLeft = journalLeft || fs::exists(journal);
-            {
-                const TreeLock lock(home);
-                RecoverUnfinishedInstall(home);
-            }
-            if (testing::TreeOf(home) != before) {
-                EXPECT_EQ(Outline(home), complete) << point.what;
-                ASSERT_EQ(Run(Arguments(home.string())), 0);
-                before = testing::TreeOf(home);
-            }
-            EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << point.what;
-            const std::vector<fs::path> left = Leftovers(tmp);
-            rastrum::RemoveLeftoverFolders("rastrum-font");  // too young to go: kept
-            EXPECT_EQ(Leftovers(tmp), left) << point.what;
-            fs::remove_all(tmp);
-            fs::create_directories(tmp);
+    long step = 0, newResolutionInPlace = 0;
+    const auto check = [&](const testing::FaultedRun& run) {
+        ++step;
+        const std::string when = run.Describe();
+        if (run.met) EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << when;
+        else EXPECT_EQ(run.ExitCode(), 0) << when;
+        if (newResolutionInPlace == 0 && run.where.find(" at rename") != std::string::npos &&
+            run.where.find("/dpi720/.dvsr10.pk.") != std::string::npos)
+            newResolutionInPlace = step + 1;  // killed at the step after that rename
+        journalLeft = journalLeft || fs::exists(journal);
+        {
+            const TreeLock lock(home);
+            RecoverUnfinishedInstall(home);
         }
-    }
+        if (testing::TreeOf(home) != before) {
+            EXPECT_EQ(Outline(home), complete) << when;
+            ASSERT_EQ(Run(Arguments(home.string())), 0);
+            before = testing::TreeOf(home);
+        }
+        EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << when;
+        const std::vector<fs::path> left = Leftovers(tmp);
+        rastrum::RemoveLeftoverFolders("rastrum-font");  // too young to go: kept
+        EXPECT_EQ(Leftovers(tmp), left) << when;
+        fs::remove_all(tmp);
+        fs::create_directories(tmp);
+    };
+    const long steps = testing::AtEveryStep(RASTRUM_MKTEX_DRIVER, arguments, {}, {kFileSteps, 1, SIGKILL, 0}, check);
+    EXPECT_GT(steps, 10);
     EXPECT_TRUE(journalLeft);
+    ASSERT_GT(newResolutionInPlace, 0);
 
-    // Through mktexpk as through install.
-    Started install(Arguments(home.string(), true));
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!fs::exists(journal) && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    install.Signal(SIGKILL);
-    install.Wait();
+    // Through mktexpk as through install: killed once a new resolution is in place.
+    testing::RunWithFault(RASTRUM_MKTEX_DRIVER, arguments, {}, {kFileSteps, newResolutionInPlace, SIGKILL, 0});
+    ASSERT_TRUE(fs::exists(journal));
+    ASSERT_TRUE(fs::exists(PkPath(home, "dvsr10", 720)));
     const testing::ToolRun pk = testing::RunTool(RASTRUM_MKTEX_DRIVER, {"mktexpk", "--dpi", "300", "dvsr10"});
     ASSERT_EQ(pk.exitCode, 0) << pk.errors;
     EXPECT_FALSE(fs::exists(journal));
