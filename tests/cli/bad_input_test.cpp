@@ -387,7 +387,7 @@ TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
             else EXPECT_EQ(run.ExitCode(), 0) << when;
             const std::string gf = ReadFile(space.File("x.gf")), pl = ReadFile(space.File("x.pl"));
             if (gf == kOldGf && signalled) {
-                EXPECT_EQ(pl, kOldPl) << "a mixed pair, " << when;
+                EXPECT_PRED_FORMAT2(testing::SameBytes, pl, kOldPl) << "a mixed pair, " << when;
                 ++keptOld;
                 return;
             }

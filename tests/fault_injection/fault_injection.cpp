@@ -97,15 +97,16 @@ using CloseFunction = int (*)(int);
 
 void Report(const char* call, const char* path) {
     if (settings.report[0] == '\0') return;
-    static const OpenFunction open = Next<OpenFunction>("open");
-    static const WriteFunction write = Next<WriteFunction>("write");
-    static const CloseFunction close = Next<CloseFunction>("close");
-    const int descriptor = open(settings.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The library's own calls, past the counting.
+    static const OpenFunction realOpen = Next<OpenFunction>("open");
+    static const WriteFunction realWrite = Next<WriteFunction>("write");
+    static const CloseFunction realClose = Next<CloseFunction>("close");
+    const int descriptor = realOpen(settings.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) return;
     char line[4200];
     const int length = std::snprintf(line, sizeof line, "%s %s\n", call, path != nullptr ? path : "");
-    if (length > 0) (void)write(descriptor, line, static_cast<size_t>(std::min(length, int(sizeof line) - 1)));
-    close(descriptor);
+    if (length > 0) (void)realWrite(descriptor, line, static_cast<size_t>(std::min(length, int(sizeof line) - 1)));
+    realClose(descriptor);
 }
 
 bool Pending(int signal) {
@@ -122,8 +123,9 @@ bool FaultHere(Group group, const char* call, const char* path) {
     Report(call, path);
     if (settings.signal > 0) {
         ::kill(::getpid(), settings.signal);
+        // Bounded only so that a program that never takes it cannot hang its test.
         const timespec pause{0, 100000};
-        while (Pending(settings.signal)) ::nanosleep(&pause, nullptr);
+        for (int wait = 0; wait < 100000 && Pending(settings.signal); ++wait) ::nanosleep(&pause, nullptr);
     }
     errno = saved;
     if (settings.error == 0) return false;

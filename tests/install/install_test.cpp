@@ -78,7 +78,9 @@ TEST_F(InstalledPrefix, EveryFileOfTheManualIsInstalledInTheDocumentationFolder)
         if (!file.is_regular_file()) continue;
         ++files;
         const std::string relative = fs::relative(file.path(), source).string();
-        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(Installed("share/doc/rastrum/" + relative)), ReadFile(file.path().string())) << relative;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(Installed("share/doc/rastrum/" + relative)),
+                            ReadFile(file.path().string()))
+            << relative;
     }
     EXPECT_GT(files, 0);
 }

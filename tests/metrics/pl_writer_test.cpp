@@ -405,7 +405,7 @@ TEST(WritePlFile, WritesPeriodsWhateverTheLocale) {
         EXPECT_EQ(FormatPlReal(12.0L, 1), "12.0");
         written = ReadFile(Write(folder, font, "comma.pl"));
     }
-    EXPECT_EQ(written, expected);
+    EXPECT_PRED_FORMAT2(testing::SameBytes, written, expected);
     EXPECT_EQ(written.find(','), std::string::npos);
     EXPECT_NE(written.find("(CHARWD R 12.500000)"), std::string::npos);
 }
