@@ -406,5 +406,42 @@ TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
     }
 }
 
+// Each file step of the command fails in turn (the disk's error at every file made, written,
+// linked, renamed or removed): a failure before the new pair is in place ends the command with
+// both old files, one after it (removing the old GF file's kept copy) leaves both new ones; no
+// temporary file is left, and the kept copy only where its own removal failed.
+TEST_F(FailingDisk, AFailingFileStepKeepsBothOldFilesOrPutsBothNewOnes) {
+    const std::vector<std::string> options = {"--size", "24", "--dpi", "1200"};
+    const Workspace complete;
+    ASSERT_EQ(complete.Run(serif_, options).exitCode, 0);
+    const std::string newGf = ReadFile(complete.File("x.gf")), newPl = ReadFile(complete.File("x.pl"));
+    const Workspace space;
+    int failed = 0;
+    const auto check = [&](const testing::FaultedRun& run) {
+        const std::string when = run.Describe();
+        for (const std::string& name : testing::FileNamesIn(space.Dir().Path())) {
+            if (name == "plain.ctf" || name == "x.gf" || name == "x.pl") continue;
+            const bool keptCopy = name.starts_with(".x.gf.previous.") && run.where.starts_with("unlink");
+            if (!keptCopy) ADD_FAILURE() << name << " is left, " << when;
+            fs::remove(space.File(name));
+        }
+        const std::string gf = ReadFile(space.File("x.gf")), pl = ReadFile(space.File("x.pl"));
+        if (run.ExitCode() == 1) {
+            ++failed;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, gf, kOldGf) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, pl, kOldPl) << when;
+        } else {
+            EXPECT_EQ(run.ExitCode(), 0) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, GfLessPreamble(gf), GfLessPreamble(newGf)) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, pl, newPl) << when;
+        }
+        WriteFile(space.File("x.gf"), kOldGf);
+        WriteFile(space.File("x.pl"), kOldPl);
+    };
+    testing::AtEveryStep(RASTRUM_CLI, space.Arguments(serif_, options), space.Dir().Path().string(),
+                         {"open,write,fsync,link,rename,unlink", 1, 0, EIO}, check);
+    EXPECT_GT(failed, 4);
+}
+
 }  // namespace
 }  // namespace rastrum
