@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -27,9 +28,13 @@ sigset_t CaughtSignals() {
 // still finds it; recursive, so that a step held may register and unregister.
 struct Registry {
     std::recursive_mutex mutex;
+    std::atomic<bool> ending{false};  // a signal has been taken: no new step starts
     std::map<unsigned long, std::function<void()>> cleanups;
     unsigned long next = 0;
 };
+
+// How deep the calling thread is in steps held; the signal's thread counts as held throughout.
+thread_local int heldDepth = 0;
 
 Registry& TheRegistry() {
     static Registry* registry = new Registry;
@@ -40,7 +45,9 @@ Registry& TheRegistry() {
 // thread starts a step or a clean-up of its own meanwhile.
 [[noreturn]] void EndBy(int signal) {
     Registry& registry = TheRegistry();
+    registry.ending = true;
     registry.mutex.lock();
+    ++heldDepth;
     // One at a time, each taken out first: a clean-up may end objects whose own clean-ups then go.
     while (!registry.cleanups.empty()) {
         const auto last = std::prev(registry.cleanups.end());
@@ -101,7 +108,22 @@ OnSignal::~OnSignal() {
     registry.cleanups.erase(id_);
 }
 
-SignalCleanupHeld::SignalCleanupHeld() { TheRegistry().mutex.lock(); }
-SignalCleanupHeld::~SignalCleanupHeld() { TheRegistry().mutex.unlock(); }
+SignalCleanupHeld::SignalCleanupHeld() {
+    Registry& registry = TheRegistry();
+    registry.mutex.lock();
+    // A step that starts after a signal was taken would race with the clean-ups: this thread
+    // leaves the step to them and waits for them to end the process. A step already under way
+    // (a held step within a held step) goes on to its end first.
+    if (heldDepth == 0 && registry.ending) {
+        registry.mutex.unlock();
+        for (;;) ::pause();
+    }
+    ++heldDepth;
+}
+
+SignalCleanupHeld::~SignalCleanupHeld() {
+    --heldDepth;
+    TheRegistry().mutex.unlock();
+}
 
 }  // namespace rastrum

@@ -44,7 +44,9 @@ private:
 };
 
 // While it lives no clean-up runs: a step that a clean-up undoes (a rename and the record of it)
-// is never seen half done. A signal that arrives meanwhile is handled when the step is over.
+// is never seen half done. A signal that arrives meanwhile is handled when the step is over; once
+// a signal has been taken, no new step starts (the thread that would start one waits for the
+// clean-ups to end the process).
 class SignalCleanupHeld {
 public:
     SignalCleanupHeld();

@@ -141,6 +141,10 @@ void ConversionEngine::WriteFiles(const ConversionRequest& request, const JobPar
         plFile.Commit();
         return;
     }
+    // The pair goes in place as one step: a signal that comes meanwhile is handled once both
+    // files are in place (or, should the PL file fail, the old GF file is back) and the kept
+    // copy of the old GF file is gone.
+    const SignalCleanupHeld held;
     PreviousVersion previousGf(outcome.gfPath);
     gfFile->Commit();
     try {

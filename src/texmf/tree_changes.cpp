@@ -369,13 +369,18 @@ std::vector<JournalLine> TreeChanges::Lines() const {
 }
 
 void TreeChanges::Undo() noexcept {
+    {
+        const SignalCleanupHeld held;
+        for (Change& change : changes_) change.staged.reset();
+    }
     UndoFiles();
     undoneOnSignal_.reset();
 }
 
+// The staged files are left to their own clean-ups: on a signal this runs on the signal's thread
+// while the install's thread may be writing them.
 void TreeChanges::UndoFiles() noexcept {
     const SignalCleanupHeld held;
-    for (Change& change : changes_) change.staged.reset();
     UndoLines(tree_, Lines());
     applied_ = false;
 }

@@ -7,19 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "with_dejavu_serif.h"
+#include "support/injected_fault.h"
 #include "support/installed_faces.h"
 #include "support/limited_run.h"
 #include "support/listing.h"
 #include "support/run_tool.h"
+#include "support/same_bytes.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -141,7 +141,7 @@ TEST(BadUsage, ImpossibleOptionValuesAreUsageErrorsNamingOptionAndValue) {
         EXPECT_EQ(lines[0].rfind(c.named + ":", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.value), std::string::npos) << lines[0];
         EXPECT_EQ(run.output, "") << label;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << label;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << label;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(BadInput, ErrorsBeforeTheFilesEndTheCommandWithOneLineAndLoseNothing) {
         EXPECT_EQ(lines[0].back(), '.') << lines[0];
         EXPECT_NE(lines[0].find(c.said), std::string::npos) << c.what << ": " << lines[0];
         EXPECT_EQ(run.output, "") << c.what;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.what;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << c.what;
     }
 }
 
@@ -239,7 +239,7 @@ TEST(BadFont, AFontFileWithoutReadPermissionIsAClearError) {
     const ToolRun run = space.Run("./locked.ttf");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "Rastrum: Cannot open font file ./locked.ttf: Permission denied.\n");
-    EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf);
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(space.File("x.gf")), kOldGf);
 }
 
 // With --settings, a settings file that exists but cannot be read ends the command before it
@@ -270,7 +270,7 @@ TEST(BadSettings, ASettingsFileThatCannotBeReadIsAnErrorWithSettings) {
         }
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_EQ(run.errors, "Rastrum: Cannot read the settings file " + settings + ": " + c.reason + ".\n") << c.what;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.what;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << c.what;
 
         arguments.pop_back();  // --settings
         EXPECT_EQ(testing::RunTool("env", arguments, space.Dir().Path().string()).exitCode, 0) << c.what;
@@ -294,7 +294,7 @@ TEST(BadPlace, OutputNamesThatAreFoldersLoseNothing) {
         const ToolRun run = space.Run(kTestCell);
         EXPECT_EQ(run.exitCode, 1) << c.folder;
         EXPECT_EQ(run.errors, c.said);
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << c.folder;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << c.folder;
     }
 }
 
@@ -307,7 +307,7 @@ TEST(BadPlace, AFolderWithoutWritePermissionLosesNothing) {
     fs::permissions(space.Dir().Path(), fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "Rastrum: Unable to create x.gf: Permission denied.\n");
-    EXPECT_EQ(TreeOf(space.Dir().Path()), before);
+    EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before);
 }
 
 // The lengths of x.gf and x.pl when nothing fails.
@@ -331,7 +331,7 @@ TEST_F(FailingDisk, AGfWriteFailingAtAnyByteEndsTheCommandAndKeepsTheOldFiles) {
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.gf: File too large.\n") << limit;
         EXPECT_EQ(run.output, "") << limit;
-        EXPECT_EQ(TreeOf(space.Dir().Path()), before) << limit;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(space.Dir().Path()), before) << limit;
     }
 }
 
@@ -345,8 +345,8 @@ TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
         const ToolRun run = space.RunWithFileSizeLimit(limit, serif_, small);
         EXPECT_EQ(run.exitCode, 1) << limit;
         EXPECT_EQ(run.errors, "Rastrum: Unable to write to x.pl: File too large.\n") << limit;
-        EXPECT_EQ(ReadFile(space.File("x.gf")), kOldGf) << limit;
-        EXPECT_EQ(ReadFile(space.File("x.pl")), kOldPl) << limit;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(space.File("x.gf")), kOldGf) << limit;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(space.File("x.pl")), kOldPl) << limit;
         EXPECT_EQ(TreeOf(space.Dir().Path()).size(), 3u) << limit;  // x.gf, x.pl, plain.ctf
     }
     const Workspace space;
@@ -355,26 +355,92 @@ TEST_F(FailingDisk, APlWriteFailingAfterTheGfFileKeepsBothOldFiles) {
     testing::ExpectCompilesToTfm(space.File("x.pl"), space.File("x.tfm"));
 }
 
-// Ctrl-C and the other signals that end a command leave no temporary file: the command cleans up
-// and then ends by the same signal. 72 pt at 4800 dpi keeps it busy long enough to be caught.
+// The GF file less its preamble, whose comment holds the time of the run.
+std::string_view GfLessPreamble(const std::string& gf) {
+    return gf.size() < 3 ? std::string_view(gf) : std::string_view(gf).substr(3 + std::uint8_t(gf[2]));
+}
+
+// Ctrl-C and the other signals that end a command leave no temporary file and never a mixed pair.
+// The signal comes at each file step of the command in turn (every file made, written, linked,
+// renamed or removed): it ends the command by that signal with both old files, or, once the new
+// pair is going in place, with both new ones; a command that ends without the signal's status
+// has put the new pair in place.
 TEST_F(FailingDisk, ASignalEndsTheCommandByThatSignalAndKeepsTheOldFiles) {
-    int caught = 0;
+    const std::vector<std::string> options = {"--size", "24", "--dpi", "1200"};  // GF and PL files of several writes
+    const Workspace complete;
+    ASSERT_EQ(complete.Run(serif_, options).exitCode, 0);
+    testing::ExpectGfTypeAccepts(complete.File("x.gf"));
+    testing::ExpectCompilesToTfm(complete.File("x.pl"), complete.File("x.tfm"));
+    const std::string newGf = ReadFile(complete.File("x.gf")), newPl = ReadFile(complete.File("x.pl"));
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (int delay : {0, 20, 60, 150}) {
-            const Workspace space;
-            const std::vector<std::string> before = TreeOf(space.Dir().Path());
-            testing::StartedProgram run(RASTRUM_CLI, space.Arguments(serif_, {"--size", "72", "--dpi", "4800"}),
-                                        space.Dir().Path().string());
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            run.Signal(signal);
-            const int status = run.Wait();
-            if (!WIFSIGNALED(status)) continue;  // done first
-            ++caught;
-            EXPECT_EQ(WTERMSIG(status), signal) << delay;
-            EXPECT_EQ(TreeOf(space.Dir().Path()), before) << signal << " after " << delay << " ms";
-        }
+        const Workspace space;
+        int keptOld = 0, replaced = 0;
+        const auto check = [&](const testing::FaultedRun& run) {
+            const std::string when = run.Describe();
+            for (const std::string& name : testing::FileNamesIn(space.Dir().Path())) {
+                if (name == "plain.ctf" || name == "x.gf" || name == "x.pl") continue;
+                ADD_FAILURE() << name << " is left, " << when;
+                fs::remove(space.File(name));
+            }
+            const bool signalled = WIFSIGNALED(run.status);
+            if (signalled) EXPECT_EQ(WTERMSIG(run.status), signal) << when;
+            else EXPECT_EQ(run.ExitCode(), 0) << when;
+            const std::string gf = ReadFile(space.File("x.gf")), pl = ReadFile(space.File("x.pl"));
+            if (gf == kOldGf && signalled) {
+                EXPECT_PRED_FORMAT2(testing::SameBytes, pl, kOldPl) << "a mixed pair, " << when;
+                ++keptOld;
+                return;
+            }
+            ++replaced;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, GfLessPreamble(gf), GfLessPreamble(newGf)) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, pl, newPl) << when;
+            WriteFile(space.File("x.gf"), kOldGf);
+            WriteFile(space.File("x.pl"), kOldPl);
+        };
+        const long steps = testing::AtEveryStep(RASTRUM_CLI, space.Arguments(serif_, options),
+                                                space.Dir().Path().string(),
+                                                {"open,write,fsync,link,rename,unlink", 1, signal, 0}, check);
+        EXPECT_GT(steps, 4);
+        EXPECT_GT(keptOld, 2);  // the steps before the pair goes in place
+        EXPECT_GT(replaced, 0);  // at least the run the signal did not meet
     }
-    EXPECT_GT(caught, 8);
+}
+
+// Each file step of the command fails in turn (the disk's error at every file made, written,
+// linked, renamed or removed): a failure before the new pair is in place ends the command with
+// both old files, one after it (removing the old GF file's kept copy) leaves both new ones; no
+// temporary file is left, and the kept copy only where its own removal failed.
+TEST_F(FailingDisk, AFailingFileStepKeepsBothOldFilesOrPutsBothNewOnes) {
+    const std::vector<std::string> options = {"--size", "24", "--dpi", "1200"};
+    const Workspace complete;
+    ASSERT_EQ(complete.Run(serif_, options).exitCode, 0);
+    const std::string newGf = ReadFile(complete.File("x.gf")), newPl = ReadFile(complete.File("x.pl"));
+    const Workspace space;
+    int failed = 0;
+    const auto check = [&](const testing::FaultedRun& run) {
+        const std::string when = run.Describe();
+        for (const std::string& name : testing::FileNamesIn(space.Dir().Path())) {
+            if (name == "plain.ctf" || name == "x.gf" || name == "x.pl") continue;
+            const bool keptCopy = name.starts_with(".x.gf.previous.") && run.where.starts_with("unlink");
+            if (!keptCopy) ADD_FAILURE() << name << " is left, " << when;
+            fs::remove(space.File(name));
+        }
+        const std::string gf = ReadFile(space.File("x.gf")), pl = ReadFile(space.File("x.pl"));
+        if (run.ExitCode() == 1) {
+            ++failed;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, gf, kOldGf) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, pl, kOldPl) << when;
+        } else {
+            EXPECT_EQ(run.ExitCode(), 0) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, GfLessPreamble(gf), GfLessPreamble(newGf)) << when;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, pl, newPl) << when;
+        }
+        WriteFile(space.File("x.gf"), kOldGf);
+        WriteFile(space.File("x.pl"), kOldPl);
+    };
+    testing::AtEveryStep(RASTRUM_CLI, space.Arguments(serif_, options), space.Dir().Path().string(),
+                         {"open,write,fsync,link,rename,unlink", 1, 0, EIO}, check);
+    EXPECT_GT(failed, 4);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "support/limited_run.h"
 #include "support/temp_dir.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 namespace {
@@ -48,14 +49,14 @@ TEST(OutputFileTest, AWriteFailureAtAnyByteKeepsTheOldFile) {
         const ChildCall call = testing::CallWithFileSizeLimit([&] { WriteWhole(path, content); }, limit);
         EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError) << limit;
         EXPECT_EQ(call.error, "Unable to write to " + path + ": File too large") << limit;
-        EXPECT_EQ(ReadFile(path), "the old file") << limit;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), "the old file") << limit;
         EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"}) << limit;
     }
     TempDir dir;
     const std::string path = dir.File("font.gf");
     const ChildCall call = testing::CallWithFileSizeLimit([&] { WriteWhole(path, content); }, length);
     EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
-    EXPECT_EQ(ReadFile(path), content);
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), content);
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"});
 }
 
@@ -75,7 +76,7 @@ TEST(OutputFileTest, AFailedFileCannotBeCommittedAfterwards) {
         },
         100);
     EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError);
-    EXPECT_EQ(ReadFile(path), "the old file");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), "the old file");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.pl"});
 }
 
@@ -120,7 +121,7 @@ TEST(OutputFileTest, AFolderWithoutWritePermissionIsReported) {
     const auto error = testing::ErrorOf([&] { WriteWhole(path, "new"); });
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(error, "Unable to create " + path + ": Permission denied");
-    EXPECT_EQ(ReadFile(path), "the old file");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), "the old file");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"});
 }
 
@@ -142,7 +143,7 @@ TEST(OutputFileTest, AFileDroppedBeforeCommitLeavesTheOldOne) {
         file.Write(Content());
         EXPECT_EQ(testing::FileNamesIn(dir.Path()).size(), 2u);  // the temporary file beside it
     }
-    EXPECT_EQ(ReadFile(path), "the old file");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), "the old file");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), std::vector<std::string>{"font.gf"});
 }
 
@@ -165,7 +166,7 @@ TEST(OutputFileTest, AReplacedFileKeepsItsPermissions) {
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), "new");
 
     const std::string fresh = dir.File("fresh.pl");
     WriteWhole(fresh, "new");
@@ -188,14 +189,14 @@ TEST(OutputFileTest, FinishedFilesAreCommittedOneAfterTheOther) {
         plFile.Write("new pl");
         gfFile.Finish();
         plFile.Finish();
-        EXPECT_EQ(ReadFile(gf), "old gf");
-        EXPECT_EQ(ReadFile(pl), "old pl");
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(gf), "old gf");
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(pl), "old pl");
         EXPECT_THROW(plFile.Write("more"), RastrumError);  // a finished file takes no more
         gfFile.Commit();
         plFile.Commit();
     }
-    EXPECT_EQ(ReadFile(gf), Content());
-    EXPECT_EQ(ReadFile(pl), "new pl");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(gf), Content());
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(pl), "new pl");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"font.gf", "font.pl"}));
 
     {
@@ -203,7 +204,7 @@ TEST(OutputFileTest, FinishedFilesAreCommittedOneAfterTheOther) {
         dropped.Write("never");
         dropped.Finish();
     }
-    EXPECT_EQ(ReadFile(pl), "new pl");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(pl), "new pl");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"font.gf", "font.pl"}));
 }
 
@@ -234,7 +235,7 @@ TEST(OutputFileTest, APreviousVersionComesBackOnlyWhenRestored) {
         }
         EXPECT_EQ(testing::FileNamesIn(dir.Path()), c.left);
         if (c.content) {
-            EXPECT_EQ(ReadFile(path), c.content);
+            EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), c.content);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "support/sample_face.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 namespace {
@@ -173,8 +174,8 @@ TEST_F(ConversionJobTest, AConversionWithNoGlyphRenderedWritesNothing) {
         EXPECT_EQ(error.Detail(), "code 65: scripted failure of the size query of code 65");
     }
     EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified}));
-    EXPECT_EQ(testing::ReadFile(dir.File("Sample F.gf")), "old gf");
-    EXPECT_EQ(testing::ReadFile(dir.File("Sample F.pl")), "old pl");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.gf")), "old gf");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.pl")), "old pl");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"}));
     EXPECT_TRUE(starter.calls.empty());
     EXPECT_EQ(progress.visibility, (std::vector<bool>{true, false}));

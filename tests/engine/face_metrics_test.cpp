@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/test_fonts.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 namespace {
@@ -136,7 +137,7 @@ TEST(FaceMetrics, AnUnequalDeviceGivesTheSamePlFile) {
         const Conversion unequal = Convert(dir, face, 10, {360, 180}, "unequal");
         const Conversion square = Convert(dir, face, 10, {360, 360}, "square");
         EXPECT_NE(unequal.pl.find("(KRN "), std::string::npos) << face;
-        EXPECT_EQ(unequal.pl, square.pl) << face;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, unequal.pl, square.pl) << face;
         testing::ExpectCompilesToTfm(dir.File("unequal.pl"), dir.File("unequal.tfm"));
         testing::ExpectCompilesToTfm(dir.File("square.pl"), dir.File("square.tfm"));
         testing::ExpectGfTypeAccepts(unequal.gfPath);

@@ -19,6 +19,7 @@
 #include "support/sample_face.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 namespace {
@@ -104,8 +105,8 @@ struct Scene {
     }
 
     void ExpectOldFilesAlone(const std::string& label) {
-        EXPECT_EQ(ReadFile(gfPath), kOldGf) << label;
-        EXPECT_EQ(ReadFile(plPath), kOldPl) << label;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(gfPath), kOldGf) << label;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(plPath), kOldPl) << label;
         EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << label;
     }
 
@@ -172,7 +173,7 @@ TEST_F(ConversionFailureTest, APlWriteFailingAtAnyByteKeepsTheOldPlFile) {
         ExpectOldFilesAlone("limit " + std::to_string(limit));
     }
     EXPECT_EQ(testing::CallWithFileSizeLimit(writePl, plLength).ending, ChildCall::Ending::Returned);
-    EXPECT_EQ(ReadFile(plPath), ReadFile(outcome.plPath));
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(plPath), ReadFile(outcome.plPath));
 }
 
 // Errors that are not the disk's: the GF file being written is dropped at once, not at the next
@@ -205,8 +206,8 @@ TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
             EXPECT_EQ(std::string(error.what()), c.error) << c.name;
         }
         EXPECT_EQ(testing::FileNamesIn(s.dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"})) << c.name;
-        EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.name;
-        EXPECT_EQ(ReadFile(s.gfPath), kOldGf) << c.name;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(s.plPath), kOldPl) << c.name;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(s.gfPath), kOldGf) << c.name;
         // The engine goes on with the next conversion.
         s.context.failing = Step::None;
         s.context.SetGlyph(+16, 'A', FakeGlyph::Box(5, 5, 0, 5, 5));
@@ -258,12 +259,12 @@ TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
         } catch (const RastrumError& error) {
             EXPECT_EQ(std::string(error.what()), expected) << c.place;
         }
-        EXPECT_EQ(TreeOf(s.dir.Path()), before) << c.place;
+        EXPECT_PRED_FORMAT2(testing::SameTree, TreeOf(s.dir.Path()), before) << c.place;
         if (fs::is_regular_file(s.plPath)) {
-            EXPECT_EQ(ReadFile(s.plPath), kOldPl) << c.place;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(s.plPath), kOldPl) << c.place;
         }
         if (fs::is_regular_file(s.gfPath)) {
-            EXPECT_EQ(ReadFile(s.gfPath), kOldGf) << c.place;
+            EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(s.gfPath), kOldGf) << c.place;
         }
     }
 }

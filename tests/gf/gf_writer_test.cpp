@@ -14,6 +14,7 @@
 #include "support/gf_decoder.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 
@@ -96,7 +97,7 @@ protected:
         bytes_ = ReadFile(path);
         // The file in memory is the file written.
         const std::vector<std::uint8_t> inMemory = WriterOf(clock_, conversion).Bytes(SpecialsOf(conversion), kPostamble);
-        EXPECT_EQ(std::string(inMemory.begin(), inMemory.end()), bytes_);
+        EXPECT_PRED_FORMAT2(testing::SameBytes, std::string(inMemory.begin(), inMemory.end()), bytes_);
         return ParseGfFile(bytes_);
     }
 

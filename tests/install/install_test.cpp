@@ -12,6 +12,7 @@
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 namespace {
@@ -77,7 +78,9 @@ TEST_F(InstalledPrefix, EveryFileOfTheManualIsInstalledInTheDocumentationFolder)
         if (!file.is_regular_file()) continue;
         ++files;
         const std::string relative = fs::relative(file.path(), source).string();
-        EXPECT_EQ(ReadFile(Installed("share/doc/rastrum/" + relative)), ReadFile(file.path().string())) << relative;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(Installed("share/doc/rastrum/" + relative)),
+                            ReadFile(file.path().string()))
+            << relative;
     }
     EXPECT_GT(files, 0);
 }

@@ -19,6 +19,7 @@
 #include "metrics/pl_number.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 namespace {
@@ -218,7 +219,7 @@ TEST(WritePlFile, WritesTheSampleFaceLineForLine) {
     });
     std::string expectedText;
     for (const auto& line : expected) expectedText += line + "\r\n";
-    EXPECT_EQ(ReadFile(path), expectedText);
+    EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), expectedText);
     ExpectTexToolsReadBack(path);
 }
 
@@ -404,7 +405,7 @@ TEST(WritePlFile, WritesPeriodsWhateverTheLocale) {
         EXPECT_EQ(FormatPlReal(12.0L, 1), "12.0");
         written = ReadFile(Write(folder, font, "comma.pl"));
     }
-    EXPECT_EQ(written, expected);
+    EXPECT_PRED_FORMAT2(testing::SameBytes, written, expected);
     EXPECT_EQ(written.find(','), std::string::npos);
     EXPECT_NE(written.find("(CHARWD R 12.500000)"), std::string::npos);
 }
@@ -426,7 +427,7 @@ TEST(WritePlFile, LeavesAnExistingFileIntactWhenAValueCannotBeWritten) {
         const std::string path = folder.File("sample.pl");
         testing::WriteFile(path, "(FAMILY EARLIER)\r\n");
         EXPECT_THROW(WritePlFile(path, font), RastrumError);
-        EXPECT_EQ(ReadFile(path), "(FAMILY EARLIER)\r\n");
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), "(FAMILY EARLIER)\r\n");
         EXPECT_EQ(testing::FileNamesIn(folder.Path()), std::vector<std::string>{"sample.pl"});
     }
 }
@@ -481,7 +482,7 @@ TEST(WritePlFile, AValueBeyondItsTfmFieldIsAnError) {
             EXPECT_STREQ(error.what(), "Integer overflow");
             EXPECT_EQ(error.Detail(), c.detail);
         }
-        EXPECT_EQ(ReadFile(path), "(FAMILY EARLIER)\r\n");
+        EXPECT_PRED_FORMAT2(testing::SameBytes, ReadFile(path), "(FAMILY EARLIER)\r\n");
         EXPECT_EQ(testing::FileNamesIn(folder.Path()), std::vector<std::string>{"sample.pl"});
     }
     // Just below the limits the file is written, and pltotf takes it.

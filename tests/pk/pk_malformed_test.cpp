@@ -13,6 +13,7 @@
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 
 namespace rastrum {
 namespace {
@@ -237,12 +238,12 @@ TEST(PkWriteFile, FailureLeavesAnExistingPkFileAsItWas) {
     testing::WriteFile(dir.File("font.gf"), std::string(gf.begin(), gf.end() - 8));
     testing::WriteFile(dir.File("font.pk"), "old");
     EXPECT_TRUE(testing::ErrorOf([&] { WritePkFile(dir.File("font.gf"), dir.File("font.pk")); }).has_value());
-    EXPECT_EQ(testing::ReadFile(dir.File("font.pk")), "old");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("font.pk")), "old");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"font.gf", "font.pk"}));
 
     EXPECT_EQ(testing::ErrorOf([&] { WritePkFile(dir.File("missing.gf"), dir.File("font.pk")); }),
               "Unable to open " + dir.File("missing.gf") + ": No such file or directory");
-    EXPECT_EQ(testing::ReadFile(dir.File("font.pk")), "old");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("font.pk")), "old");
 }
 
 }  // namespace

@@ -10,9 +10,10 @@ namespace rastrum::testing {
 
 class StartedProgram {
 public:
-    // Runs `program` with `arguments` in `directory` (empty: the current one), without a shell.
+    // Runs `program` with `arguments` in `directory` (empty: the current one), without a shell,
+    // in this process's environment with `environment`'s "NAME=value" entries added or replacing.
     StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& directory = {});
+                   const std::string& directory = {}, const std::vector<std::string>& environment = {});
     ~StartedProgram();  // waits for it
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;

@@ -9,6 +9,7 @@
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 #include "texmf/font_map.h"
 #include "texmf/install.h"
 #include "texmf/mktex.h"
@@ -96,7 +97,7 @@ TEST_F(EncodingInstall, AnEncodingFileIsKeptByItsAbsolutePathAndABadOneWritesNot
     const std::vector<std::string> before = testing::TreeOf(home);
     EXPECT_EQ(testing::ErrorOf([&] { Install(Options((work / "bad.enc").string()), messages, starter); }),
               "Cannot read the encoding file " + (work / "bad.enc").string() + ": the vector holds 2 entries, not 256");
-    EXPECT_EQ(testing::TreeOf(home), before);
+    EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before);
 }
 
 }  // namespace

@@ -14,15 +14,16 @@
 #include <future>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "common/temporary_folder.h"
+#include "support/injected_fault.h"
 #include "support/recording_sinks.h"
 #include "support/scoped_environment.h"
 #include "support/started_program.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 #include "texmf/conversion_batch.h"
 #include "texmf/font_map.h"
 #include "texmf/install.h"
@@ -35,6 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Every kind of file step an install or a font made on demand takes.
+constexpr const char* kFileSteps = "open,write,fsync,mkdir,link,rename,unlink";
 
 // rastrum-cli started in the background.
 class Started : public testing::StartedProgram {
@@ -98,90 +102,85 @@ protected:
     std::string complete;
 };
 
+// The signal comes at each file step of the install in turn (one conversion at a time, so that the
+// steps come in one order): it ends the install by that signal, and the tree is as it was or as
+// the install leaves it, with nothing of the install's own left in the tree or in TMPDIR.
 TEST_F(InstallSafety, ACaughtSignalCleansUpAndEndsTheInstallWithThatSignal) {
     InstallBeforeAndAfter();
-    int signalled = 0;
+    std::vector<std::string> arguments = Arguments(home.string(), true);
+    arguments.insert(arguments.end(), {"--threads", "1"});
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (auto delay : {0ms, 15ms, 40ms, 90ms, 160ms, 300ms}) {
-            const std::string when = ::strsignal(signal) + std::string(" after ") + std::to_string(delay.count()) + " ms";
-            Started install(Arguments(home.string(), true));
-            std::this_thread::sleep_for(delay);
-            install.Signal(signal);
-            const int status = install.Wait();
-            if (WIFSIGNALED(status)) {
-                EXPECT_EQ(WTERMSIG(status), signal) << when;
-                ++signalled;
-            } else {
-                EXPECT_EQ(WEXITSTATUS(status), 0) << when;  // done before the signal came
+        const auto check = [&](const testing::FaultedRun& run) {
+            const std::string when = run.Describe();
+            if (WIFSIGNALED(run.status)) {
+                EXPECT_EQ(WTERMSIG(run.status), signal) << when;
+            } else {  // done before the signal was handled
+                EXPECT_EQ(run.ExitCode(), 0) << when;
                 EXPECT_EQ(Outline(home), complete) << when;
-                ASSERT_EQ(Run(Arguments(home.string())), 0);
-                before = testing::TreeOf(home);
             }
             ExpectBeforeOrComplete(when);  // a signal before the end changes nothing
+            for (const fs::path& left : Leftovers(tmp)) fs::remove_all(left);  // told once, not at every later step
             if (testing::TreeOf(home) != before) {
                 ASSERT_EQ(Run(Arguments(home.string())), 0);
                 before = testing::TreeOf(home);
             }
-        }
+        };
+        const long steps = testing::AtEveryStep(RASTRUM_MKTEX_DRIVER, arguments, {},
+                                                {kFileSteps, 1, signal, 0}, check);
+        EXPECT_GT(steps, 10) << ::strsignal(signal);
     }
-    EXPECT_GT(signalled, 8);
 }
 
-// A killed install leaves its journal; the next install, or a font made on demand, puts the tree
-// back as it was before and goes on.
+// An install killed at each of its file steps in turn (one conversion at a time) leaves its journal
+// once it has written it; the next install, or a font made on demand, puts the tree back as it was
+// before, or finds it complete, and goes on.
 TEST_F(InstallSafety, AKilledInstallIsUndoneByTheNextRun) {
     InstallBeforeAndAfter();
     const fs::path journal = FontMapPath(home).parent_path() / "rastrum.journal";
-    struct Point {
-        std::string what;
-        std::function<bool()> reached;
-    };
-    const std::vector<Point> points = {
-        {"at once", [] { return true; }},
-        {"once the journal is there", [&] { return fs::exists(journal); }},
-        {"once a new resolution's folder is there", [&] { return fs::exists(PkPath(home, "dvsr10", 720).parent_path()); }},
-        {"once a new resolution is there", [&] { return fs::exists(PkPath(home, "dvsr10", 1200)); }},
-    };
+    std::vector<std::string> arguments = Arguments(home.string(), true);
+    arguments.insert(arguments.end(), {"--threads", "1"});
     bool journalLeft = false;
-    for (const Point& point : points) {
-        for (int repeat = 0; repeat < 3; ++repeat) {
-            Started install(Arguments(home.string(), true));
-            const auto end = std::chrono::steady_clock::now() + 20s;
-            while (!point.reached() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-            install.Signal(SIGKILL);
-            install.Wait();
-            journalLeft = journalLeft || fs::exists(journal);
-            {
-                const TreeLock lock(home);
-                RecoverUnfinishedInstall(home);
-            }
-            if (testing::TreeOf(home) != before) {
-                EXPECT_EQ(Outline(home), complete) << point.what;
-                ASSERT_EQ(Run(Arguments(home.string())), 0);
-                before = testing::TreeOf(home);
-            }
-            EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << point.what;
-            const std::vector<fs::path> left = Leftovers(tmp);
-            rastrum::RemoveLeftoverFolders("rastrum-font");  // too young to go: kept
-            EXPECT_EQ(Leftovers(tmp), left) << point.what;
-            fs::remove_all(tmp);
-            fs::create_directories(tmp);
+    long step = 0, newResolutionInPlace = 0;
+    const auto check = [&](const testing::FaultedRun& run) {
+        ++step;
+        const std::string when = run.Describe();
+        if (run.met) EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << when;
+        else EXPECT_EQ(run.ExitCode(), 0) << when;
+        if (newResolutionInPlace == 0 && run.where.find(" at rename") != std::string::npos &&
+            run.where.find("/dpi720/.dvsr10.pk.") != std::string::npos)
+            newResolutionInPlace = step + 1;  // killed at the step after that rename
+        journalLeft = journalLeft || fs::exists(journal);
+        {
+            const TreeLock lock(home);
+            RecoverUnfinishedInstall(home);
         }
-    }
+        if (testing::TreeOf(home) != before) {
+            EXPECT_EQ(Outline(home), complete) << when;
+            ASSERT_EQ(Run(Arguments(home.string())), 0);
+            before = testing::TreeOf(home);
+        }
+        EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << when;
+        const std::vector<fs::path> left = Leftovers(tmp);
+        rastrum::RemoveLeftoverFolders("rastrum-font");  // too young to go: kept
+        EXPECT_EQ(Leftovers(tmp), left) << when;
+        fs::remove_all(tmp);
+        fs::create_directories(tmp);
+    };
+    const long steps = testing::AtEveryStep(RASTRUM_MKTEX_DRIVER, arguments, {}, {kFileSteps, 1, SIGKILL, 0}, check);
+    EXPECT_GT(steps, 10);
     EXPECT_TRUE(journalLeft);
+    ASSERT_GT(newResolutionInPlace, 0);
 
-    // Through mktexpk as through install.
-    Started install(Arguments(home.string(), true));
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!fs::exists(journal) && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    install.Signal(SIGKILL);
-    install.Wait();
+    // Through mktexpk as through install: killed once a new resolution is in place.
+    testing::RunWithFault(RASTRUM_MKTEX_DRIVER, arguments, {}, {kFileSteps, newResolutionInPlace, SIGKILL, 0});
+    ASSERT_TRUE(fs::exists(journal));
+    ASSERT_TRUE(fs::exists(PkPath(home, "dvsr10", 720)));
     const testing::ToolRun pk = testing::RunTool(RASTRUM_MKTEX_DRIVER, {"mktexpk", "--dpi", "300", "dvsr10"});
     ASSERT_EQ(pk.exitCode, 0) << pk.errors;
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_FALSE(fs::exists(PkPath(home, "dvsr10", 720)));
     fs::remove_all(PkPath(home, "dvsr10", 300).parent_path());
-    EXPECT_TRUE(testing::TreeOf(home) == before) << Outline(home);
+    EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before) << Outline(home);
     EXPECT_EQ(Run(Arguments(home.string(), true)), 0);
     EXPECT_EQ(Outline(home), complete);
 }
@@ -218,10 +217,10 @@ TEST_F(InstallSafety, AJournalIsUndoneUntilItSaysDoneAndFinishedAfter) {
         EXPECT_FALSE(fs::exists(journal));
         EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << done;
         if (!done) {
-            EXPECT_EQ(testing::TreeOf(home), asItWas);
+            EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), asItWas);
         } else {
-            EXPECT_EQ(testing::ReadFile(replaced.string()), "new");
-            EXPECT_EQ(testing::ReadFile(added.string()), "new");
+            EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(replaced.string()), "new");
+            EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(added.string()), "new");
             EXPECT_FALSE(fs::exists(gone.parent_path()));
         }
     }
@@ -248,22 +247,23 @@ TEST_F(InstallSafety, LeftoversOfDeadProcessesAreRemovedByTheNextRun) {
     for (const fs::path& folder : {young, alive, other}) EXPECT_TRUE(fs::exists(folder / "inner" / "font.gf")) << folder;
 }
 
+// The signal comes at each file step of mktexpk in turn: it ends mktexpk by that signal, and no
+// file of its own is left.
 TEST_F(InstallSafety, ASignalToMktexpkLeavesNoFile) {
     ASSERT_EQ(Run(Arguments(home.string())), 0);
-    int signalled = 0;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (auto delay : {0ms, 10ms, 30ms, 60ms, 120ms}) {
-            Started pk({"mktexpk", "--dpi", "4800", "dvsr10"});
-            std::this_thread::sleep_for(delay);
-            pk.Signal(signal);
-            const int status = pk.Wait();
-            signalled += WIFSIGNALED(status) && WTERMSIG(status) == signal;
-            EXPECT_EQ(Leftovers(tmp), std::vector<fs::path>{}) << signal << " " << delay.count();
-            EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << signal << " " << delay.count();
+        const auto check = [&](const testing::FaultedRun& run) {
+            const std::string when = run.Describe();
+            if (WIFSIGNALED(run.status)) EXPECT_EQ(WTERMSIG(run.status), signal) << when;
+            else EXPECT_EQ(run.ExitCode(), 0) << when;  // done before the signal was handled
+            EXPECT_EQ(Leftovers(tmp), std::vector<fs::path>{}) << when;
+            EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << when;
             fs::remove_all(PkPath(home, "dvsr10", 4800).parent_path());
-        }
+        };
+        const long steps = testing::AtEveryStep(RASTRUM_MKTEX_DRIVER, {"mktexpk", "--dpi", "4800", "dvsr10"}, {},
+                                                {kFileSteps, 1, signal, 0}, check);
+        EXPECT_GT(steps, 3) << ::strsignal(signal);
     }
-    EXPECT_GT(signalled, 8);
 }
 
 // Writes zeros to `file` until its filesystem is full.
@@ -299,7 +299,7 @@ TEST_F(InstallSafety, AFullDiskLeavesTheTreeAsItWas) {
         } else {
             ++failed;
             EXPECT_EQ(status, 1) << room;
-            EXPECT_TRUE(testing::TreeOf(tree) == first) << room << " KiB free:\n" << Outline(tree);
+            EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(tree), first) << room << " KiB free:\n" << Outline(tree);
         }
         EXPECT_EQ(Leftovers(tmp), std::vector<fs::path>{});
     }
@@ -438,7 +438,7 @@ TEST_F(InstallSafety, NothingIsRemovedThroughALink) {
     testing::WriteFile((outside / "dvsr10.pk").string(), "not Rastrum's");
     fs::create_directory_symlink(outside, PkPath(home, "dvsr10", 300).parent_path());
     EXPECT_EQ(Run(Arguments(home.string(), true)), 0);
-    EXPECT_EQ(testing::ReadFile((outside / "dvsr10.pk").string()), "not Rastrum's");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile((outside / "dvsr10.pk").string()), "not Rastrum's");
     EXPECT_FALSE(fs::exists(fs::symlink_status(PkPath(home, "dvsr10", 300).parent_path())));
 
     // A font folder that is a link: nothing is changed through it.

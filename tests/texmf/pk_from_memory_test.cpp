@@ -9,6 +9,7 @@
 #include "support/recording_sinks.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/same_bytes.h"
 #include "texmf/font_maker.h"
 
 namespace rastrum::texmf {
@@ -41,11 +42,12 @@ TEST(PkFromMemory, ThePackedFileIsGftopksByteForByte) {
             testing::ExpectGfTypeAccepts(gf);
             testing::ExpectPacksToPk(gf, dir.File("gftopk.pk"));
             const std::filesystem::path packed = converted->MakePk();
-            EXPECT_TRUE(testing::ReadFile(packed.string()) == testing::ReadFile(dir.File("gftopk.pk")))
+            EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(packed.string()), testing::ReadFile(dir.File("gftopk.pk")))
                 << face.file << " at " << c.pointSize << " pt, " << c.rendering.resolution.x << "x"
                 << c.rendering.resolution.y << " dpi";
             PublishFile(packed, dir.File("installed.pk"));  // as a font made on demand goes in place
-            EXPECT_TRUE(testing::ReadFile(dir.File("installed.pk")) == testing::ReadFile(dir.File("gftopk.pk")));
+            EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("installed.pk")),
+                                testing::ReadFile(dir.File("gftopk.pk")));
         }
     }
 }
