@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -95,7 +96,20 @@ using OpenFunction = int (*)(const char*, int, ...);
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using CloseFunction = int (*)(int);
 
-void Report(const char* call, const char* path) {
+// A path given relative to an open folder, as the folder's own path and the name: the report
+// names the same place whichever form the program used.
+std::string FullPath(int folder, const char* path) {
+    if (path == nullptr) return "";
+    if (folder == AT_FDCWD || path[0] == '/') return path;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+    char target[4096];
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    if (length <= 0) return path;
+    return std::string(target, static_cast<std::size_t>(length)) + "/" + path;
+}
+
+void Report(const char* call, const std::string& path) {
     if (settings.report[0] == '\0') return;
     // The library's own calls, past the counting.
     static const OpenFunction realOpen = Next<OpenFunction>("open");
@@ -104,7 +118,7 @@ void Report(const char* call, const char* path) {
     const int descriptor = realOpen(settings.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) return;
     char line[4200];
-    const int length = std::snprintf(line, sizeof line, "%s %s\n", call, path != nullptr ? path : "");
+    const int length = std::snprintf(line, sizeof line, "%s %s\n", call, path.c_str());
     if (length > 0) (void)realWrite(descriptor, line, static_cast<size_t>(std::min(length, int(sizeof line) - 1)));
     realClose(descriptor);
 }
@@ -116,11 +130,11 @@ bool Pending(int signal) {
 }
 
 // True when the call is to fail with settings.error; a signal has been sent and taken by then.
-bool FaultHere(Group group, const char* call, const char* path) {
+bool FaultHere(Group group, const char* call, const char* path, int folder = AT_FDCWD) {
     if ((settings.groups & group) == 0 || settings.at <= 0) return false;
     if (counted.fetch_add(1) + 1 != settings.at) return false;
     const int saved = errno;
-    Report(call, path);
+    Report(call, FullPath(folder, path));
     if (settings.signal > 0) {
         ::kill(::getpid(), settings.signal);
         // Bounded only so that a program that never takes it cannot hang its test.
@@ -151,13 +165,13 @@ int rename(const char* from, const char* to) {
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
-    if (FaultHere(kRename, "renameat", from)) return -1;
+    if (FaultHere(kRename, "renameat", from, fromFolder)) return -1;
     static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
     return next(fromFolder, from, toFolder, to);
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
-    if (FaultHere(kRename, "renameat2", from)) return -1;
+    if (FaultHere(kRename, "renameat2", from, fromFolder)) return -1;
     static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     return next(fromFolder, from, toFolder, to, flags);
 }
@@ -169,7 +183,7 @@ int link(const char* from, const char* to) {
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-    if (FaultHere(kLink, "linkat", to)) return -1;
+    if (FaultHere(kLink, "linkat", to, toFolder)) return -1;
     static const auto next = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
     return next(fromFolder, from, toFolder, to, flags);
 }
@@ -181,7 +195,7 @@ int unlink(const char* path) {
 }
 
 int unlinkat(int folder, const char* path, int flags) {
-    if (FaultHere(kUnlink, "unlinkat", path)) return -1;
+    if (FaultHere(kUnlink, "unlinkat", path, folder)) return -1;
     static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
     return next(folder, path, flags);
 }
@@ -205,7 +219,7 @@ int mkdir(const char* path, mode_t mode) {
 }
 
 int mkdirat(int folder, const char* path, mode_t mode) {
-    if (FaultHere(kMkdir, "mkdirat", path)) return -1;
+    if (FaultHere(kMkdir, "mkdirat", path, folder)) return -1;
     static const auto next = Next<int (*)(int, const char*, mode_t)>("mkdirat");
     return next(folder, path, mode);
 }
@@ -235,7 +249,7 @@ int openat(int folder, const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = ModeOf(flags, arguments);
     va_end(arguments);
-    if (FaultHere(OpenGroup(flags), "openat", path)) return -1;
+    if (FaultHere(OpenGroup(flags), "openat", path, folder)) return -1;
     static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
     return next(folder, path, flags, mode);
 }
@@ -245,7 +259,7 @@ int openat64(int folder, const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = ModeOf(flags, arguments);
     va_end(arguments);
-    if (FaultHere(OpenGroup(flags), "openat64", path)) return -1;
+    if (FaultHere(OpenGroup(flags), "openat64", path, folder)) return -1;
     static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
     return next(folder, path, flags, mode);
 }
