@@ -47,6 +47,9 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options) {
     CLI::Option* latex = install->add_option(
         "--latex", options.latex, "every style of the family as this LaTeX family (letters and digits), one size (default 10)");
     latex->excludes(style)->excludes(name)->excludes(codeTable);
+    install->add_flag("--replace", options.replace,
+                      "install the LaTeX family although a package of its name exists or another family's name begins alike")
+        ->needs(latex);
     install->callback([size, name, latex] {
         if (latex->count() > 0) return;
         if (size->count() == 0) throw CLI::RequiredError("--size");

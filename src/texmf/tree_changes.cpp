@@ -75,9 +75,15 @@ const char* KindWord(Kind kind) {
     return "";
 }
 
-// A path the journal may name: inside the tree, below its fonts folder, without "..".
+// A path the journal may name: inside the tree, below its fonts folder or Rastrum's LaTeX folder
+// (or one of the folders that lead to it), without "..".
 bool InsideFonts(const fs::path& relative) {
-    if (relative.empty() || relative.is_absolute() || *relative.begin() != "fonts") return false;
+    if (relative.empty() || relative.is_absolute()) return false;
+    const fs::path latex = fs::path("tex") / "latex" / "rastrum";
+    const std::string text = relative.generic_string();
+    const bool inLatex = text == "tex" || text == "tex/latex" || text == latex.generic_string() ||
+                         text.starts_with(latex.generic_string() + "/");
+    if (*relative.begin() != "fonts" && !inLatex) return false;
     return std::none_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".." || part == "."; });
 }
 
@@ -173,6 +179,12 @@ void Rename(const fs::path& from, const fs::path& to) {
         throw RastrumError(kTreeError + "cannot rename " + from.string() + ": " + std::strerror(errno));
 }
 
+// A link made in one step: nothing to stage, and nothing half-made to clean up.
+void MakeLink(const fs::path& linkTo, const fs::path& at) {
+    if (::symlink(linkTo.c_str(), at.c_str()) != 0)
+        throw RastrumError(kTreeError + "cannot make the link " + at.string() + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 TreeLock::TreeLock(const fs::path& tree) {
@@ -217,6 +229,7 @@ struct TreeChanges::Change {
     fs::path target;
     fs::path from;  // empty: `text`
     std::string text;
+    fs::path linkTo;  // not empty: the target is a symbolic link to it
     std::unique_ptr<OutputFile> staged;
 };
 
@@ -226,13 +239,17 @@ TreeChanges::~TreeChanges() {
     if (applied_) Undo();
 }
 
-void TreeChanges::Put(const fs::path& target, const fs::path& from) { changes_.push_back({Kind::Add, target, from, {}, {}}); }
+void TreeChanges::Put(const fs::path& target, const fs::path& from) { changes_.push_back({Kind::Add, target, from, {}, {}, {}}); }
 
 void TreeChanges::PutText(const fs::path& target, std::string text) {
-    changes_.push_back({Kind::Add, target, {}, std::move(text), {}});
+    changes_.push_back({Kind::Add, target, {}, std::move(text), {}, {}});
 }
 
-void TreeChanges::Remove(const fs::path& target) { changes_.push_back({Kind::Remove, target, {}, {}, {}}); }
+void TreeChanges::PutLink(const fs::path& target, const fs::path& linkTo) {
+    changes_.push_back({Kind::Add, target, {}, {}, linkTo, {}});
+}
+
+void TreeChanges::Remove(const fs::path& target) { changes_.push_back({Kind::Remove, target, {}, {}, {}, {}}); }
 
 std::vector<JournalLine> TreeChanges::Lines() const {
     std::vector<JournalLine> lines;
@@ -287,7 +304,7 @@ void TreeChanges::Apply() {
         }
         if (forJournal == missing.size()) WriteJournal(missing);
         for (Change& change : changes_) {
-            if (change.kind == Kind::Remove) continue;
+            if (change.kind == Kind::Remove || !change.linkTo.empty()) continue;
             change.staged = std::make_unique<OutputFile>(change.target.string(), OutputFile::Durability::Synced);
             if (change.from.empty()) change.staged->Write(change.text);
             else change.staged->Write(FileContent(change.from));
@@ -297,6 +314,7 @@ void TreeChanges::Apply() {
             const SignalCleanupHeld held;
             if (change.kind != Kind::Add) Rename(change.target, KeptPath(change.target));
             if (change.staged) change.staged->Commit();
+            if (!change.linkTo.empty()) MakeLink(change.linkTo, change.target);
         }
     } catch (const RastrumError& error) {
         Undo();

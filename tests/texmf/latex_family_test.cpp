@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/installed_faces.h"
+#include "texmf/texmf_paths.h"
 #include "support/run_tool.h"
 #include "support/scoped_environment.h"
 #include "tree_of_its_own.h"
@@ -79,9 +81,47 @@ protected:
         EXPECT_EQ(log.find("Font shape"), std::string::npos) << engine << "\n" << log;
     }
 
-    void WriteDocument() {
-        std::ofstream(work / "doc.tex") << "\\documentclass{article}\n\\usepackage{dvserif}\n\\begin{document}\n"
-                                        << kBody << "\\end{document}\n";
+    void WriteDocument(const std::string& option = "") {
+        std::ofstream(work / "doc.tex") << "\\documentclass{article}\n\\usepackage" << (option.empty() ? "" : "[" + option + "]")
+                                        << "{dvserif}\n\\begin{document}\n" << kBody << "\\end{document}\n";
+    }
+
+    struct PdfFont {
+        std::string line;
+        std::string type;  // "TrueType", "Type 3", ...
+        bool toUnicode = false;
+    };
+
+    // The fonts pdffonts lists.
+    std::vector<PdfFont> PdfFonts(const fs::path& pdf) {
+        const testing::ToolRun run = testing::RunTool("pdffonts", {pdf.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        std::vector<PdfFont> fonts;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            for (const char* type : {"TrueType", "Type 3", "Type 1C", "Type 1"}) {
+                const std::size_t at = line.find(type);
+                if (at == std::string::npos || at < 30) continue;
+                std::istringstream fields(line.substr(at + std::string(type).size()));
+                std::string encoding, embedded, subset, unicode;
+                fields >> encoding >> embedded >> subset >> unicode;
+                fonts.push_back({line, type, unicode == "yes"});
+                break;
+            }
+        }
+        return fonts;
+    }
+
+    // pdftotext gives back each of `words` (a word hyphenated at a line's end is read whole).
+    void ExpectEveryWord(const fs::path& pdf, const std::vector<std::string>& words, const std::string& what) {
+        const testing::ToolRun text = testing::RunTool("pdftotext", {"-raw", pdf.string(), "-"});
+        ASSERT_EQ(text.exitCode, 0) << text.errors;
+        std::string joined = text.output;
+        for (std::size_t at; (at = joined.find("-\n")) != std::string::npos;) joined.erase(at, 2);
+        std::istringstream split(joined);
+        const std::vector<std::string> read{std::istream_iterator<std::string>(split), std::istream_iterator<std::string>()};
+        for (const std::string& word : words)
+            EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << what << ": " << word << " not in:\n" << text.output;
     }
 
 private:
@@ -104,30 +144,44 @@ TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
     EXPECT_EQ(dvipng.exitCode, 0) << dvipng.errors;
     EXPECT_EQ(dvipng.errors.find("not found"), std::string::npos) << dvipng.errors;
 
-    ExpectCleanLog(Typeset("pdflatex"), "pdflatex");
-    const testing::ToolRun fonts = testing::RunTool("pdffonts", {"doc.pdf"}, work.string());
-    ASSERT_EQ(fonts.exitCode, 0) << fonts.errors;
-    int rastrumFonts = 0;
-    std::istringstream lines(fonts.output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("Type 3") == std::string::npos) continue;  // Rastrum's bitmaps
-        ++rastrumFonts;
-        std::istringstream fields(line.substr(line.find("Custom") + 6));
-        std::string embedded, subset, unicode;
-        fields >> embedded >> subset >> unicode;
-        EXPECT_EQ(unicode, "yes") << line;
+    // Under pdfTeX the faces' own outlines, the made shapes (slanted, small capitals) as bitmaps;
+    // with the option bitmaps every font as bitmaps. Each with its ToUnicode map.
+    struct Route {
+        std::string option;
+        int trueTypeAtLeast;
+        int type3AtLeast;
+    };
+    for (const Route& route : {Route{"", 4, 2}, Route{"bitmaps", 0, 10}}) {
+        WriteDocument(route.option);
+        ExpectCleanLog(Typeset("pdflatex"), "pdflatex " + route.option);
+        std::map<std::string, int> fontsOfType;
+        for (const PdfFont& font : PdfFonts(work / "doc.pdf")) {
+            if (font.type != "TrueType" && font.type != "Type 3") continue;  // TeX's own fonts
+            ++fontsOfType[font.type];
+            EXPECT_TRUE(font.toUnicode) << route.option << ": " << font.line;
+        }
+        EXPECT_GE(fontsOfType["TrueType"], route.trueTypeAtLeast) << route.option;
+        EXPECT_GE(fontsOfType["Type 3"], route.type3AtLeast) << route.option;
+        ExpectEveryWord(work / "doc.pdf", kWords, route.option);
     }
-    EXPECT_GE(rastrumFonts, 10) << fonts.output;
+}
 
-    const testing::ToolRun text = testing::RunTool("pdftotext", {"-raw", "doc.pdf", "-"}, work.string());
-    ASSERT_EQ(text.exitCode, 0) << text.errors;
-    // A word hyphenated at a line's end is read whole.
-    std::string joined = text.output;
-    for (std::size_t at; (at = joined.find("-\n")) != std::string::npos;) joined.erase(at, 2);
-    std::istringstream words(joined);
-    std::vector<std::string> read{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-    for (const std::string& word : kWords)
-        EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << word << " not in:\n" << text.output;
+TEST_F(LatexFamilyTest, ADvipsPdfFileGivesBackEveryWord) {
+    const testing::ToolRun install = Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1", "--texmf", home.string()});
+    ASSERT_EQ(install.exitCode, 0) << install.errors;
+    const fs::path names = DvipsEncodingPath(home, "dvserifmnt1");
+    EXPECT_EQ(testing::RunTool("kpsewhich", {"dvips-dvserifmnt1.enc"}).output, names.string() + "\n");
+    std::string body = kBody;
+    body.erase(body.find("Prices"), body.find("\n{\\small") - body.find("Prices"));  // T1 alone: no euro
+    std::ofstream(work / "doc.tex") << "\\documentclass{article}\n\\usepackage{dvserif}\n\\begin{document}\n" << body
+                                    << "\\end{document}\n";
+    ExpectCleanLog(Typeset("latex"), "latex");
+    ASSERT_EQ(testing::RunTool("dvips", {"-q", "-o", "doc.ps", "doc.dvi"}, work.string()).exitCode, 0);
+    const testing::ToolRun pdf = testing::RunTool("ps2pdf", {"doc.ps", "dvips.pdf"}, work.string());
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.errors;
+    std::vector<std::string> words(kWords.begin(), kWords.end());
+    std::erase(words, "€5.");
+    ExpectEveryWord(work / "dvips.pdf", words, "dvips");
 }
 
 // Each refused before any file is written.
