@@ -33,7 +33,9 @@ Polski: Łódź, żółć, gęślą jaźń.
 Česky: Příliš žluťoučký kůň úpěl ďábelské ódy.
 ``Quotes'' and `single' ones -- en dash --- em dash, fine flowers, affine, waffle.
 \textbf{Bold words} \textit{italic words} \textbf{\textit{bold italic words}} \textsl{slanted words}
-\textsc{Small Capitals}. Prices in \texteuro: \texteuro 5.
+\textsc{Small Capitals}.
+“Curly” ‘quotes’ – typed — directly.
+Prices in \texteuro: \texteuro 5. {\fontencoding{T2A}\selectfont Ёлки, Жёлтый}.
 {\small small \normalsize normal \large large \Large Large \LARGE LARGER \huge huge \Huge Huge}
 )";
 
@@ -42,13 +44,76 @@ const std::vector<std::string> kWords = {
     "Français", "«", "élève", "naïve", "»,", "déjà", "cœur.", "Deutsch:", "„Straße“,", "Übergröße,", "Grüße.",
     "Łódź,", "żółć,", "gęślą", "jaźń.", "Příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "“Quotes”", "‘single’",
     "–", "—", "fine", "flowers,", "affine,", "waffle.", "Bold", "italic", "bold", "slanted", "Small", "Capitals.", "€5.",
-    "small", "normal", "large", "Large", "LARGER", "huge", "Huge"};
+    "small", "normal", "large", "Large", "LARGER", "huge", "Huge", "“Curly”", "‘quotes’", "typed", "directly.",
+    "Ёлки,", "Жёлтый."};
+// Those of the line in TS1 and T2A.
+const std::vector<std::string> kWordsBeyondT1 = {"€5.", "Ёлки,", "Жёлтый."};
 
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A page as pdftoppm draws it in gray (a binary PGM file): ink where a pixel is darker than half.
+struct Page {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> ink;
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && ink[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Page RenderedPage(const fs::path& pdf, int dpi) {
+    const fs::path stem = pdf.parent_path() / (pdf.stem().string() + "-page");
+    const testing::ToolRun run =
+        testing::RunTool("pdftoppm", {"-r", std::to_string(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf.string(), stem.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::ifstream in(stem.string() + ".pgm", std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    Page page;
+    in >> magic >> page.width >> page.height >> maximum;
+    in.get();
+    EXPECT_EQ(magic, "P5");
+    std::vector<unsigned char> gray(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
+    in.read(reinterpret_cast<char*>(gray.data()), static_cast<std::streamsize>(gray.size()));
+    for (const unsigned char value : gray) page.ink.push_back(value < maximum / 2);
+    return page;
+}
+
+// The glyphs of `a` (its connected shapes of ink) of which less than `share` lies on the ink of
+// `b` or within a pixel of it (hinting may move an edge by one): each with its place and share.
+std::vector<std::string> GlyphsNotIn(const Page& a, const Page& b, double share) {
+    std::vector<std::string> missing;
+    std::vector<bool> seen(a.ink.size());
+    for (int y0 = 0; y0 < a.height; ++y0) {
+        for (int x0 = 0; x0 < a.width; ++x0) {
+            if (!a.At(x0, y0) || seen[static_cast<std::size_t>(y0 * a.width + x0)]) continue;
+            std::vector<std::pair<int, int>> todo = {{x0, y0}};
+            seen[static_cast<std::size_t>(y0 * a.width + x0)] = true;
+            int pixels = 0, covered = 0;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                ++pixels;
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        near = near || b.At(x + dx, y + dy);
+                        if (a.At(x + dx, y + dy) && !seen[static_cast<std::size_t>((y + dy) * a.width + x + dx)]) {
+                            seen[static_cast<std::size_t>((y + dy) * a.width + x + dx)] = true;
+                            todo.push_back({x + dx, y + dy});
+                        }
+                    }
+                if (near) ++covered;
+            }
+            if (covered < share * pixels)
+                missing.push_back("at (" + std::to_string(x0) + ", " + std::to_string(y0) + "): " + std::to_string(covered) + " of " +
+                                  std::to_string(pixels) + " pixels");
+        }
+    }
+    return missing;
 }
 
 class LatexFamilyTest : public TreeOfItsOwn {
@@ -130,7 +195,7 @@ private:
 
 TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
     const testing::ToolRun install =
-        Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1,TS1", "--texmf", home.string()});
+        Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1,TS1,T2A", "--texmf", home.string()});
     ASSERT_EQ(install.exitCode, 0) << install.errors;
     const fs::path folder = home / "tex" / "latex" / "rastrum" / "dvserif";
     for (const char* file : {"t1dvserif.fd", "ts1dvserif.fd", "dvserif.sty", "dvserift1.cmap", "dvserifts1.cmap"}) EXPECT_TRUE(fs::exists(folder / file)) << file;
@@ -171,17 +236,44 @@ TEST_F(LatexFamilyTest, ADvipsPdfFileGivesBackEveryWord) {
     ASSERT_EQ(install.exitCode, 0) << install.errors;
     const fs::path names = DvipsEncodingPath(home, "dvserifmnt1");
     EXPECT_EQ(testing::RunTool("kpsewhich", {"dvips-dvserifmnt1.enc"}).output, names.string() + "\n");
+    // T1 alone, and each line in one size: poppler guesses a bitmap font's size from its glyphs'
+    // widths, and where the size changes it may take the gap between two words for none.
     std::string body = kBody;
-    body.erase(body.find("Prices"), body.find("\n{\\small") - body.find("Prices"));  // T1 alone: no euro
+    body.erase(body.find("Prices"));
     std::ofstream(work / "doc.tex") << "\\documentclass{article}\n\\usepackage{dvserif}\n\\begin{document}\n" << body
-                                    << "\\end{document}\n";
+                                    << "\n\\end{document}\n";
     ExpectCleanLog(Typeset("latex"), "latex");
     ASSERT_EQ(testing::RunTool("dvips", {"-q", "-o", "doc.ps", "doc.dvi"}, work.string()).exitCode, 0);
     const testing::ToolRun pdf = testing::RunTool("ps2pdf", {"doc.ps", "dvips.pdf"}, work.string());
     ASSERT_EQ(pdf.exitCode, 0) << pdf.errors;
     std::vector<std::string> words(kWords.begin(), kWords.end());
-    std::erase(words, "€5.");
+    for (const std::string& beyond : kWordsBeyondT1) std::erase(words, beyond);
+    for (const char* sized : {"small", "normal", "large", "Large", "LARGER", "huge", "Huge"}) std::erase(words, sized);
     ExpectEveryWord(work / "dvips.pdf", words, "dvips");
+}
+
+// The faces' outlines in pdfTeX's PDF file and Rastrum's bitmaps (the option bitmaps) draw the
+// same page: at the bitmaps' resolution every glyph of one lies on the other's ink.
+TEST_F(LatexFamilyTest, TheOutlinePageAndTheBitmapPageAgreeGlyphForGlyph) {
+    const testing::ToolRun install = Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1", "--texmf", home.string()});
+    ASSERT_EQ(install.exitCode, 0) << install.errors;
+    std::map<std::string, Page> pages;
+    for (const std::string option : {"", "bitmaps"}) {
+        std::ofstream(work / "doc.tex") << "\\documentclass{article}\\pagestyle{empty}\\usepackage[" << option
+                                        << "]{dvserif}\\begin{document}\n"
+                                           "Hamburgefonstiv 0123456789 ``Quotes'' -- fine, affluent; Straße, Łódź, «élève».\n"
+                                           "\\textbf{Bold words} \\textit{italic words} \\textbf{\\textit{bold italic words}}\n"
+                                           "\\end{document}\n";
+        ExpectCleanLog(Typeset("pdflatex"), "pdflatex " + option);
+        const std::string name = option.empty() ? "outlines" : option;
+        fs::rename(work / "doc.pdf", work / (name + ".pdf"));
+        pages[name] = RenderedPage(work / (name + ".pdf"), 600);
+    }
+    int trueType = 0;
+    for (const PdfFont& font : PdfFonts(work / "outlines.pdf")) trueType += font.type == "TrueType";
+    ASSERT_EQ(trueType, 4);  // upright, bold, italic, bold italic: the page is drawn from outlines
+    EXPECT_EQ(GlyphsNotIn(pages["bitmaps"], pages["outlines"], 0.9), std::vector<std::string>{}) << "glyphs of the bitmaps";
+    EXPECT_EQ(GlyphsNotIn(pages["outlines"], pages["bitmaps"], 0.9), std::vector<std::string>{}) << "glyphs of the outlines";
 }
 
 // Each refused before any file is written.
