@@ -229,6 +229,16 @@ TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
         EXPECT_GE(fontsOfType["Type 3"], route.type3AtLeast) << route.option;
         ExpectEveryWord(work / "doc.pdf", kWords, route.option);
     }
+
+    // Under dvipdfmx (the package's option dvipdfmx) the faces' outlines too, the slanted shapes
+    // slanted by dvipdfmx itself.
+    WriteDocument("dvipdfmx");
+    ExpectCleanLog(Typeset("latex"), "latex for dvipdfmx");
+    const testing::ToolRun dvipdfmx = testing::RunTool("dvipdfmx", {"-q", "-o", "dvipdfmx.pdf", "doc.dvi"}, work.string());
+    ASSERT_EQ(dvipdfmx.exitCode, 0) << dvipdfmx.errors;
+    int trueType = 0;
+    for (const PdfFont& font : PdfFonts(work / "dvipdfmx.pdf")) trueType += font.type == "TrueType";
+    EXPECT_GE(trueType, 5);
 }
 
 TEST_F(LatexFamilyTest, ADvipsPdfFileGivesBackEveryWord) {
