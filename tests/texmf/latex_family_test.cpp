@@ -286,6 +286,34 @@ TEST_F(LatexFamilyTest, TheOutlinePageAndTheBitmapPageAgreeGlyphForGlyph) {
     EXPECT_EQ(GlyphsNotIn(pages["outlines"], pages["bitmaps"], 0.9), std::vector<std::string>{}) << "glyphs of the outlines";
 }
 
+// A face pdfTeX cannot find by its file name (in a folder kpathsea does not search, its name
+// with a blank) is linked into the tree under a name it can; the PDF file holds its outlines.
+TEST_F(LatexFamilyTest, AFaceOutOfKpathseasReachIsLinkedIntoTheTree) {
+    const std::string serif = testing::InstalledFaceFile("DejaVu Serif").value_or("");
+    const fs::path fonts = root.Path() / "my fonts";
+    fs::create_directories(fonts);
+    const fs::path face = fonts / "Deja Vu Serif Book.ttf";
+    fs::copy_file(serif, face);
+    const fs::path config = root.Path() / "fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>" << fonts.string()
+                          << "</dir><cachedir>" << (root.Path() / "fccache").string() << "</cachedir></fontconfig>\n";
+    const testing::ScopedEnvironment fontconfig("FONTCONFIG_FILE", config.string());
+    const testing::ToolRun install = Install({"DejaVu Serif", "--latex", "dvcopy", "--encoding", "T1", "--texmf", home.string()});
+    ASSERT_EQ(install.exitCode, 0) << install.errors;
+    const fs::path link = FaceLinkFolder(home, "dvcopy") / "rastrum-dvcopy-DejaVuSerif.ttf";
+    ASSERT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::read_symlink(link), face);
+    EXPECT_NE(testing::ReadFile(PdftexMapPath(home, "dvcopy").string()).find("<" + link.filename().string() + "\n"), std::string::npos);
+
+    std::ofstream(work / "doc.tex") << "\\documentclass{article}\\usepackage{dvcopy}\\begin{document}Linked face, fine.\\end{document}\n";
+    ExpectCleanLog(Typeset("pdflatex"), "pdflatex");
+    const std::vector<PdfFont> embedded = PdfFonts(work / "doc.pdf");
+    ASSERT_FALSE(embedded.empty());
+    EXPECT_EQ(embedded.front().type, "TrueType") << embedded.front().line;
+    EXPECT_TRUE(embedded.front().toUnicode) << embedded.front().line;
+    ExpectEveryWord(work / "doc.pdf", {"Linked", "face,", "fine."}, "linked");
+}
+
 // Each refused before any file is written.
 TEST_F(LatexFamilyTest, BadFamiliesNamesAndEncodingsWriteNothing) {
     const std::string serif = testing::InstalledFaceFile("DejaVu Serif").value_or("");
