@@ -72,6 +72,7 @@ OutlineRoute OutlineRouteOf(const std::string& family, const fs::path& tree, con
 
     const std::map<std::string, fs::path> found = FoundByName(faceNames, starter);
     std::map<std::string, std::string> nameOfFace;  // by face file: the name the maps give it
+    std::set<std::string> linkNames;
     std::string pdftex = "% rastrum-" + family + ".map: pdfTeX's map of the outlines of the LaTeX family " + family +
                          ", made by Rastrum.\n";
     std::string dvipdfmx = "% rastrum-" + family + "-dvipdfmx.map: dvipdfmx's map of the outlines of the LaTeX family " +
@@ -86,7 +87,12 @@ OutlineRoute OutlineRouteOf(const std::string& family, const fs::path& tree, con
             if (IsPlainName(base) && EndsWithTtf(base) && where != found.end() && SameFile(where->second, file)) {
                 nameOfFace[file] = base;
             } else {
-                const fs::path link = FaceLinkFolder(tree, family) / ("rastrum-" + family + "-" + line.layout.postScriptName + ".ttf");
+                // Two faces of one PostScript name (two versions of a face) get links of their own.
+                std::string stem = "rastrum-" + family + "-" + line.layout.postScriptName;
+                for (int other = 2; linkNames.count(stem + ".ttf"); ++other)
+                    stem = "rastrum-" + family + "-" + line.layout.postScriptName + "-" + std::to_string(other);
+                const fs::path link = FaceLinkFolder(tree, family) / (stem + ".ttf");
+                linkNames.insert(link.filename().string());
                 route.files.push_back({link, {}, fs::absolute(file)});
                 nameOfFace[file] = link.filename().string();
             }

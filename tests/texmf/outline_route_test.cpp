@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -105,6 +106,32 @@ TEST(OutlineRoute, EachFontGetsTheLinesItsOutlinesCanGive) {
         EXPECT_EQ(route.maps.pdftexMap.empty(), c.pdftex.empty()) << c.what;
         EXPECT_EQ(route.maps.dvipdfmxMap.empty(), c.dvipdfmx.empty()) << c.what;
     }
+}
+
+// Two faces of one PostScript name in two files, neither found by name: a link each.
+TEST(OutlineRoute, TwoFacesOfOneNameGetLinksOfTheirOwn) {
+    const std::optional<std::string> serif = testing::InstalledFaceFile("DejaVu Serif");
+    if (!serif) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Serif");
+    const testing::TempDir folder;
+    const fs::path copy = folder.Path() / "DejaVuSerif-copy.ttf";
+    fs::copy_file(*serif, copy);
+    const auto t1 = std::make_shared<const Encoding>(ReadEncodingOfTexInstallation("T1"));
+    FontMapEntry upright, bold;
+    upright.texName = "dvsmnt1";
+    bold.texName = "dvsbnt1";
+    SelectedFont first, second;
+    first.file = *serif;
+    second.file = copy.string();
+    first.encoding = second.encoding = t1;
+    testing::RecordingStarter starter;
+    starter.outputs["kpsewhich"] = {0, ""};
+    const OutlineRoute route =
+        OutlineRouteOf("dvs", folder.Path(), {PlannedFont{&upright, &first}, PlannedFont{&bold, &second}}, starter);
+    std::map<fs::path, fs::path> links;
+    for (const TreeFile& file : route.files)
+        if (!file.linkTo.empty()) links[file.target.filename()] = file.linkTo;
+    EXPECT_EQ(links, (std::map<fs::path, fs::path>{{"rastrum-dvs-DejaVuSerif.ttf", *serif},
+                                                   {"rastrum-dvs-DejaVuSerif-2.ttf", copy}}));
 }
 
 // dvips's file for a bitmap font: one PostScript array of 256 names that say what each slot
