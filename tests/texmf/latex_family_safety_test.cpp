@@ -124,6 +124,34 @@ TEST_F(LatexFamilySafety, AFamilyInstallFailedOrKilledAtAnyStepLeavesTheTreeAsIt
     }
 }
 
+// Into an empty tree: every folder the install made goes again, the tree's own folder with them.
+TEST_F(LatexFamilySafety, AFirstFamilyInstallKilledAtAnyRenameLeavesNoFolderBehind) {
+    const fs::path tree = root.Path() / "new";
+    const testing::ScopedEnvironment searched("TEXMFHOME", tree.string());
+    int steps = 0;
+    for (int nth = 1;; ++nth) {
+        const testing::InjectedRun run =
+            testing::RunWithInjectedFault(RASTRUM_MKTEX_DRIVER, FamilyArguments(tree, "T1"), {}, {"rename", testing::Fault::Kill, nth});
+        if (!run.injected) break;
+        ++steps;
+        std::error_code ignored;
+        if (fs::exists(tree, ignored)) {
+            {
+                const TreeLock lock(tree);
+                RecoverUnfinishedInstall(tree);
+            }
+            if (!fs::exists(LatexFolder(tree) / "dvsm" / "dvsm.sty", ignored)) {  // not complete: nothing left but the tree
+                const std::vector<std::string> left = testing::TreeOf(tree);
+                EXPECT_TRUE(left.empty()) << "killed at rename " << nth << ", left:\n" << Differences(left, {});
+            }
+        }
+        fs::remove_all(tree);
+        fs::remove_all(tmp);
+        fs::create_directories(tmp);
+    }
+    EXPECT_GT(steps, 10);
+}
+
 // A file where a folder of the tree must go: the install fails before any change, naming it.
 TEST_F(LatexFamilySafety, AFileInPlaceOfAFolderEndsTheInstallWithNothingWritten) {
     fs::create_directories(LatexFolder(home).parent_path());
