@@ -1,11 +1,17 @@
 #include "support/injected_fault.h"
 
+#include <stdexcept>
+
 #include "support/temp_dir.h"
 
 namespace rastrum::testing {
 
 bool CanInjectFaults() {
-    return RunTool("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=none", "true"}).exitCode == 0;
+    try {
+        return RunTool("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=none", "true"}).exitCode == 0;
+    } catch (const std::runtime_error&) {
+        return false;  // no strace
+    }
 }
 
 InjectedRun RunWithInjectedFault(const std::string& program, const std::vector<std::string>& arguments,

@@ -3,6 +3,7 @@
 // the document's encoding is T1 where the family has it, else the first text encoding given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,7 +84,7 @@ TEST_F(LatexFamilyNames, TheDocumentsEncodingIsT1OrTheFirstTextEncodingGiven) {
         const testing::ToolRun latex = testing::RunTool("latex", {"-interaction=nonstopmode", "doc.tex"}, work.string());
         EXPECT_EQ(latex.exitCode, 0) << c.encodings;
         EXPECT_NE(latex.output.find("ENCODING=" + c.expected + "\n"), std::string::npos)
-            << c.encodings << ": " << latex.output.substr(latex.output.find("ENCODING"), 40);
+            << c.encodings << ": " << latex.output.substr(std::min(latex.output.find("ENCODING"), latex.output.size()), 40);
     }
 }
 

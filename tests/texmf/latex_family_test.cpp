@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,26 @@ protected:
         EXPECT_EQ(log.find("Font shape"), std::string::npos) << engine << "\n" << log;
     }
 
+    // The Cyrillic words need LaTeX's T2A definitions (the Debian package texlive-lang-cyrillic);
+    // without them the document has none.
+    static bool HasCyrillic() { return !Trimmed(testing::RunTool("kpsewhich", {"t2aenc.def"}).output).empty(); }
+
+    static std::string Body() {
+        std::string body = kBody;
+        if (!HasCyrillic()) body.erase(body.find(" {\\fontencoding{T2A}"), body.find("}.\n{\\small") + 1 - body.find(" {\\fontencoding{T2A}"));
+        return body;
+    }
+
+    static std::vector<std::string> Words() {
+        std::vector<std::string> words = kWords;
+        if (!HasCyrillic())
+            for (const char* cyrillic : {"Ёлки,", "Жёлтый."}) std::erase(words, cyrillic);
+        return words;
+    }
+
     void WriteDocument(const std::string& option = "") {
         std::ofstream(work / "doc.tex") << "\\documentclass{article}\n\\usepackage" << (option.empty() ? "" : "[" + option + "]")
-                                        << "{dvserif}\n\\begin{document}\n" << kBody << "\\end{document}\n";
+                                        << "{dvserif}\n\\begin{document}\n" << Body() << "\\end{document}\n";
     }
 
     struct PdfFont {
@@ -195,7 +213,7 @@ private:
 
 TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
     const testing::ToolRun install =
-        Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", "T1,TS1,T2A", "--texmf", home.string()});
+        Install({"DejaVu Serif", "--latex", "dvserif", "--encoding", HasCyrillic() ? "T1,TS1,T2A" : "T1,TS1", "--texmf", home.string()});
     ASSERT_EQ(install.exitCode, 0) << install.errors;
     const fs::path folder = home / "tex" / "latex" / "rastrum" / "dvserif";
     for (const char* file : {"t1dvserif.fd", "ts1dvserif.fd", "dvserif.sty", "dvserift1.cmap", "dvserifts1.cmap"}) EXPECT_TRUE(fs::exists(folder / file)) << file;
@@ -227,7 +245,7 @@ TEST_F(LatexFamilyTest, ADocumentWithThePackageAloneTypesetsAndIsSearchable) {
         }
         EXPECT_GE(fontsOfType["TrueType"], route.trueTypeAtLeast) << route.option;
         EXPECT_GE(fontsOfType["Type 3"], route.type3AtLeast) << route.option;
-        ExpectEveryWord(work / "doc.pdf", kWords, route.option);
+        ExpectEveryWord(work / "doc.pdf", Words(), route.option);
     }
 
     // Under dvipdfmx (the package's option dvipdfmx) the faces' outlines too, the slanted shapes
@@ -254,7 +272,12 @@ TEST_F(LatexFamilyTest, ADvipsPdfFileGivesBackEveryWord) {
                                     << "\n\\end{document}\n";
     ExpectCleanLog(Typeset("latex"), "latex");
     ASSERT_EQ(testing::RunTool("dvips", {"-q", "-o", "doc.ps", "doc.dvi"}, work.string()).exitCode, 0);
-    const testing::ToolRun pdf = testing::RunTool("ps2pdf", {"doc.ps", "dvips.pdf"}, work.string());
+    testing::ToolRun pdf;
+    try {
+        pdf = testing::RunTool("ps2pdf", {"doc.ps", "dvips.pdf"}, work.string());
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "ps2pdf is missing (Debian package ghostscript)";
+    }
     ASSERT_EQ(pdf.exitCode, 0) << pdf.errors;
     std::vector<std::string> words(kWords.begin(), kWords.end());
     for (const std::string& beyond : kWordsBeyondT1) std::erase(words, beyond);
