@@ -1,5 +1,6 @@
 #include "support/injected_fault.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "support/temp_dir.h"
@@ -12,6 +13,26 @@ bool CanInjectFaults() {
     } catch (const std::runtime_error&) {
         return false;  // no strace
     }
+}
+
+int FirstCallHolding(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+                     const std::string& call, const std::string& text) {
+    const TempDir logFolder;
+    const std::string log = (logFolder.Path() / "strace.log").string();
+    std::vector<std::string> all = {"-f", "-qq", "-o", log, "-e", "trace=" + call, program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    RunTool("strace", all, directory);
+    std::istringstream lines(ReadFile(log));
+    std::string first;  // the program's own process id, which the first line names
+    int ordinal = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string pid = line.substr(0, line.find(' '));
+        if (first.empty()) first = pid;
+        if (pid != first || line.find(" " + call + "(") == std::string::npos) continue;
+        ++ordinal;
+        if (line.find(text) != std::string::npos) return ordinal;
+    }
+    return 0;
 }
 
 InjectedRun RunWithInjectedFault(const std::string& program, const std::vector<std::string>& arguments,

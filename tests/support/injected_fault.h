@@ -32,6 +32,12 @@ struct InjectedRun {
 // Whether strace can be run here (the Debian package strace, and ptrace allowed).
 bool CanInjectFaults();
 
+// The ordinal (from 1) of the first call of `call` by the program's own process (not its threads
+// or children) whose traced line holds `text`; 0 when none does. A test can start counting there
+// instead of at the program's first library load.
+int FirstCallHolding(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+                     const std::string& call, const std::string& text);
+
 InjectedRun RunWithInjectedFault(const std::string& program, const std::vector<std::string>& arguments,
                                  const std::string& directory, const InjectedFault& fault);
 

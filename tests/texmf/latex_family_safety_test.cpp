@@ -70,19 +70,17 @@ protected:
     }
 
     // Puts the tree back as the first install left it.
-    void Restore(const fs::path& saved) {
+    void Restore() {
         fs::remove_all(home);
         fs::copy(saved, home, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
-};
 
-TEST_F(LatexFamilySafety, AFamilyInstallFailedOrKilledAtAnyStepLeavesTheTreeAsItWasOrComplete) {
-    ASSERT_EQ(Run(FamilyArguments(home, "T1")), 0);
-    const std::vector<std::string> before = testing::TreeOf(home);
-    const fs::path saved = root.Path() / "saved";
-    fs::copy(home, saved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    std::string complete;
-    {
+    // The tree after the first install (in T1), kept aside; and the names the second one (in OT1
+    // and T1) leaves, made in a tree of its own.
+    void InstallFirstAndComplete() {
+        ASSERT_EQ(Run(FamilyArguments(home, "T1")), 0);
+        before = testing::TreeOf(home);
+        fs::copy(home, saved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         const fs::path other = root.Path() / "complete";
         const testing::ScopedEnvironment searched("TEXMFHOME", other.string());  // not home's fonts of these names
         ASSERT_EQ(Run(FamilyArguments(other, "T1")), 0);
@@ -91,6 +89,23 @@ TEST_F(LatexFamilySafety, AFamilyInstallFailedOrKilledAtAnyStepLeavesTheTreeAsIt
         fs::remove_all(other);
     }
 
+    // After a run that failed or was killed (and undone): the tree as it was, or complete.
+    void ExpectBeforeOrComplete(const std::string& at) {
+        const std::vector<std::string> now = testing::TreeOf(home);
+        if (now != before) {
+            EXPECT_EQ(Outline(home), complete) << at << "; differs from the tree before in:\n" << Differences(now, before);
+        }
+        EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << at;
+    }
+
+    fs::path saved = root.Path() / "saved";
+    std::vector<std::string> before;
+    std::string complete;
+};
+
+TEST_F(LatexFamilySafety, AFamilyInstallFailedOrKilledAtAnyStepLeavesTheTreeAsItWasOrComplete) {
+    InstallFirstAndComplete();
+    if (HasFatalFailure()) return;
     for (const char* call : {"rename", "mkdir"}) {
         for (const testing::Fault fault : {testing::Fault::IoError, testing::Fault::Kill}) {
             const std::string what = std::string(call) + (fault == testing::Fault::Kill ? " killed" : " failed");
@@ -108,20 +123,42 @@ TEST_F(LatexFamilySafety, AFamilyInstallFailedOrKilledAtAnyStepLeavesTheTreeAsIt
                     const TreeLock lock(home);
                     RecoverUnfinishedInstall(home);  // as the next install or font made on demand does
                 }
-                const std::vector<std::string> now = testing::TreeOf(home);
-                if (now != before) {
-                    EXPECT_EQ(Outline(home), complete) << at << "; differs from the tree before in:\n" << Differences(now, before);
-                } else if (fault == testing::Fault::IoError) {
+                ExpectBeforeOrComplete(at);
+                if (fault == testing::Fault::IoError && testing::TreeOf(home) == before) {
                     EXPECT_EQ(run.run.exitCode, 1) << at;  // a failure is told
                 }
-                EXPECT_EQ(Leftovers(home), std::vector<fs::path>{}) << at;
-                Restore(saved);
+                Restore();
                 fs::remove_all(tmp);
                 fs::create_directories(tmp);
             }
             EXPECT_GT(steps, 10) << what;  // the tree's own steps were among them
         }
     }
+}
+
+// The files' creation fails at each opening of a file the program's own process makes from the
+// moment it locks the tree (the openings before are its libraries, the faces and TeX's files).
+TEST_F(LatexFamilySafety, AFamilyInstallWhoseFileCannotBeOpenedLeavesTheTreeAsItWas) {
+    InstallFirstAndComplete();
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> arguments = FamilyArguments(home, "OT1,T1");
+    const int lock = testing::FirstCallHolding(RASTRUM_MKTEX_DRIVER, arguments, {}, "openat", "\"" + home.string() + "\",");
+    ASSERT_GT(lock, 0);
+    Restore();  // the traced run made the second install
+    int failed = 0;
+    for (int nth = lock;; ++nth) {
+        const testing::InjectedRun run =
+            testing::RunWithInjectedFault(RASTRUM_MKTEX_DRIVER, arguments, {}, {"openat", testing::Fault::IoError, nth});
+        if (!run.injected) break;
+        const std::string at = "openat failed at call " + std::to_string(nth);
+        ExpectBeforeOrComplete(at);
+        if (testing::TreeOf(home) == before) {
+            ++failed;
+            EXPECT_EQ(run.run.exitCode, 1) << at;
+        }
+        Restore();
+    }
+    EXPECT_GT(failed, 10);  // the journal's, the fonts', the family's files
 }
 
 // Into an empty tree: every folder the install made goes again, the tree's own folder with them.
@@ -156,7 +193,7 @@ TEST_F(LatexFamilySafety, AFirstFamilyInstallKilledAtAnyRenameLeavesNoFolderBehi
 TEST_F(LatexFamilySafety, AFileInPlaceOfAFolderEndsTheInstallWithNothingWritten) {
     fs::create_directories(LatexFolder(home).parent_path());
     testing::WriteFile(LatexFolder(home).string(), "");
-    const std::vector<std::string> before = testing::TreeOf(home);
+    before = testing::TreeOf(home);
     const testing::ToolRun run = testing::RunTool(RASTRUM_MKTEX_DRIVER, FamilyArguments(home, "T1"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find(LatexFolder(home).string() + " is not a folder"), std::string::npos) << run.errors;
