@@ -46,13 +46,13 @@ TEST_F(LatexFamilyNames, ANameThatMeetsAPackageOrAnotherFamilyIsRefusedUnlessRep
     };
     const std::vector<Case> cases = {
         {"fontenc", "Rastrum: A LaTeX package fontenc.sty exists already: " + fontenc +
-                        "; choose another name, or give --replace to install it all the same\n"},
+                        "; choose another name, or give --replace to install it all the same.\n"},
         {"dv", "Rastrum: The LaTeX family dv and the family dvsl in " + home.string() +
                    " begin alike, so the TeX names of their fonts may collide; choose another name, or give --replace to "
-                   "install it all the same\n"},
+                   "install it all the same.\n"},
         {"dvslx", "Rastrum: The LaTeX family dvslx and the family dvsl in " + home.string() +
                       " begin alike, so the TeX names of their fonts may collide; choose another name, or give --replace to "
-                      "install it all the same\n"},
+                      "install it all the same.\n"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> before = testing::TreeOf(home);

@@ -1,14 +1,16 @@
 // A LaTeX family's install is one change of the tree: failed (EIO) or killed (SIGKILL) at each
-// of its renames and folder creations in turn, by strace's fault injection at the Nth call, it
+// of its renames, folder creations and file openings in turn, by a fault at the Nth call, it
 // leaves the tree as it was (once the next run has undone a killed one), or complete.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/strace_fault.h"
+#include "support/injected_fault.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
@@ -23,8 +25,9 @@ namespace fs = std::filesystem;
 
 const char* const kFamily = "DejaVu Sans Mono";  // four faces: few steps to go through
 
+// One conversion at a time, so that the Nth step is the same in every run.
 std::vector<std::string> FamilyArguments(const fs::path& tree, const std::string& encodings) {
-    return {"install", kFamily, "--latex", "dvsm", "--encoding", encodings, "--texmf", tree.string()};
+    return {"install", kFamily, "--latex", "dvsm", "--encoding", encodings, "--texmf", tree.string(), "--threads", "1"};
 }
 
 // The names under a tree with the font map's text: what a complete install leaves, whatever the
@@ -62,7 +65,6 @@ protected:
         TreeOfItsOwn::SetUp();
         if (IsSkipped()) return;
         if (!testing::InstalledFaceFile(kFamily)) GTEST_SKIP() << testing::MissingFaceReason(kFamily);
-        if (!testing::CanInjectFaults()) GTEST_SKIP() << "fault injection needs strace (Debian package strace)";
     }
 
     static int Run(const std::vector<std::string>& arguments) {
@@ -106,58 +108,50 @@ protected:
 TEST_F(LatexFamilySafety, AFamilyInstallFailedOrKilledAtAnyStepLeavesTheTreeAsItWasOrComplete) {
     InstallFirstAndComplete();
     if (HasFatalFailure()) return;
-    for (const char* call : {"rename", "mkdir"}) {
-        for (const testing::Fault fault : {testing::Fault::IoError, testing::Fault::Kill}) {
-            const std::string what = std::string(call) + (fault == testing::Fault::Kill ? " killed" : " failed");
-            int steps = 0;
-            for (int nth = 1;; ++nth) {
-                const testing::InjectedRun run =
-                    testing::RunWithInjectedFault(RASTRUM_MKTEX_DRIVER, FamilyArguments(home, "OT1,T1"), {}, {call, fault, nth});
-                if (!run.injected) {
-                    EXPECT_EQ(run.run.exitCode, 0) << what << " at no step: " << run.run.errors;
-                    break;
-                }
-                ++steps;
-                const std::string at = what + " at call " + std::to_string(nth);
-                if (fault == testing::Fault::Kill) {
-                    const TreeLock lock(home);
-                    RecoverUnfinishedInstall(home);  // as the next install or font made on demand does
-                }
-                ExpectBeforeOrComplete(at);
-                if (fault == testing::Fault::IoError && testing::TreeOf(home) == before) {
-                    EXPECT_EQ(run.run.exitCode, 1) << at;  // a failure is told
-                }
-                Restore();
-                fs::remove_all(tmp);
-                fs::create_directories(tmp);
-            }
-            EXPECT_GT(steps, 10) << what;  // the tree's own steps were among them
+    for (const char* calls : {"rename", "mkdir"}) {
+        for (const int signal : {0, SIGKILL}) {
+            const testing::InjectedFault fault{calls, 1, signal, signal == 0 ? EIO : 0};
+            const long steps = testing::AtEveryStep(
+                RASTRUM_MKTEX_DRIVER, FamilyArguments(home, "OT1,T1"), {}, fault, [&](const testing::FaultedRun& run) {
+                    const std::string at = run.Describe();
+                    if (!run.met) {
+                        EXPECT_EQ(run.ExitCode(), 0) << at;
+                    } else {
+                        if (signal != 0) {
+                            const TreeLock lock(home);
+                            RecoverUnfinishedInstall(home);  // as the next install or font made on demand does
+                        }
+                        ExpectBeforeOrComplete(at);
+                        if (signal == 0 && testing::TreeOf(home) == before) {
+                            EXPECT_EQ(run.ExitCode(), 1) << at;  // a failure is told
+                        }
+                    }
+                    Restore();
+                    fs::remove_all(tmp);
+                    fs::create_directories(tmp);
+                });
+            EXPECT_GT(steps, 10) << calls << " " << signal;  // the tree's own steps were among them
         }
     }
 }
 
-// The files' creation fails at each opening of a file the program's own process makes from the
-// moment it locks the tree (the openings before are its libraries, the faces and TeX's files).
+// The files' creation fails at each opening of a file for writing, in turn.
 TEST_F(LatexFamilySafety, AFamilyInstallWhoseFileCannotBeOpenedLeavesTheTreeAsItWas) {
     InstallFirstAndComplete();
     if (HasFatalFailure()) return;
-    const std::vector<std::string> arguments = FamilyArguments(home, "OT1,T1");
-    const int lock = testing::FirstCallHolding(RASTRUM_MKTEX_DRIVER, arguments, {}, "openat", "\"" + home.string() + "\",");
-    ASSERT_GT(lock, 0);
-    Restore();  // the traced run made the second install
-    int failed = 0;
-    for (int nth = lock;; ++nth) {
-        const testing::InjectedRun run =
-            testing::RunWithInjectedFault(RASTRUM_MKTEX_DRIVER, arguments, {}, {"openat", testing::Fault::IoError, nth});
-        if (!run.injected) break;
-        const std::string at = "openat failed at call " + std::to_string(nth);
-        ExpectBeforeOrComplete(at);
-        if (testing::TreeOf(home) == before) {
-            ++failed;
-            EXPECT_EQ(run.run.exitCode, 1) << at;
-        }
-        Restore();
-    }
+    long failed = 0;
+    testing::AtEveryStep(RASTRUM_MKTEX_DRIVER, FamilyArguments(home, "OT1,T1"), {}, {"open", 1, 0, EIO},
+                         [&](const testing::FaultedRun& run) {
+                             const std::string at = run.Describe();
+                             if (run.met) ExpectBeforeOrComplete(at);
+                             if (run.met && testing::TreeOf(home) == before) {
+                                 ++failed;
+                                 EXPECT_EQ(run.ExitCode(), 1) << at;
+                             }
+                             Restore();
+                             fs::remove_all(tmp);
+                             fs::create_directories(tmp);
+                         });
     EXPECT_GT(failed, 10);  // the journal's, the fonts', the family's files
 }
 
@@ -165,27 +159,30 @@ TEST_F(LatexFamilySafety, AFamilyInstallWhoseFileCannotBeOpenedLeavesTheTreeAsIt
 TEST_F(LatexFamilySafety, AFirstFamilyInstallKilledAtAnyRenameLeavesNoFolderBehind) {
     const fs::path tree = root.Path() / "new";
     const testing::ScopedEnvironment searched("TEXMFHOME", tree.string());
-    int steps = 0;
-    for (int nth = 1;; ++nth) {
-        const testing::InjectedRun run =
-            testing::RunWithInjectedFault(RASTRUM_MKTEX_DRIVER, FamilyArguments(tree, "T1"), {}, {"rename", testing::Fault::Kill, nth});
-        if (!run.injected) break;
-        ++steps;
-        std::error_code ignored;
-        if (fs::exists(tree, ignored)) {
-            {
-                const TreeLock lock(tree);
-                RecoverUnfinishedInstall(tree);
+    const long steps = testing::AtEveryStep(
+        RASTRUM_MKTEX_DRIVER, FamilyArguments(tree, "T1"), {}, {"rename", 1, SIGKILL, 0}, [&](const testing::FaultedRun& run) {
+            std::error_code ignored;
+            if (run.met && fs::exists(tree, ignored)) {
+                {
+                    const TreeLock lock(tree);
+                    RecoverUnfinishedInstall(tree);
+                }
+                // Not complete: nothing left but the tree, and, when the kill came before the
+                // journal was in place, the empty folders made to hold it, which the next install
+                // uses again.
+                if (!fs::exists(LatexFolder(tree) / "dvsm" / "dvsm.sty", ignored)) {
+                    std::vector<std::string> left = testing::TreeOf(tree);
+                    if (run.where.find("/.rastrum.journal.") != std::string::npos)
+                        std::erase_if(left, [](const std::string& entry) {
+                            return entry == "fonts/" || entry == "fonts/map/" || entry == "fonts/map/rastrum/";
+                        });
+                    EXPECT_TRUE(left.empty()) << run.Describe() << ", left:\n" << Differences(left, {});
+                }
             }
-            if (!fs::exists(LatexFolder(tree) / "dvsm" / "dvsm.sty", ignored)) {  // not complete: nothing left but the tree
-                const std::vector<std::string> left = testing::TreeOf(tree);
-                EXPECT_TRUE(left.empty()) << "killed at rename " << nth << ", left:\n" << Differences(left, {});
-            }
-        }
-        fs::remove_all(tree);
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-    }
+            fs::remove_all(tree);
+            fs::remove_all(tmp);
+            fs::create_directories(tmp);
+        });
     EXPECT_GT(steps, 10);
 }
 

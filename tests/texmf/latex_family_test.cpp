@@ -28,9 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sizes stand ragged right in a paragraph of their own: a line shrunk to its limit sets words of
-// two sizes so close together that pdftotext reads them as one.
-constexpr const char* kBody = R"(Français : « élève naïve », déjà vu, cœur.
+// Ragged right, and the sizes in a paragraph of their own: a justified line shrunk to its limit
+// sets words (of two sizes, or of a bitmap font beside an outline one) so close together that
+// pdftotext reads them as one.
+constexpr const char* kBody = R"(\raggedright
+Français : « élève naïve », déjà vu, cœur.
 Deutsch: „Straße“, Übergröße, schöne Grüße.
 Polski: Łódź, żółć, gęślą jaźń.
 Česky: Příliš žluťoučký kůň úpěl ďábelské ódy.
