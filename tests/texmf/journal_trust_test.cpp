@@ -5,6 +5,7 @@
 // and the line. Checked with the real rastrum-cli and kpsewhich.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -12,8 +13,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/injected_fault.h"
 #include "support/run_tool.h"
-#include "support/syscall_faults.h"
 #include "support/temp_dir.h"
 #include "texmf/texmf_paths.h"
 #include "tree_of_its_own.h"
@@ -233,18 +234,26 @@ TEST_F(SharedTree, AJournalAndALinkPlantedByAnotherUserReachNoFileOfTheVictim) {
 }
 
 TEST_F(SharedTree, AJournalWrittenUnderAGroupUmaskIsRecoveredByAMemberOfTheGroup) {
-    if (!testing::CanInjectFaults()) GTEST_SKIP() << "strace is not installed";
     const mode_t previous = ::umask(002);
-    const std::vector<std::string> install = {"install", "DejaVu Serif", "--size", "10", "--name", "dvsr10",
-                                              "--texmf", home.string(), "--mag", "1000,1200"};
+    const std::vector<std::string> install = {"install", "DejaVu Serif", "--size", "10",        "--name", "dvsr10",
+                                              "--texmf", home.string(),  "--mag",  "1000,1200", "--threads", "1"};
     ASSERT_EQ(testing::RunTool(RASTRUM_CLI, install).exitCode, 0);
-    // The next install killed with the map moved aside: the last rename but two of its first thread.
-    const fs::path counted = root.Path() / "counted";
-    fs::copy(home, counted, fs::copy_options::recursive);
-    std::vector<std::string> again = install;
-    again[7] = counted.string();
-    const int renames = testing::CallsOfFirstThread("renameat", RASTRUM_CLI, again);
-    EXPECT_EQ(testing::RunWithSignalAtCall("renameat", renames - 1, "KILL", RASTRUM_CLI, install).exitCode, 128 + 9);
+    // The next install killed with the map moved aside: the first rename whose kill leaves the
+    // journal and no map, each step tried on the tree as the first install left it.
+    const fs::path saved = root.Path() / "saved";
+    fs::copy(home, saved, fs::copy_options::recursive);
+    long step = 0, mapAside = 0;
+    const auto check = [&](const testing::FaultedRun& run) {
+        ++step;
+        if (mapAside == 0 && run.met && fs::exists(FontMapPath(home).parent_path() / "rastrum.journal") &&
+            !fs::exists(FontMapPath(home)))
+            mapAside = step;
+        fs::remove_all(home);
+        fs::copy(saved, home, fs::copy_options::recursive);
+    };
+    testing::AtEveryStep(RASTRUM_CLI, install, {}, {"rename", 1, SIGKILL, 0}, check);
+    ASSERT_GT(mapAside, 0) << "no kill at a rename left the journal with the map moved aside";
+    EXPECT_EQ(testing::RunWithFault(RASTRUM_CLI, install, {}, {"rename", mapAside, SIGKILL, 0}).ExitCode(), 128 + 9);
     ::umask(previous);
     ASSERT_TRUE(fs::exists(FontMapPath(home).parent_path() / "rastrum.journal"));
     ASSERT_FALSE(fs::exists(FontMapPath(home)));

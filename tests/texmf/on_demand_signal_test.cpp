@@ -1,60 +1,49 @@
-// A font made on demand that a caught signal ends after it made the font's resolution folder and
-// before the file is in it: the folder goes with the signal. The point is reached by construction:
-// the made file is a FIFO, so that putting it in place waits for a writer that never comes.
+// A font made on demand that a caught signal ends after it made the font's folders and before the
+// file is in them: the folders go with the signal. The signal comes at each file step of mktexpk
+// in turn (a fault at the Nth call), so the point between the folders and the file is reached by
+// construction. Checked with the real rastrum-cli.
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-#include "common/signal_cleanup.h"
-#include "support/temp_dir.h"
-#include "texmf/font_map.h"
+#include "support/injected_fault.h"
+#include "support/run_tool.h"
 #include "texmf/texmf_paths.h"
-#include "texmf/tree_changes.h"
+#include "tree_of_its_own.h"
 
 namespace rastrum::texmf {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(OnDemandSignal, AResolutionFolderMadeAndNotFilledGoesWithTheSignal) {
-    const testing::TempDir dir;
-    const fs::path tree = dir.Path() / "texmf";
-    FontMapEntry entry;
-    entry.texName = "dvsr10";
-    entry.family = "DejaVu Serif";
-    entry.madeByRastrum = true;
-    fs::create_directories(FontMapPath(tree).parent_path());
-    FontMap map = FontMap::Parse("");
-    map.Put(entry);
-    map.Write(FontMapPath(tree));
-    const fs::path fifo = dir.Path() / "made.pk";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path target = PkPath(tree, "dvsr10", 2400);
+class OnDemandSignal : public TreeOfItsOwn {};
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const SignalCleanup cleanup;
-        try {
-            PutMadeFile(tree, entry, target, [&](const FontMapEntry&) { return MadeFile{nullptr, fifo}; });
-        } catch (...) {
+TEST_F(OnDemandSignal, AResolutionFolderMadeAndNotFilledGoesWithTheSignal) {
+    ASSERT_EQ(testing::RunTool(RASTRUM_CLI, {"install", "DejaVu Serif", "--size", "10", "--name", "dvsr10", "--texmf",
+                                             home.string()}).exitCode, 0);
+    // The font map alone: mktexpk makes every folder of the PK file.
+    const fs::path pkFolders = home / "fonts" / "pk";
+    fs::remove_all(pkFolders);
+    const fs::path target = PkPath(home, "dvsr10", 300);
+    long betweenFolderAndFile = 0;
+    const auto check = [&](const testing::FaultedRun& run) {
+        const std::string when = run.Describe();
+        if (WIFSIGNALED(run.status)) EXPECT_EQ(WTERMSIG(run.status), SIGTERM) << when;
+        else EXPECT_EQ(run.ExitCode(), 0) << when;  // done before the signal was handled
+        if (fs::exists(target)) {
+            fs::remove_all(pkFolders);
+            return;
         }
-        ::_exit(0);
-    }
-    // The child makes the folders, then waits for the FIFO's writer for ever.
-    int status = 0;
-    while (!fs::exists(target.parent_path()) && ::waitpid(child, &status, WNOHANG) == 0) ::usleep(1000);
-    ASSERT_TRUE(fs::exists(target.parent_path())) << "the child ended before it made the folder";
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_FALSE(fs::exists(PkFolder(tree, "dvsr10"))) << "a folder made for the font stayed";
-    EXPECT_TRUE(fs::exists(fs::path(tree) / "fonts" / "map" / "rastrum" / "rastrum.map"));
+        if (run.where.find(target.parent_path().string() + "/") != std::string::npos) ++betweenFolderAndFile;
+        EXPECT_FALSE(fs::exists(pkFolders)) << when << ": a folder made for the font stayed";
+        EXPECT_TRUE(fs::exists(FontMapPath(home))) << when;
+    };
+    testing::AtEveryStep(RASTRUM_CLI, {"mktexpk", "--dpi", "300", "dvsr10"}, work.string(),
+                         {"open,write,fsync,mkdir,link,rename,unlink", 1, SIGTERM, 0}, check);
+    EXPECT_GT(betweenFolderAndFile, 0) << "no signal came between the resolution folder and its file";
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// An install killed outright at each of its renames (strace's fault injection: the Nth rename of
-// the thread that changes the tree), then a font made on demand alone: mktexpk undoes or finishes
-// the install first, also where it had moved the font map aside, and makes the font. Checked with
-// the real rastrum-cli, kpsewhich and pktype.
+// An install killed outright at each of its renames in turn (a fault at the Nth rename, one
+// conversion at a time so that the renames come in one order), then a font made on demand alone:
+// mktexpk undoes or finishes the install first, also where it had moved the font map aside, and
+// makes the font. Checked with the real rastrum-cli, kpsewhich and pktype.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 
+#include "support/injected_fault.h"
 #include "support/run_tool.h"
-#include "support/syscall_faults.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 #include "texmf/texmf_paths.h"
@@ -19,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> InstallArguments(const std::string& face, const fs::path& tree) {
-    return {"install", face, "--size", "10,12", "--name", "dvsr", "--texmf", tree.string(), "--mag", "1000,1200,1440"};
+    return {"install", face,         "--size", "10,12",          "--name",    "dvsr",
+            "--texmf", tree.string(), "--mag", "1000,1200,1440", "--threads", "1"};
 }
 
 // The hidden names an install leaves while unfinished: kept files, temporary files, the journal.
@@ -40,26 +44,22 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 class RecoveryKill : public TreeOfItsOwn {};
 
 TEST_F(RecoveryKill, MktexpkAloneRecoversAnInstallKilledAtAnyRenameAndMakesTheFont) {
-    if (!testing::CanInjectFaults()) GTEST_SKIP() << "strace is not installed";
     ASSERT_EQ(testing::RunTool(RASTRUM_CLI, InstallArguments("DejaVu Serif", home)).exitCode, 0);
     const fs::path pristine = root.Path() / "pristine";
     CopyTree(home, pristine);
     const std::string mapBefore = testing::ReadFile(FontMapPath(home).string());
 
-    // The second install, a face replacing another, uninterrupted in a copy: its renames and its map.
-    const fs::path counted = root.Path() / "counted";
-    CopyTree(pristine, counted);
-    const int renames = testing::CallsOfFirstThread("renameat", RASTRUM_CLI, InstallArguments("DejaVu Sans", counted));
-    const std::string mapAfter = testing::ReadFile(FontMapPath(counted).string());
+    // The second install, a face replacing another, uninterrupted in a copy: its map.
+    const fs::path whole = root.Path() / "whole";
+    CopyTree(pristine, whole);
+    ASSERT_EQ(testing::RunTool(RASTRUM_CLI, InstallArguments("DejaVu Sans", whole)).exitCode, 0);
+    const std::string mapAfter = testing::ReadFile(FontMapPath(whole).string());
     ASSERT_NE(mapAfter, mapBefore);
-    ASSERT_GT(renames, 10);  // the journal, each file and its old one, the map
 
-    for (int nth = 1; nth <= renames; ++nth) {
-        const std::string when = "killed at renameat " + std::to_string(nth) + " of " + std::to_string(renames);
-        CopyTree(pristine, home);
-        const testing::ToolRun killed =
-            testing::RunWithSignalAtCall("renameat", nth, "KILL", RASTRUM_CLI, InstallArguments("DejaVu Sans", home));
-        EXPECT_EQ(killed.exitCode, 128 + 9) << when;
+    const auto check = [&](const testing::FaultedRun& killed) {
+        const std::string when = killed.Describe();
+        if (killed.met) EXPECT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL) << when;
+        else EXPECT_EQ(killed.ExitCode(), 0) << when;
 
         const testing::ToolRun made = testing::RunTool(RASTRUM_CLI, {"mktexpk", "--dpi", "300", "dvsr10"}, work.string());
         EXPECT_EQ(made.exitCode, 0) << when << ": " << made.errors;
@@ -68,7 +68,13 @@ TEST_F(RecoveryKill, MktexpkAloneRecoversAnInstallKilledAtAnyRenameAndMakesTheFo
         const std::string map = testing::ReadFile(FontMapPath(home).string());
         EXPECT_TRUE(map == mapBefore || map == mapAfter) << when << ": the map is neither the old one nor the new one";
         EXPECT_EQ(testing::PkType(PkPath(home, "dvsr10", 300).string()).exitCode, 0) << when;
-    }
+        CopyTree(pristine, home);  // the next step starts from the first install again
+        fs::remove_all(tmp);       // the killed run's own folders
+        fs::create_directories(tmp);
+    };
+    const long renames = testing::AtEveryStep(RASTRUM_CLI, InstallArguments("DejaVu Sans", home), {},
+                                              {"rename", 1, SIGKILL, 0}, check);
+    EXPECT_GT(renames, 10);  // the journal, each file and its old one, the map
 }
 
 }  // namespace
