@@ -1,7 +1,8 @@
 # The Debian package (`make deb`), made by CPack's DEB generator from the install rules, so the
 # package holds what `cmake --install` puts under the prefix (/usr), plus what Debian asks of every
 # package: a copyright file, a changelog, man pages and changelog compressed, and
-# /etc/profile.d/rastrum.sh, a conffile that puts the mktex wrappers first in PATH for login shells.
+# /etc/profile.d/rastrum.sh, a conffile that puts Rastrum's mktexpk and mktextfm first in PATH for
+# login shells.
 # The version and the maintainer come from data/debian/changelog, whose top entry must name the
 # project's version.
 set(rastrum_changelog ${PROJECT_SOURCE_DIR}/data/debian/changelog)

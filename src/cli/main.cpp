@@ -1,6 +1,9 @@
+#include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "cli/cli_options.h"
 #include "cli/command_guard.h"
@@ -11,6 +14,33 @@
 #include "cli/mktex_command.h"
 #include "cli/tex_setup.h"
 #include "common/signal_cleanup.h"
+#include "texmf/mktex.h"
+
+namespace {
+
+// share/rastrum/mktex/mktexpk and mktextfm are links to this program. It is recognised as
+// Rastrum's there by the mark in its first bytes (texmf::IsRastrumWrapper): an allocated ELF note,
+// which the linker puts with the program's other notes, just after its headers.
+constexpr std::size_t kMarkLength = std::char_traits<char>::length(rastrum::texmf::kWrapperMark);
+constexpr std::size_t kMarkField = (kMarkLength + 4) / 4 * 4;  // its terminating zero, padded to 4
+
+struct MarkNote {
+    std::uint32_t nameSize;
+    std::uint32_t descriptionSize;
+    std::uint32_t type;
+    std::array<char, 8> name;
+    std::array<char, kMarkField> description;
+};
+
+constexpr std::array<char, kMarkField> MarkField() {
+    std::array<char, kMarkField> field{};
+    for (std::size_t i = 0; i < kMarkLength; ++i) field[i] = rastrum::texmf::kWrapperMark[i];
+    return field;
+}
+
+[[gnu::used, gnu::section(".note.rastrum"), gnu::aligned(4)]] const MarkNote kMarkNote{8, kMarkField, 1, {"Rastrum"}, MarkField()};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace rastrum::cli;

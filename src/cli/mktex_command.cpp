@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
-#include <string_view>
 
 #include "cli/cli_options.h"
 #include "common/error.h"
@@ -203,9 +202,13 @@ int RunMakeTexTfm(const std::vector<std::string>& arguments, MessageSink& messag
 }
 
 std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console& console) {
-    if (argc < 2) return std::nullopt;
-    const std::string_view command = argv[1];
-    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    // Run by kpathsea through share/rastrum/mktex/mktexpk, a link to this program, the command is
+    // the name it was run by; else the first argument.
+    const std::string calledAs = argc > 0 ? fs::path(argv[0]).filename().string() : std::string();
+    const bool byName = calledAs == "mktexpk" || calledAs == "mktextfm";
+    if (!byName && argc < 2) return std::nullopt;
+    const std::string command = byName ? calledAs : argv[1];
+    const std::vector<std::string> arguments(argv + (byName ? 1 : 2), argv + argc);
     if ((command == "mktexpk" || command == "mktextfm") && AsksForHelp(arguments)) {
         console.Output(command == "mktexpk" ? kMakeTexPkHelp : kMakeTexTfmHelp);
         return 0;

@@ -1,9 +1,11 @@
 #pragma once
-// The commands kpathsea runs through Rastrum's mktexpk and mktextfm wrappers, with TeX's own
-// arguments:
+// The commands kpathsea runs as Rastrum's mktexpk and mktextfm (links to rastrum-cli under those
+// names, in share/rastrum/mktex/), with TeX's own arguments:
 //
-//   rastrum-cli mktexpk [--dpi DPI] [--bdpi BDPI] [--mag MAG] [--mfmode MODE] [--destdir DIR] NAME [>&FD]
-//   rastrum-cli mktextfm [--destdir DIR] NAME[.tfm]
+//   mktexpk [--dpi DPI] [--bdpi BDPI] [--mag MAG] [--mfmode MODE] [--destdir DIR] NAME [>&FD]
+//   mktextfm [--destdir DIR] NAME[.tfm]
+//
+// or as `rastrum-cli mktexpk ...` and `rastrum-cli mktextfm ...`.
 //
 // They pass by the option parser (it would refuse TeX's options it does not know). A NAME of one
 // of Rastrum's font maps is made by texmf/mktex.h; any other NAME, and any argument Rastrum does
@@ -39,7 +41,8 @@ int RunMakeTexPk(const std::vector<std::string>& arguments, MessageSink& message
 int RunMakeTexTfm(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out,
                   ProcessStarter& starter);
 
-// The exit status of the command argv[1] names, or nothing when it names neither.
+// The exit status of the command that the program's name (argv[0]'s file name) or else argv[1]
+// names, or nothing when neither names one.
 std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console& console);
 
 }  // namespace rastrum::cli

@@ -9,7 +9,6 @@
 #include "common/error.h"
 #include "common/program_directory.h"
 #include "common/shell_advice.h"
-#include "common/small_file.h"
 #include "texmf/font_maker.h"
 #include "texmf/font_map.h"
 #include "texmf/mktex.h"
@@ -23,7 +22,6 @@ namespace {
 
 // Where the Debian package puts the script that sets PATH for every login shell.
 constexpr const char* kProfileScript = "/etc/profile.d/rastrum.sh";
-constexpr std::size_t kWrapperHead = 4096;
 
 std::string SearchPath() {
     const char* path = std::getenv("PATH");
@@ -43,7 +41,7 @@ bool Writable(const fs::path& path) {
 
 std::string WhatRuns(const std::string& program, const std::optional<fs::path>& found) {
     if (!found) return "no " + program;
-    return found->string() + (IsRastrumWrapper(*found) ? " (Rastrum's)" : " (not Rastrum's)");
+    return found->string() + (texmf::IsRastrumWrapper(*found) ? " (Rastrum's)" : " (not Rastrum's)");
 }
 
 bool SameFolder(const fs::path& a, const fs::path& b) {
@@ -159,11 +157,6 @@ std::optional<fs::path> FindOnPath(const std::string& program, const std::string
     return std::nullopt;
 }
 
-bool IsRastrumWrapper(const fs::path& file) {
-    const SmallFile head = ReadSmallFile(file.string(), kWrapperHead);
-    return head.result == SmallFile::Result::Read && head.content.find(texmf::kWrapperMark) != std::string::npos;
-}
-
 fs::path RastrumWrapperFolder() {
     const fs::path folder = fs::path(ProgramDirectory()) / ".." / "share" / "rastrum" / "mktex";
     std::error_code ignored;
@@ -175,7 +168,7 @@ std::optional<std::string> MakeTexProblem(const std::string& searchPath) {
     std::vector<std::string> others;
     for (const std::string program : {"mktexpk", "mktextfm"}) {
         const std::optional<fs::path> found = FindOnPath(program, searchPath);
-        if (!found || !IsRastrumWrapper(*found)) others.push_back(found ? found->string() : "no " + program);
+        if (!found || !texmf::IsRastrumWrapper(*found)) others.push_back(found ? found->string() : "no " + program);
     }
     if (others.empty()) return std::nullopt;
     std::string text = "TeX runs " + others.front() + (others.size() > 1 ? " and " + others.back() : std::string()) +

@@ -16,9 +16,6 @@ namespace rastrum::cli {
 // The first executable `program` in the folders of `searchPath` (as PATH lists them).
 std::optional<std::filesystem::path> FindOnPath(const std::string& program, const std::string& searchPath);
 
-// Whether `file` is one of Rastrum's mktexpk and mktextfm wrappers.
-bool IsRastrumWrapper(const std::filesystem::path& file);
-
 // The folder of this installation's (or build's) wrappers: share/rastrum/mktex beside bin/.
 std::filesystem::path RastrumWrapperFolder();
 

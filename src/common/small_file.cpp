@@ -28,6 +28,11 @@ private:
     int descriptor_;
 };
 
+bool IsRegularFile(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 SmallFile Failed(SmallFile::Result result, std::string failure, bool notRegularFile = false) {
     return {result, {}, std::move(failure), notRegularFile};
 }
@@ -63,6 +68,21 @@ SmallFile ReadSmallFileAt(int folder, const std::string& name, std::size_t maxBy
         read.content.append(buffer, static_cast<std::size_t>(got));
         if (read.content.size() > maxBytes) return Failed(Result::TooLarge, {});  // grown since it was measured
     }
+}
+
+std::string ReadFileHead(const std::string& path, std::size_t maxBytes) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0 || !IsRegularFile(file.Get())) return {};
+    std::string head(maxBytes, '\0');
+    std::size_t filled = 0;
+    while (filled < maxBytes) {
+        const ssize_t got = ::read(file.Get(), head.data() + filled, maxBytes - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    head.resize(filled);
+    return head;
 }
 
 }  // namespace rastrum

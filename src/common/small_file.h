@@ -21,4 +21,8 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes);
 // a symbolic link there is Unreadable ("a symbolic link") and what it points at is not read.
 SmallFile ReadSmallFileAt(int folder, const std::string& name, std::size_t maxBytes, bool followLink = true);
 
+// The first `maxBytes` bytes of the regular file at `path` (all of it when shorter), opened as
+// above; empty when it is not a regular file or cannot be opened.
+std::string ReadFileHead(const std::string& path, std::size_t maxBytes);
+
 }  // namespace rastrum

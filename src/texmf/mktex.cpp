@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/error.h"
+#include "common/small_file.h"
 #include "texmf/font_maker.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
@@ -156,13 +157,6 @@ bool RecoverBeforeSearch(const fs::path& tree, MessageSink& messages) {
     return true;
 }
 
-bool IsWrapper(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char head[512] = {};
-    in.read(head, sizeof head - 1);
-    return std::string(head, static_cast<std::size_t>(in.gcount())).find(kWrapperMark) != std::string::npos;
-}
-
 }  // namespace
 
 OnDemandSetup AskKpathsea(ProcessStarter& starter) {
@@ -258,11 +252,15 @@ int HandOver(const std::string& program, const std::string& name, const std::vec
     return *status < 0 ? 1 : *status;
 }
 
+bool IsRastrumWrapper(const fs::path& file) {
+    return ReadFileHead(file.string(), kWrapperHead).find(kWrapperMark) != std::string::npos;
+}
+
 std::string SearchPathWithoutWrappers(const std::string& path, const std::string& program) {
     std::string kept;
     bool first = true;
     for (const std::string& folder : SearchPathFolders(path)) {
-        if (IsWrapper(fs::path(folder.empty() ? "." : folder) / program)) continue;
+        if (IsRastrumWrapper(fs::path(folder.empty() ? "." : folder) / program)) continue;
         if (!first) kept += ':';
         kept += folder;
         first = false;

@@ -9,6 +9,7 @@
 // TeX's own mktexpk does, where kpathsea finds it for the user who asked. A tree with an ls-R file
 // gets the new file added to it, as mktexupd adds it. Any other font is handed to TeX's own
 // program of the same name.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,9 +21,12 @@
 
 namespace rastrum::texmf {
 
-// Marks Rastrum's wrapper commands (data/mktex/), whose folders the hand-over to TeX's own
-// programs skips.
+// Marks Rastrum's mktexpk and mktextfm, whose folders the hand-over to TeX's own programs skips:
+// rastrum-cli holds it near its start (an ELF note, cli/main.cpp), and share/rastrum/mktex/
+// links to rastrum-cli under those two names; the wrapper scripts of earlier versions hold it in
+// their text. Looked for in a file's first kWrapperHead bytes.
 inline constexpr const char* kWrapperMark = "rastrum-mktex-wrapper";
+inline constexpr std::size_t kWrapperHead = 4096;
 // Set in the environment of TeX's own program to "PROGRAM NAME" when a font is handed to it, so
 // that a request that comes back to Rastrum (a wrapper of the user's own that calls Rastrum's
 // mktexpk ahead of it on PATH) is refused instead of handed over again and again.
@@ -77,6 +81,9 @@ std::string HandOverMark(const std::string& program, const std::string& name);
 // not be started, which `messages` is told).
 int HandOver(const std::string& program, const std::string& name, const std::vector<std::string>& arguments,
              MessageSink& messages);
+
+// Whether `file`, through any link, is Rastrum's mktexpk or mktextfm: its head holds kWrapperMark.
+bool IsRastrumWrapper(const std::filesystem::path& file);
 
 // PATH less its folders whose `program` is one of Rastrum's wrapper commands.
 std::string SearchPathWithoutWrappers(const std::string& path, const std::string& program);

@@ -13,6 +13,7 @@
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "texmf/mktex.h"
 #include "with_dejavu_serif.h"
 
 namespace rastrum {
@@ -27,9 +28,9 @@ std::string LineFrom(const std::string& text, const std::string& start) {
     return text.substr(at, text.find('\n', at) - at);
 }
 
-// rastrum-cli and its wrappers laid out as installed, in a folder whose name holds a blank, so
-// that the PATH line it prints names that folder; a tree of the same kind beside it that kpathsea
-// does not search.
+// rastrum-cli and its mktexpk and mktextfm laid out as installed, in a folder whose name holds a
+// blank, so that the PATH line it prints names that folder; a tree of the same kind beside it that
+// kpathsea does not search.
 class SetUpAdvice : public testing::WithDejaVuSerif {
 protected:
     void SetUp() override {
@@ -40,7 +41,7 @@ protected:
         fs::create_directories(root.Path() / "var");
         fs::create_directories(other);
         const fs::path built = fs::path(RASTRUM_CLI).parent_path().parent_path() / "share" / "rastrum" / "mktex";
-        for (const char* wrapper : {"mktexpk", "mktextfm"}) fs::copy_file(built / wrapper, wrappers / wrapper);
+        for (const char* wrapper : {"mktexpk", "mktextfm"}) fs::copy_symlink(built / wrapper, wrappers / wrapper);
         // The program finds its wrappers from its own real path, so it is a file here, not a link.
         std::error_code linked;
         fs::create_hard_link(RASTRUM_CLI, cli, linked);
@@ -145,8 +146,8 @@ TEST(ShellAdvice, FindOnPathTakesTheFirstExecutable) {
     fs::permissions(dir.Path() / "c" / "tool", fs::perms::owner_all);
     const std::string path = dir.File("a") + ":" + dir.File("b") + ":" + dir.File("c");
     EXPECT_EQ(cli::FindOnPath("tool", path), dir.Path() / "b" / "tool");
-    EXPECT_TRUE(cli::IsRastrumWrapper(dir.Path() / "b" / "tool"));
-    EXPECT_FALSE(cli::IsRastrumWrapper(dir.Path() / "c" / "tool"));
+    EXPECT_TRUE(texmf::IsRastrumWrapper(dir.Path() / "b" / "tool"));
+    EXPECT_FALSE(texmf::IsRastrumWrapper(dir.Path() / "c" / "tool"));
     EXPECT_EQ(cli::FindOnPath("tool", dir.File("a")), std::nullopt);
 }
 

@@ -102,6 +102,25 @@ TEST_F(InstalledPrefix, CommandLineRunsFromThePrefixAndItsFilesAreReadByTheTexTo
     testing::ExpectCompilesToTfm(work.File("box.pl"), work.File("box.tfm"));
 }
 
+// mktexpk and mktextfm are the prefix's own rastrum-cli under those names, found as Rastrum's.
+TEST_F(InstalledPrefix, MktexCommandsAreLinksToTheInstalledCommandLine) {
+    for (const std::string program : {"mktexpk", "mktextfm"}) {
+        const fs::path command = Installed("share/rastrum/mktex/" + program);
+        ASSERT_TRUE(fs::is_symlink(command)) << program;
+        EXPECT_EQ(fs::read_symlink(command), fs::path("../../../bin/rastrum-cli")) << program;
+        EXPECT_TRUE(fs::equivalent(command, Installed("bin/rastrum-cli"))) << program;
+        const ToolRun help = RunTool(command.string(), {"--help"});
+        EXPECT_EQ(help.exitCode, 0) << program << ": " << help.errors;
+        EXPECT_EQ(help.output.rfind("Usage: rastrum-cli " + program + " ", 0), 0u) << program;
+    }
+    const ToolRun doctor = RunTool("env", {"PATH=" + Installed("share/rastrum/mktex") + ":/usr/bin:/bin",
+                                           Installed("bin/rastrum-cli"), "doctor"});
+    for (const std::string program : {"mktexpk", "mktextfm"})
+        EXPECT_NE(doctor.output.find(program + ": " + Installed("share/rastrum/mktex/" + program) + " (Rastrum's)"),
+                  std::string::npos)
+            << doctor.output;
+}
+
 TEST_F(InstalledPrefix, WindowProgramRunsFromThePrefix) {
     if (!RASTRUM_WINDOW_BUILT) GTEST_SKIP() << "the window program is not part of this build";
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -175,6 +175,24 @@ TEST(MakeTex, TheHandOverSkipsFoldersOfRastrumsWrappers) {
     EXPECT_EQ(SearchPathWithoutWrappers(ours + "::" + tex, "mktextfm"), ours + "::" + tex);
 }
 
+// kpathsea runs rastrum-cli itself, through links named mktexpk and mktextfm: the program carries
+// the mark near its start, so the links, a copy and the build tree's own are Rastrum's, and the
+// hand-over passes their folders by as it passes the scripts'.
+TEST(MakeTex, LinksToRastrumCliAreRastrumsWrappers) {
+    testing::TempDir dir;
+    for (const char* folder : {"linked", "copied", "tex"}) std::filesystem::create_directories(dir.Path() / folder);
+    std::filesystem::create_symlink(RASTRUM_MKTEX_DRIVER, dir.Path() / "linked" / "mktexpk");
+    std::filesystem::copy_file(RASTRUM_MKTEX_DRIVER, dir.Path() / "copied" / "mktexpk");
+    testing::WriteFile(dir.File("tex/mktexpk"), "#!/bin/sh\n# original mktexpk\n");
+    for (const char* program : {"mktexpk", "mktextfm"})
+        EXPECT_TRUE(IsRastrumWrapper(std::filesystem::path(RASTRUM_MKTEX_WRAPPERS) / program)) << program;
+    EXPECT_TRUE(IsRastrumWrapper(RASTRUM_MKTEX_DRIVER));
+    EXPECT_FALSE(IsRastrumWrapper("/bin/sh"));
+    EXPECT_FALSE(IsRastrumWrapper(dir.Path() / "missing"));
+    const std::string linked = dir.File("linked"), copied = dir.File("copied"), tex = dir.File("tex");
+    EXPECT_EQ(SearchPathWithoutWrappers(linked + ":" + copied + ":" + tex, "mktexpk"), tex);
+}
+
 // Every resolution a driver may ask for comes out exactly, also where the size times the
 // resolution leaves 16 bits (up to an em of some 13,800 pixels, where magnifications run out).
 TEST(FontMaker, EveryResolutionIsMadeExactly) {

@@ -62,13 +62,13 @@ inline std::string LastLine(const std::string& text) {
     return end == std::string::npos ? trimmed : trimmed.substr(end + 1);
 }
 
-// How the wrappers reach the test's rastrum-cli: through a link into the build tree, or through a
-// copy of their own, for a user who may not enter the build tree (it may lie in a private home).
+// How bin/rastrum-cli reaches the test's rastrum-cli: through a link into the build tree, or as a
+// copy of its own, for a user who may not enter the build tree (it may lie in a private home).
 enum class Driver { Linked, Copied };
 
-// Rastrum's wrapper commands in a folder laid out as where installed (share/rastrum/mktex/ beside
-// bin/rastrum-cli), rastrum-cli being the test's driver of the two commands; first in PATH.
-// `path` keeps the changed PATH for as long as it lives.
+// Rastrum's mktexpk and mktextfm in a folder laid out as where installed (share/rastrum/mktex/,
+// links to ../../../bin/rastrum-cli as the build tree has them), rastrum-cli being the test's
+// driver of the two commands; first in PATH. `path` keeps the changed PATH for as long as it lives.
 inline std::filesystem::path PutWrappersFirstInPath(const std::filesystem::path& root,
                                                     std::optional<testing::ScopedEnvironment>& path,
                                                     Driver driver = Driver::Linked) {
@@ -77,7 +77,7 @@ inline std::filesystem::path PutWrappersFirstInPath(const std::filesystem::path&
     fs::create_directories(folder);
     fs::create_directories(root / "bin");
     for (const char* wrapper : {"mktexpk", "mktextfm"})
-        fs::copy_file(fs::path(RASTRUM_MKTEX_WRAPPERS) / wrapper, folder / wrapper);
+        fs::copy_symlink(fs::path(RASTRUM_MKTEX_WRAPPERS) / wrapper, folder / wrapper);
     if (driver == Driver::Copied)
         fs::copy_file(RASTRUM_MKTEX_DRIVER, root / "bin" / "rastrum-cli");
     else
