@@ -46,6 +46,8 @@ std::int16_t ComputeRenderHeight(std::int16_t pointSize, std::int16_t resolution
     return rendered;
 }
 
+double PixelsPerEm(double pointSize, double dpi) { return pointSize * dpi / 72.27; }
+
 std::int16_t ComputeMagnifiedDpi(std::int16_t resolutionY, std::int16_t magnification) {
     return RoundTo<std::int16_t>(resolutionY * 1.0L * magnification / 1000.0L,
                                  "resolution of " + std::to_string(resolutionY) + " dpi at magnification " +

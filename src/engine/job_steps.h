@@ -28,6 +28,10 @@ inline constexpr const char* kFontTooSmall = "The font is less than one pixel hi
 // beyond 16 bits is an integer overflow, one below 1 pixel the error kFontTooSmall.
 std::int16_t ComputeRenderHeight(std::int16_t pointSize, std::int16_t resolutionY, std::int16_t magnification);
 
+// The em of a font of `pointSize` points at `dpi` dots per inch, in pixels, unrounded:
+// pointSize x dpi / 72.27.
+double PixelsPerEm(double pointSize, double dpi);
+
 // ResolutionY x mag / 1000, rounded; a value beyond 16 bits is an integer overflow.
 std::int16_t ComputeMagnifiedDpi(std::int16_t resolutionY, std::int16_t magnification);
 

@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "common/limits.h"
 #include "common/shell_advice.h"
+#include "engine/job_steps.h"
 #include "raster/face_file.h"
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
@@ -201,8 +202,8 @@ std::vector<PlannedFont> PlannedFonts(const std::vector<Conversion>& conversions
 }
 
 double PixelsPerEm(const Conversion& conversion) {
-    return static_cast<double>(conversion.font.pointSize) * conversion.rendering.resolution.y / 72.27 *
-           conversion.rendering.magnification / 1000.0;
+    const double dpi = conversion.rendering.resolution.y * (conversion.rendering.magnification / 1000.0);
+    return rastrum::PixelsPerEm(conversion.font.pointSize, dpi);
 }
 
 // The conversions by the pixels they render, the most first: the batch ends soonest when the

@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "raster/face_role.h"
+#include "raster/font_catalog.h"
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
 #include "texmf/font_maker.h"
@@ -107,11 +108,6 @@ void AddSeriesSubstitutions(const std::map<std::string, SeriesFaces>& series, La
         for (const char* shape : kShapes) plan.substitutions.push_back({{missing, shape}, "", {standIn, shape}});
 }
 
-bool NamesFile(const std::string& font) {
-    std::error_code ignored;
-    return font.find('/') != std::string::npos || fs::exists(font, ignored);
-}
-
 const char* const kReplaceHint = "; choose another name, or give --replace to install it all the same";
 
 // The families Rastrum installed into the tree, by their folders.
@@ -207,7 +203,7 @@ std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const
     if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
     if (encodings.empty()) throw RastrumError("A LaTeX family needs an encoding (--encoding T1, for example)");
     if (options.sizes.size() > 1) throw RastrumError("A LaTeX family has one design size; every other is scaled from it");
-    if (NamesFile(options.font))
+    if (NamesFontFile(options.font))
         throw RastrumError("A LaTeX family is made of a family that fontconfig knows, not of a font file: " + options.font);
     std::vector<LatexEncoding> latexEncodings;
     for (const std::string& encoding : encodings) latexEncodings.push_back(LatexEncodingOf(encoding));

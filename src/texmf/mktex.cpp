@@ -13,6 +13,7 @@
 
 #include "common/error.h"
 #include "common/small_file.h"
+#include "engine/job_steps.h"
 #include "texmf/font_maker.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
@@ -49,8 +50,6 @@ int MaxPixelsPerEm(const std::string& text) {
         throw RastrumError(std::string(kMaxPixelsPerEmVariable) + "=" + text + " is not a whole number of pixels per em");
     return value;
 }
-
-double PixelsPerEm(int pointSize, int dpi) { return pointSize * static_cast<double>(dpi) / 72.27; }
 
 void CheckPixelsPerEm(const MapFont& font, int dpi, int cap) {
     const double pixels = PixelsPerEm(font.entry.pointSize, dpi);
@@ -215,10 +214,7 @@ fs::path MakePkOnDemand(const MapFont& font, int dpi, const std::optional<std::s
     const Placement placement =
         folder ? Placement{DestinationFolder(*folder, font.tree) / (name + "." + std::to_string(dpi) + "pk"), font.tree}
                : PlaceFor(font, setup, [&](const fs::path& tree) { return PkPath(tree, name, dpi); },
-                          [&](const fs::path& fonts) {
-                              return fonts / "pk" / "modeless" / "rastrum" / name / ("dpi" + std::to_string(dpi)) /
-                                     (name + ".pk");
-                          });
+                          [&](const fs::path& fonts) { return PkPathInFonts(fonts, name, dpi); });
     return MakeUnlessPresent(placement, font, dpi, messages, [](const ConvertedFont& converted) { return converted.MakePk(); });
 }
 
@@ -229,7 +225,7 @@ fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& 
     const Placement placement =
         folder ? Placement{DestinationFolder(*folder, font.tree) / (name + ".tfm"), font.tree}
                : PlaceFor(font, setup, [&](const fs::path& tree) { return TfmPath(tree, name); },
-                          [&](const fs::path& fonts) { return fonts / "tfm" / "rastrum" / name / (name + ".tfm"); });
+                          [&](const fs::path& fonts) { return TfmPathInFonts(fonts, name); });
     return MakeUnlessPresent(placement, font, kTfmResolution, messages,
                              [&](const ConvertedFont& converted) { return converted.MakeTfm(starter); });
 }

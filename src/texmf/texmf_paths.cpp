@@ -6,17 +6,34 @@ namespace rastrum::texmf {
 
 namespace fs = std::filesystem;
 
-fs::path TfmPath(const fs::path& tree, const std::string& name) {
-    return tree / "fonts" / "tfm" / "rastrum" / name / (name + ".tfm");
+namespace {
+
+// Rastrum's TFM and PK folders inside a tree's fonts/ folder.
+const fs::path& TfmFolderInFonts() {
+    static const fs::path folder = fs::path("tfm") / "rastrum";
+    return folder;
 }
 
-fs::path PkFolder(const fs::path& tree, const std::string& name) {
-    return tree / "fonts" / "pk" / "modeless" / "rastrum" / name;
+const fs::path& PkFolderInFonts() {
+    static const fs::path folder = fs::path("pk") / "modeless" / "rastrum";
+    return folder;
 }
 
-fs::path PkPath(const fs::path& tree, const std::string& name, int dpi) {
-    return PkFolder(tree, name) / ("dpi" + std::to_string(dpi)) / (name + ".pk");
+}  // namespace
+
+fs::path TfmPathInFonts(const fs::path& fonts, const std::string& name) {
+    return fonts / TfmFolderInFonts() / name / (name + ".tfm");
 }
+
+fs::path PkPathInFonts(const fs::path& fonts, const std::string& name, int dpi) {
+    return fonts / PkFolderInFonts() / name / ("dpi" + std::to_string(dpi)) / (name + ".pk");
+}
+
+fs::path TfmPath(const fs::path& tree, const std::string& name) { return TfmPathInFonts(tree / "fonts", name); }
+
+fs::path PkFolder(const fs::path& tree, const std::string& name) { return tree / "fonts" / PkFolderInFonts() / name; }
+
+fs::path PkPath(const fs::path& tree, const std::string& name, int dpi) { return PkPathInFonts(tree / "fonts", name, dpi); }
 
 fs::path FontMapPath(const fs::path& tree) { return tree / "fonts" / "map" / "rastrum" / "rastrum.map"; }
 
@@ -54,8 +71,8 @@ std::optional<fs::path> TreeOfFontMap(const fs::path& map) {
 
 const std::vector<fs::path>& RastrumFolders() {
     static const std::vector<fs::path> folders = {
-        "fonts/tfm/rastrum",       "fonts/pk/modeless/rastrum", "fonts/map/rastrum",         "tex/latex/rastrum",
-        "fonts/enc/rastrum",       "fonts/map/pdftex/rastrum",  "fonts/map/dvipdfmx/rastrum", "fonts/truetype/rastrum",
+        "fonts" / TfmFolderInFonts(), "fonts" / PkFolderInFonts(),  "fonts/map/rastrum",         "tex/latex/rastrum",
+        "fonts/enc/rastrum",          "fonts/map/pdftex/rastrum",   "fonts/map/dvipdfmx/rastrum", "fonts/truetype/rastrum",
     };
     return folders;
 }

@@ -26,6 +26,10 @@ namespace rastrum::texmf {
 std::filesystem::path TfmPath(const std::filesystem::path& tree, const std::string& name);
 std::filesystem::path PkFolder(const std::filesystem::path& tree, const std::string& name);  // holds the dpiNNN folders
 std::filesystem::path PkPath(const std::filesystem::path& tree, const std::string& name, int dpi);
+// The same two files in a folder laid out as a tree's fonts/ folder: VARTEXFONTS, where a font
+// made on demand goes for a user who can write neither its tree nor TEXMFVAR.
+std::filesystem::path TfmPathInFonts(const std::filesystem::path& fonts, const std::string& name);
+std::filesystem::path PkPathInFonts(const std::filesystem::path& fonts, const std::string& name, int dpi);
 std::filesystem::path FontMapPath(const std::filesystem::path& tree);
 std::filesystem::path DvipsEncodingPath(const std::filesystem::path& tree, const std::string& name);
 std::filesystem::path OutlineEncodingPath(const std::filesystem::path& tree, const std::string& name);
