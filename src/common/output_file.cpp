@@ -44,16 +44,31 @@ mode_t CreationMode(int folder, const std::string& name) {
     return 0666 & ~ProcessUmask();
 }
 
-// Six characters that make the temporary name unique, as mkstemp's XXXXXX.
+// A temporary file's name: ".", the target's name, "." and the unique suffix.
+constexpr std::size_t kUniqueSuffixLength = 6;
+
+std::string TemporaryPrefix(std::string_view name) {
+    std::string prefix = ".";
+    prefix += name;
+    prefix += '.';
+    return prefix;
+}
+
+// Characters that make the temporary name unique, as mkstemp's XXXXXX.
 std::string UniqueSuffix() {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
     std::string suffix;
-    for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+    for (std::size_t i = 0; i < kUniqueSuffixLength; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
     return suffix;
 }
 
 }  // namespace
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view name) {
+    const std::string prefix = TemporaryPrefix(name);
+    return entry.size() == prefix.size() + kUniqueSuffixLength && entry.starts_with(prefix);
+}
 
 OutputFile::OutputFile(std::string path, Durability durability)
     : path_(std::move(path)), folder_(AT_FDCWD), name_(path_), durability_(durability),
@@ -79,7 +94,7 @@ OutputFile::OutputFile(int folder, std::string name, std::string path, Durabilit
 
 void OutputFile::Create() {
     const SignalCleanupHeld held;
-    const std::string prefix = (folder_ == AT_FDCWD ? DirectoryPart(name_) : std::string()) + "." + FileNamePart(name_) + ".";
+    const std::string prefix = (folder_ == AT_FDCWD ? DirectoryPart(name_) : std::string()) + TemporaryPrefix(FileNamePart(name_));
     for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
         temporaryName_ = prefix + UniqueSuffix();
         descriptor_ = ::openat(folder_, temporaryName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

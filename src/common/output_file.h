@@ -58,6 +58,10 @@ private:
     OnSignal removedOnSignal_;
 };
 
+// Whether `entry`, a name in a folder, is the temporary file that an OutputFile for the file
+// `name` of that folder makes there (.NAME.XXXXXX), and leaves behind when the process is killed.
+bool IsTemporaryNameOf(std::string_view entry, std::string_view name);
+
 // The file that stands at `path` now, kept under a hidden name beside it while a new file
 // replaces it, so that it can be put back when a file that belongs with the new one cannot be
 // put in place. Dropped when it goes out of scope without Restore.

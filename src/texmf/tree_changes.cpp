@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/output_file.h"
 #include "common/small_file.h"
 #include "texmf/font_maker.h"
 #include "texmf/texmf_paths.h"
@@ -49,15 +50,11 @@ bool Exists(const fs::path& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-// The temporary files OutputFile leaves beside `name` when killed: .NAME.XXXXXX.
+// The temporary files OutputFile leaves beside `name` when killed.
 std::vector<std::string> TemporariesOf(const TreeFolder& folder, const std::string& name) {
-    std::string prefix = ".";
-    prefix += name;
-    prefix += '.';
     std::vector<std::string> temporaries;
     for (const std::string& entry : folder.Names())
-        if (entry.size() == prefix.size() + 6 && entry.starts_with(prefix) && folder.What(entry) == TreeFolder::Entry::File)
-            temporaries.push_back(entry);
+        if (IsTemporaryNameOf(entry, name) && folder.What(entry) == TreeFolder::Entry::File) temporaries.push_back(entry);
     return temporaries;
 }
 

@@ -157,6 +157,19 @@ TEST(OutputFileTest, TheTemporaryFileIsHiddenBesideTheTarget) {
     EXPECT_EQ(names[0].size(), std::string(".Times Ne.gf.XXXXXX").size()) << names[0];
 }
 
+// The names that a tree's recovery removes as OutputFile's temporary files, and no others.
+TEST(OutputFileTest, TheTemporaryFilesNameIsKnownByItsTarget) {
+    TempDir dir;
+    OutputFile file(dir.File("Times Ne.gf"));
+    const std::vector<std::string> names = testing::FileNamesIn(dir.Path());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(IsTemporaryNameOf(names[0], "Times Ne.gf")) << names[0];
+    EXPECT_FALSE(IsTemporaryNameOf(names[0], "Times Ne.pl")) << names[0];
+    for (const char* other : {"Times Ne.gf", ".Times Ne.gf.ABCDE", ".Times Ne.gf.ABCDEFG", ".Times Ne.gf.previous.ABCDEF",
+                              "xTimes Ne.gf.ABCDEF"})
+        EXPECT_FALSE(IsTemporaryNameOf(other, "Times Ne.gf")) << other;
+}
+
 TEST(OutputFileTest, AReplacedFileKeepsItsPermissions) {
     TempDir dir;
     const std::string path = dir.File("font.pl");
