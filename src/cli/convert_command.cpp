@@ -32,23 +32,17 @@ std::string PreparedDirectory(std::string directory) {
     return directory;
 }
 
-// `catalog` is read only when a family is named, and then handed on to the rasterizer.
+// `catalog` is read only when a family is named; the face is then opened from its file.
 SelectedFont ChooseFont(const ConvertOptions& options, std::shared_ptr<const FontCatalog>& catalog) {
-    SelectedFont font;
-    font.pointSize = options.pointSize;
+    FaceEntry face;
     if (NamesFontFile(options.font)) {
-        const FaceEntry face = FaceOfFile(options.font, options.style);
-        font.faceName = face.family;
-        font.style = face.style;
-        font.file = options.font;
-        font.faceIndex = face.index;
+        face = FaceOfFile(options.font, options.style);
     } else {
         catalog = std::make_shared<const FontCatalog>();
         CheckFamilyAndStyle(*catalog, options.font, options.style);
-        const FaceEntry face = FaceOfFamily(*catalog, options.font, options.style);
-        font.faceName = face.family;
-        font.style = options.style.empty() ? std::string() : face.style;
+        face = FaceOfFamily(*catalog, options.font, options.style);
     }
+    const SelectedFont font = SelectedFontOf(face, options.pointSize);
     // The face's name reaches the proposed file name and the font files' texts.
     if (HasControls(font.faceName))
         throw RastrumError("The face name \"" + font.faceName + "\" of " + options.font + " holds control characters");

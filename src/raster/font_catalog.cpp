@@ -260,6 +260,16 @@ bool NamesFontFile(const std::string& font) {
     return font.find('/') != std::string::npos || std::filesystem::exists(font, ignored);
 }
 
+SelectedFont SelectedFontOf(const FaceEntry& face, int pointSize) {
+    SelectedFont font;
+    font.faceName = face.family;
+    font.style = face.style;
+    font.pointSize = pointSize;
+    font.file = face.file;
+    font.faceIndex = face.index;
+    return font;
+}
+
 FaceEntry FaceOfFile(const std::string& file, const std::string& style) {
     CheckFontFileOpens(file);
     const std::optional<FaceEntry> first = DescribeFaceFile(file, 0);

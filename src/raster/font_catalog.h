@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "raster/render_context.h"
+
 struct _FcConfig;
 
 namespace rastrum {
@@ -78,6 +80,8 @@ private:
 //
 // Whether `font` names a font file (it holds a "/" or a file of that name exists) rather than a family.
 bool NamesFontFile(const std::string& font);
+// The font to render: `face` at `pointSize` points, opened from its file with no other lookup.
+SelectedFont SelectedFontOf(const FaceEntry& face, int pointSize);
 // The first TrueType face of a font file, or the face of `style` among its first kMaxFacesSearched.
 FaceEntry FaceOfFile(const std::string& file, const std::string& style);
 // Face `index` of a font file.

@@ -222,13 +222,7 @@ SelectedFont FontMaker::FaceOf(const FontMapEntry& entry) {
     try {
         const FaceEntry face = entry.file.empty() ? FaceOfFamily(Catalog(), entry.family, entry.style)
                                                   : FaceOfFileAt(entry.file, entry.faceIndex);
-        SelectedFont font;
-        font.pointSize = entry.pointSize;
-        font.faceName = face.family;
-        font.style = entry.file.empty() ? entry.style : face.style;
-        font.file = face.file;
-        font.faceIndex = face.index;
-        return font;
+        return SelectedFontOf(face, entry.pointSize);
     } catch (const RastrumError& error) {
         throw RastrumError(error.what(), JoinedDetail(error.Detail(), "the TeX font " + entry.texName));
     }
