@@ -12,7 +12,7 @@
 
 #include "common/error.h"
 #include "common/small_file.h"
-#include "texmf/font_maker.h"
+#include "common/file_copy.h"
 #include "texmf/texmf_paths.h"
 #include "texmf/tree_folder.h"
 
