@@ -27,7 +27,7 @@ QPixmap ProgramIcon(int size) {
     return icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-TAboutBox::TAboutBox(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("AboutBox");
     setWindowTitle("About Rastrum");
@@ -75,9 +75,9 @@ TAboutBox::TAboutBox(QWidget* parent)
         content->installEventFilter(this);
 }
 
-void TAboutBox::ContentClick() { accept(); }
+void AboutBox::ContentClick() { accept(); }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         ContentClick();
         return true;

@@ -1,5 +1,5 @@
 #pragma once
-// TAboutBox, "About Rastrum": no title-bar buttons and no button; a click anywhere on its
+// AboutBox, "About Rastrum": no title-bar buttons and no button; a click anywhere on its
 // content closes it.
 #include <QDialog>
 #include <QPixmap>
@@ -12,10 +12,10 @@ namespace rastrum::ui {
 // The program's icon: a glyph cell on a raster.
 QPixmap ProgramIcon(int size);
 
-class TAboutBox final : public QDialog {
+class AboutBox final : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     QFrame* Panel1;
     QLabel* ProgramIcon;

@@ -58,14 +58,14 @@ int main(int argc, char** argv) {
     QtPrintDialog printDialog;
     SystemClock clock;
 
-    TForm1 window(WindowServices{settingsFile, messages, fonts, devices, printers, files, folders, questions, urls,
+    MainWindow window(WindowServices{settingsFile, messages, fonts, devices, printers, files, folders, questions, urls,
                                  dialogs, starter, clock, catalog, faces, ProgramDirectory(), &printDialog});
     messages.SetParent(&window);
     folders.SetParent(&window);
     questions.SetParent(&window);
     fonts.SetParent(&window);
     devices.SetParent(&window);
-    files.SetParent(window.OptDlg);
+    files.SetParent(window.optionsDialog);
     printDialog.SetParent(&window);
     window.show();
     if (quitWhenShown)

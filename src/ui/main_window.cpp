@@ -104,7 +104,7 @@ std::optional<std::string> ManualPath(const std::string& programDirectory) {
     return std::nullopt;
 }
 
-TForm1::TForm1(WindowServices services, QWidget* parent)
+MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)), reaper_(services_.starter) {
     setObjectName("Form1");
     setWindowTitle("Convert TrueType into TeX fonts");
@@ -114,132 +114,133 @@ TForm1::TForm1(WindowServices services, QWidget* parent)
     density_ = static_cast<int>(std::lround(Layout96::PixelDensity()));
     BuildControls();
     BuildMenu();
-    progress_ = std::make_unique<GaugeProgress>(Gauge1);
-    FormCreate();
-    OptDlg = new TOptDlg(services_.settingsFile, services_.files, services_.folders, services_.messages, this);
-    AboutBox = new TAboutBox(this);
+    progress_ = std::make_unique<GaugeProgress>(gauge);
+    LoadStartState();
+    optionsDialog =
+        new OptionsDialog(services_.settingsFile, services_.files, services_.folders, services_.messages, this);
+    aboutBox = new AboutBox(this);
     RestoreRememberedFace();
     adjustSize();
     setFixedSize(size());
     CentreOnScreen(this);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::BuildControls() {
+void MainWindow::BuildControls() {
     const Layout96 layout(Layout96::ScreenDensity());
     auto* client = Named(new QWidget(this), "Client");
     client->setFixedSize(layout.Px(kClientWidth), layout.Px(kClientHeight));
     client->setFont(layout.Font("MS Sans Serif", 11));
     setCentralWidget(client);
 
-    Bevel1 = RaisedBevel(client, "Bevel1");
-    layout.Place(Bevel1, 4, 4, 276, 244);
-    Image1 = Named(new QLabel(client), "Image1");
-    layout.Place(Image1, 6, 6, kPictureWidth, kPictureHeight);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Bevel2 = RaisedBevel(client, "Bevel2");
-    layout.Place(Bevel2, 4, 252, 276, 20);
-    Label1 = Named(new QLabel(kNoFontYet, client), "Label1");
-    layout.Place(Label1, 8, 254, 268, 16);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(layout.Font("MS Sans Serif", 11));
-    Label1->setAutoFillBackground(true);
-    Label1->setBackgroundRole(QPalette::Button);
-    Navy(Label1);
+    tableFrame = RaisedBevel(client, "Bevel1");
+    layout.Place(tableFrame, 4, 4, 276, 244);
+    glyphTable = Named(new QLabel(client), "Image1");
+    layout.Place(glyphTable, 6, 6, kPictureWidth, kPictureHeight);
+    glyphTable->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    statusFrame = RaisedBevel(client, "Bevel2");
+    layout.Place(statusFrame, 4, 252, 276, 20);
+    statusLine = Named(new QLabel(kNoFontYet, client), "Label1");
+    layout.Place(statusLine, 8, 254, 268, 16);
+    statusLine->setAlignment(Qt::AlignCenter);
+    statusLine->setFont(layout.Font("MS Sans Serif", 11));
+    statusLine->setAutoFillBackground(true);
+    statusLine->setBackgroundRole(QPalette::Button);
+    Navy(statusLine);
 
-    Panel1 = Named(new QFrame(client), "Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
-    layout.Place(Panel1, 284, 4, 112, 172);
+    sidePanel = Named(new QFrame(client), "Panel1");
+    sidePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    sidePanel->setLineWidth(1);
+    layout.Place(sidePanel, 284, 4, 112, 172);
     // Wider than the layout's 45 pixels, which "MS Sans Serif" alone fitted "Filename:" into.
-    Label2 = Named(new QLabel("File&name:", Panel1), "Label2");
-    layout.Place(Label2, 8, 8, 96, 13);
-    Edit1 = Named(new QLineEdit(Panel1), "Edit1");
-    layout.Place(Edit1, 8, 24, 96, 20);
-    Edit1->setEnabled(false);
-    Edit1->setValidator(new TypingLimit(Edit1, kTypedNameLimit));
-    Edit1->setFont(layout.Font("Courier", 11));
-    Edit1->setToolTip("Mind spaces!");
-    Navy(Edit1);
-    Label2->setBuddy(Edit1);
+    fileNameLabel = Named(new QLabel("File&name:", sidePanel), "Label2");
+    layout.Place(fileNameLabel, 8, 8, 96, 13);
+    fileNameEdit = Named(new QLineEdit(sidePanel), "Edit1");
+    layout.Place(fileNameEdit, 8, 24, 96, 20);
+    fileNameEdit->setEnabled(false);
+    fileNameEdit->setValidator(new TypingLimit(fileNameEdit, kTypedNameLimit));
+    fileNameEdit->setFont(layout.Font("Courier", 11));
+    fileNameEdit->setToolTip("Mind spaces!");
+    Navy(fileNameEdit);
+    fileNameLabel->setBuddy(fileNameEdit);
 
-    GroupBox1 = Named(new QGroupBox(" Resolution (XY) ", Panel1), "GroupBox1");
-    layout.Place(GroupBox1, 8, 56, 96, 48);
+    resolutionBox = Named(new QGroupBox(" Resolution (XY) ", sidePanel), "GroupBox1");
+    layout.Place(resolutionBox, 8, 56, 96, 48);
     // The whole inside of the frame: 80 pixels cut "32767x32767dpi".
-    LabelRes = Named(new QLabel(GroupBox1), "LabelRes");
-    layout.Place(LabelRes, 2, 20, 92, 20);
-    LabelRes->setAlignment(Qt::AlignCenter);
-    LabelRes->setFont(layout.Font("MS Sans Serif", 11));
-    Navy(LabelRes);
+    resolutionLabel = Named(new QLabel(resolutionBox), "LabelRes");
+    layout.Place(resolutionLabel, 2, 20, 92, 20);
+    resolutionLabel->setAlignment(Qt::AlignCenter);
+    resolutionLabel->setFont(layout.Font("MS Sans Serif", 11));
+    Navy(resolutionLabel);
 
-    GroupBox2 = Named(new QGroupBox(" Scaled ", Panel1), "GroupBox2");
-    layout.Place(GroupBox2, 8, 112, 96, 52);
-    ComboBox1 = Named(new QComboBox(GroupBox2), "ComboBox1");
-    layout.Place(ComboBox1, 12, 20, 72, 20);
-    ComboBox1->addItems({"800", "900", "1000", "1095", "1200", "1440", "1728", "2074", "2488"});
-    ComboBox1->setEnabled(false);
+    scaledBox = Named(new QGroupBox(" Scaled ", sidePanel), "GroupBox2");
+    layout.Place(scaledBox, 8, 112, 96, 52);
+    magnificationBox = Named(new QComboBox(scaledBox), "ComboBox1");
+    layout.Place(magnificationBox, 12, 20, 72, 20);
+    magnificationBox->addItems({"800", "900", "1000", "1095", "1200", "1440", "1728", "2074", "2488"});
+    magnificationBox->setEnabled(false);
 
-    BitBtn1 = Named(new QPushButton("  Convert  ", client), "BitBtn1");
-    layout.Place(BitBtn1, 288, 180, 104, 40);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    BitBtn1->setEnabled(false);
-    BitBtn1->setShortcut(QKeySequence(kConvertShortcut));
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    convertButton = Named(new QPushButton("  Convert  ", client), "BitBtn1");
+    layout.Place(convertButton, 288, 180, 104, 40);
+    convertButton->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    convertButton->setEnabled(false);
+    convertButton->setShortcut(QKeySequence(kConvertShortcut));
+    connect(convertButton, &QPushButton::clicked, this, &MainWindow::Convert);
 
-    Gauge1 = Named(new TwoToneGauge(kNavyColor, Qt::white, client), "Gauge1");
-    layout.Place(Gauge1, 288, 224, 104, 16);
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->setVisible(false);
+    gauge = Named(new TwoToneGauge(kNavyColor, Qt::white, client), "Gauge1");
+    layout.Place(gauge, 288, 224, 104, 16);
+    gauge->setRange(0, 100);
+    gauge->setValue(0);
+    gauge->setVisible(false);
 
-    BtnPrGl = Named(new QPushButton(" Print glyphs ", client), "BtnPrGl");
-    layout.Place(BtnPrGl, 288, 244, 104, 28);
-    BtnPrGl->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    BtnPrGl->setEnabled(false);
-    BtnPrGl->setShortcut(QKeySequence(kPrintShortcut));
-    BtnPrGl->setToolTip(WithShortcut("Prints the glyph table of the face", kPrintShortcut));
-    connect(BtnPrGl, &QPushButton::clicked, this, &TForm1::PrintGlyphs1Click);
+    printGlyphsButton = Named(new QPushButton(" Print glyphs ", client), "BtnPrGl");
+    layout.Place(printGlyphsButton, 288, 244, 104, 28);
+    printGlyphsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    printGlyphsButton->setEnabled(false);
+    printGlyphsButton->setShortcut(QKeySequence(kPrintShortcut));
+    printGlyphsButton->setToolTip(WithShortcut("Prints the glyph table of the face", kPrintShortcut));
+    connect(printGlyphsButton, &QPushButton::clicked, this, &MainWindow::PrintGlyphs);
 
-    StatusFolder = Named(new QLabel(statusBar()), "StatusFolder");
-    statusBar()->addWidget(StatusFolder, 1);
+    outputFolderStatus = Named(new QLabel(statusBar()), "StatusFolder");
+    statusBar()->addWidget(outputFolderStatus, 1);
     statusBar()->setSizeGripEnabled(false);
 }
 
-void TForm1::BuildMenu() {
-    MainMenu1 = Named(menuBar(), "MainMenu1");
-    File1 = Named(MainMenu1->addMenu("Fil&e"), "File1");
-    OutputFolder1 = Named(File1->addAction("&Output folder..."), "OutputFolder1");
-    File1->addSeparator();
-    Exit1 = Named(File1->addAction("E&xit"), "Exit1");
-    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    Font1 = Named(MainMenu1->addAction("&Font"), "Font1");
-    Device1 = Named(MainMenu1->addAction("&Device"), "Device1");
-    Options1 = Named(MainMenu1->addAction("&Options"), "Options1");
-    Help1 = Named(MainMenu1->addMenu("&Help"), "Help1");
-    Contents1 = Named(Help1->addAction("Contents..."), "Contents1");
-    Help1->addSeparator();
-    About2 = Named(Help1->addAction("About"), "About2");
-    connect(OutputFolder1, &QAction::triggered, this, &TForm1::OutputFolder1Click);
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(Font1, &QAction::triggered, this, &TForm1::Font1Click);
-    connect(Device1, &QAction::triggered, this, &TForm1::Device1Click);
-    connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
-    connect(Contents1, &QAction::triggered, this, &TForm1::Contents1Click);
-    connect(About2, &QAction::triggered, this, &TForm1::About2Click);
+void MainWindow::BuildMenu() {
+    mainMenu = Named(menuBar(), "MainMenu1");
+    fileMenu = Named(mainMenu->addMenu("Fil&e"), "File1");
+    outputFolderAction = Named(fileMenu->addAction("&Output folder..."), "OutputFolder1");
+    fileMenu->addSeparator();
+    exitAction = Named(fileMenu->addAction("E&xit"), "Exit1");
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    fontAction = Named(mainMenu->addAction("&Font"), "Font1");
+    deviceAction = Named(mainMenu->addAction("&Device"), "Device1");
+    optionsAction = Named(mainMenu->addAction("&Options"), "Options1");
+    helpMenu = Named(mainMenu->addMenu("&Help"), "Help1");
+    contentsAction = Named(helpMenu->addAction("Contents..."), "Contents1");
+    helpMenu->addSeparator();
+    aboutAction = Named(helpMenu->addAction("About"), "About2");
+    connect(outputFolderAction, &QAction::triggered, this, &MainWindow::ChooseOutputFolder);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
+    connect(fontAction, &QAction::triggered, this, &MainWindow::ChooseFont);
+    connect(deviceAction, &QAction::triggered, this, &MainWindow::ChooseDevice);
+    connect(optionsAction, &QAction::triggered, this, &MainWindow::ShowOptions);
+    connect(contentsAction, &QAction::triggered, this, &MainWindow::ShowManual);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
 }
 
-void TForm1::FormCreate() {
+void MainWindow::LoadStartState() {
     selectedFont_.faceName = kNoFontFaceName;
     ReadResolution(StartupDevice(LoadRememberedDevice(services_.settingsFile), services_.printers), true);
-    ComboBox1->setCurrentIndex(2);
+    magnificationBox->setCurrentIndex(2);
     outputFolder_ = LoadOutputFolder(services_.settingsFile);
     ShowOutputFolder();
 }
 
 // The face of the last Font command comes back as that command left it; a face no longer
 // installed is passed over in silence.
-void TForm1::RestoreRememberedFace() {
+void MainWindow::RestoreRememberedFace() {
     const std::optional<RememberedFace> face =
         LoadRememberedFace(services_.settingsFile, kSmallestPointSize, kLargestPointSize);
     if (!face) return;
@@ -248,17 +249,18 @@ void TForm1::RestoreRememberedFace() {
     TakeFont({entry->family, entry->style, face->pointSize});
 }
 
-void TForm1::ShowOutputFolder() {
+void MainWindow::ShowOutputFolder() {
     const QString folder =
         outputFolder_.empty() ? "the current folder, " + QDir::currentPath() : QString::fromStdString(outputFolder_);
     // A long path is cut in its middle to the window's width; the tooltip holds it whole.
     const int room = centralWidget()->width() - Layout96(Layout96::ScreenDensity()).Px(12);
-    StatusFolder->setText(StatusFolder->fontMetrics().elidedText("Output folder: " + folder, Qt::ElideMiddle, room));
-    StatusFolder->setToolTip(folder);
-    BitBtn1->setToolTip(WithShortcut("Writes the GF and PL files into " + folder, kConvertShortcut));
+    outputFolderStatus->setText(
+        outputFolderStatus->fontMetrics().elidedText("Output folder: " + folder, Qt::ElideMiddle, room));
+    outputFolderStatus->setToolTip(folder);
+    convertButton->setToolTip(WithShortcut("Writes the GF and PL files into " + folder, kConvertShortcut));
 }
 
-void TForm1::OutputFolder1Click() {
+void MainWindow::ChooseOutputFolder() {
     const QString start = QString::fromStdString(outputFolder_.empty() ? QDir::currentPath().toStdString() : outputFolder_);
     const std::optional<std::string> chosen = services_.folders.Choose("Output folder", start);
     if (!chosen) return;
@@ -272,7 +274,7 @@ void TForm1::OutputFolder1Click() {
 }
 
 // The device becomes the current one; its resolution is taken when it has one.
-void TForm1::ReadResolution(const OutputDevice& device, bool warnOnFailure) {
+void MainWindow::ReadResolution(const OutputDevice& device, bool warnOnFailure) {
     device_ = device;
     if (!device.HasResolution()) {
         if (warnOnFailure)
@@ -281,12 +283,12 @@ void TForm1::ReadResolution(const OutputDevice& device, bool warnOnFailure) {
     }
     resolutionX_ = device.resolutionX;
     resolutionY_ = device.resolutionY;
-    LabelRes->setText(QString::fromStdString(ResolutionText(resolutionX_, resolutionY_)));
+    resolutionLabel->setText(QString::fromStdString(ResolutionText(resolutionX_, resolutionY_)));
 }
 
-void TForm1::Exit1Click() { close(); }
+void MainWindow::Exit() { close(); }
 
-void TForm1::Font1Click() {
+void MainWindow::ChooseFont() {
     const std::optional<FontChoice> choice = services_.fonts.Choose(fontChoice_);
     if (!choice) return;
     TakeFont(*choice);
@@ -297,23 +299,23 @@ void TForm1::Font1Click() {
     }
 }
 
-void TForm1::TakeFont(const FontChoice& choice) {
+void MainWindow::TakeFont(const FontChoice& choice) {
     fontChoice_ = choice;
     selectedFont_ = rastrum::SelectedFont{};
     selectedFont_.faceName = choice.family;
     selectedFont_.style = choice.style;
     selectedFont_.pointSize = choice.pointSize;
-    for (QWidget* control : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Edit1),
-                             static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BtnPrGl)})
+    for (QWidget* control : {static_cast<QWidget*>(magnificationBox), static_cast<QWidget*>(fileNameEdit),
+                             static_cast<QWidget*>(convertButton), static_cast<QWidget*>(printGlyphsButton)})
         control->setEnabled(true);
-    const bool destination = OptDlg->CurrentSettings().Preview == 1;
-    Label1->setText(QString::fromStdString(choice.family + " at " + std::to_string(choice.pointSize) + " pt" +
+    const bool destination = optionsDialog->CurrentSettings().Preview == 1;
+    statusLine->setText(QString::fromStdString(choice.family + " at " + std::to_string(choice.pointSize) + " pt" +
                                            (destination ? " (destination)" : " (source)")));
-    Edit1->setText(QString::fromStdString(ProposedFileNameText(selectedFont_)));
+    fileNameEdit->setText(QString::fromStdString(ProposedFileNameText(selectedFont_)));
     DrawGlyphTable();
 }
 
-void TForm1::DrawGlyphTable() {
+void MainWindow::DrawGlyphTable() {
     const Layout96 pixels(density_);
     picture_ = QImage(pixels.Px(kPictureWidth), pixels.Px(kPictureHeight), QImage::Format_RGB32);
     {
@@ -325,15 +327,15 @@ void TForm1::DrawGlyphTable() {
         request.pictureHeight = picture_.height();
         request.family = selectedFont_.faceName;
         request.style = selectedFont_.style;
-        request.destinationOrder = OptDlg->CurrentSettings().Preview == 1;
-        request.ctFile = OptDlg->CurrentSettings().CTfile;
+        request.destinationOrder = optionsDialog->CurrentSettings().Preview == 1;
+        request.ctFile = optionsDialog->CurrentSettings().CTfile;
         DrawScreenTable(canvas, request, tableCodes_, services_.messages);
     }
     picture_.setDevicePixelRatio(Layout96::PixelRatio());  // drawn in the screen's pixels, shown as they are
-    Image1->setPixmap(QPixmap::fromImage(picture_));
+    glyphTable->setPixmap(QPixmap::fromImage(picture_));
 }
 
-void TForm1::Device1Click() {
+void MainWindow::ChooseDevice() {
     const std::optional<OutputDevice> chosen = services_.devices.Choose(device_);
     if (!chosen) return;
     ReadResolution(*chosen, false);
@@ -345,9 +347,9 @@ void TForm1::Device1Click() {
     }
 }
 
-void TForm1::Options1Click() { services_.dialogs.Run(*OptDlg); }
+void MainWindow::ShowOptions() { services_.dialogs.Run(*optionsDialog); }
 
-void TForm1::Contents1Click() {
+void MainWindow::ShowManual() {
     const auto failed = [this] {
         services_.messages.Show({"Unable to launch the help viewer", kErrorTitle, MessageIcon::Stop});
     };
@@ -359,9 +361,9 @@ void TForm1::Contents1Click() {
     services_.urls.Open(QUrl::fromLocalFile(QString::fromStdString(*manual)), failed);
 }
 
-void TForm1::About2Click() { services_.dialogs.Run(*AboutBox); }
+void MainWindow::ShowAbout() { services_.dialogs.Run(*aboutBox); }
 
-ConversionEngine& TForm1::Engine() {
+ConversionEngine& MainWindow::Engine() {
     if (!engine_ || engineCatalog_ != services_.catalog.Generation()) {
         engine_.reset();
         engineCatalog_ = services_.catalog.Generation();
@@ -372,16 +374,16 @@ ConversionEngine& TForm1::Engine() {
     return *engine_;
 }
 
-void TForm1::Button1Click() {
+void MainWindow::Convert() {
     ShowOutputFolder();  // the current folder may have changed
     statusBar()->clearMessage();
     toolResults_.clear();
     ConversionRequest request;
     request.font = selectedFont_;
-    request.fileNameText = Edit1->text().toStdString();
-    request.magnificationText = ComboBox1->currentText().toStdString();
+    request.fileNameText = fileNameEdit->text().toStdString();
+    request.magnificationText = magnificationBox->currentText().toStdString();
     request.resolution = {resolutionX_, resolutionY_};
-    request.settings = OptDlg->CurrentSettings();
+    request.settings = optionsDialog->CurrentSettings();
     request.outputDirectory = outputFolder_;
     const bool runs = selectedFont_.faceName != kNoFontFaceName && !BaseNameFromText(request.fileNameText).empty();
     if (runs && !MayReplaceOutput(request.fileNameText)) return;
@@ -393,14 +395,14 @@ void TForm1::Button1Click() {
         WatchTools(outcome.tools);
         lastConversion_ = std::move(outcome);
     } catch (const RastrumError& error) {
-        Gauge1->setVisible(false);
+        gauge->setVisible(false);
         services_.messages.Show(ErrorReport(error));
     }
 }
 
 // Files another face made are replaced only when the user says so: faces whose names begin
 // alike share a base name ("DejaVu S" for DejaVu Serif, Sans and Sans Mono).
-bool TForm1::MayReplaceOutput(const std::string& fileNameText) {
+bool MainWindow::MayReplaceOutput(const std::string& fileNameText) {
     const std::string baseName = BaseNameFromText(fileNameText);
     const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
     const std::string gfPath = folder.filePath(QString::fromStdString(baseName + ".gf")).toStdString();
@@ -415,7 +417,7 @@ bool TForm1::MayReplaceOutput(const std::string& fileNameText) {
 
 // Each tool's end is told in the status bar; a failure also in a message box, with the tool's
 // last line of output.
-void TForm1::WatchTools(const std::vector<LaunchedTool>& tools) {
+void MainWindow::WatchTools(const std::vector<LaunchedTool>& tools) {
     for (const LaunchedTool& tool : tools) {
         reaper_.WhenEnded(tool.pid, [this, tool](const ToolEnding& ending) {
             RemoveDirectoryLeftEmpty(tool);
@@ -429,7 +431,7 @@ void TForm1::WatchTools(const std::vector<LaunchedTool>& tools) {
     }
 }
 
-QPrinter& TForm1::PrintPrinter() {
+QPrinter& MainWindow::PrintPrinter() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (device_.kind == DeviceKind::Printer) printer_->setPrinterName(QString::fromStdString(device_.name));
@@ -437,7 +439,7 @@ QPrinter& TForm1::PrintPrinter() {
     return *printer_;
 }
 
-void TForm1::PrintGlyphs1Click() {
+void MainWindow::PrintGlyphs() {
     if (selectedFont_.faceName == kNoFontFaceName) {
         services_.messages.Show({"No font selected.", kErrorTitle, MessageIcon::None});
         return;
@@ -466,8 +468,8 @@ void TForm1::PrintGlyphs1Click() {
         const PrintedTableGeometry geometry = PrintedTableGeometryFor(resolution);
         PrintedTableRequest request;
         request.font = selectedFont_;
-        request.preview = OptDlg->CurrentSettings().Preview;
-        request.codeTableFile = OptDlg->CurrentSettings().CTfile;
+        request.preview = optionsDialog->CurrentSettings().Preview;
+        request.codeTableFile = optionsDialog->CurrentSettings().CTfile;
         BusyPointer busy;
         PrintOnePage(printer, resolution, title, [&](QPainter& painter) {
             PainterCanvas canvas(painter, services_.faces);

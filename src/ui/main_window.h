@@ -1,5 +1,5 @@
 #pragma once
-// TForm1, the main window: the glyph table of the chosen face, the file name, the resolution,
+// The main window: the glyph table of the chosen face, the file name, the resolution,
 // the magnification, the gauge and the Convert and Print glyphs buttons; the menu dispatches the
 // commands. The window wires: the engine converts, the glyph table library draws, and every
 // outside service arrives through the interfaces of outside_services.h.
@@ -35,8 +35,8 @@ class QPushButton;
 
 namespace rastrum::ui {
 
-class TAboutBox;
-class TOptDlg;
+class AboutBox;
+class OptionsDialog;
 
 struct WindowServices {
     SettingsFile& settingsFile;
@@ -61,41 +61,41 @@ struct WindowServices {
 // <program>/manual/index.html beside a built program; nothing when neither exists.
 std::optional<std::string> ManualPath(const std::string& programDirectory);
 
-class TForm1 final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(WindowServices services, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    QLabel* Image1;
-    QFrame* Bevel1;
-    QFrame* Bevel2;
-    QLabel* Label1;
-    QFrame* Panel1;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox1;
-    QLabel* LabelRes;
-    QGroupBox* GroupBox2;
-    QComboBox* ComboBox1;
-    QPushButton* BitBtn1;
-    QProgressBar* Gauge1;
-    QPushButton* BtnPrGl;
-    QLabel* StatusFolder;  // in the status bar: where the GF and PL files go
+    QLabel* glyphTable;
+    QFrame* tableFrame;
+    QFrame* statusFrame;
+    QLabel* statusLine;
+    QFrame* sidePanel;
+    QLabel* fileNameLabel;
+    QLineEdit* fileNameEdit;
+    QGroupBox* resolutionBox;
+    QLabel* resolutionLabel;
+    QGroupBox* scaledBox;
+    QComboBox* magnificationBox;
+    QPushButton* convertButton;
+    QProgressBar* gauge;
+    QPushButton* printGlyphsButton;
+    QLabel* outputFolderStatus;  // in the status bar: where the GF and PL files go
 
-    QMenuBar* MainMenu1;
-    QMenu* File1;
-    QAction* OutputFolder1;
-    QAction* Exit1;
-    QAction* Font1;
-    QAction* Device1;
-    QAction* Options1;
-    QMenu* Help1;
-    QAction* Contents1;
-    QAction* About2;
+    QMenuBar* mainMenu;
+    QMenu* fileMenu;
+    QAction* outputFolderAction;
+    QAction* exitAction;
+    QAction* fontAction;
+    QAction* deviceAction;
+    QAction* optionsAction;
+    QMenu* helpMenu;
+    QAction* contentsAction;
+    QAction* aboutAction;
 
-    TOptDlg* OptDlg;
-    TAboutBox* AboutBox;
+    OptionsDialog* optionsDialog;
+    AboutBox* aboutBox;
 
     const rastrum::SelectedFont& CurrentFont() const { return selectedFont_; }
     const OutputDevice& CurrentDevice() const { return device_; }
@@ -111,18 +111,18 @@ public:
     const std::optional<ConversionOutcome>& LastConversion() const { return lastConversion_; }
 
 public slots:
-    void OutputFolder1Click();
-    void Exit1Click();
-    void Font1Click();
-    void Device1Click();
-    void Options1Click();
-    void Contents1Click();
-    void About2Click();
-    void Button1Click();
-    void PrintGlyphs1Click();
+    void ChooseOutputFolder();
+    void Exit();
+    void ChooseFont();
+    void ChooseDevice();
+    void ShowOptions();
+    void ShowManual();
+    void ShowAbout();
+    void Convert();
+    void PrintGlyphs();
 
 private:
-    void FormCreate();
+    void LoadStartState();
     void BuildControls();
     void BuildMenu();
     void ReadResolution(const OutputDevice& device, bool warnOnFailure);

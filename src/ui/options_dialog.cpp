@@ -76,8 +76,8 @@ constexpr const char* kRunOnly =
 
 }  // namespace
 
-TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders, MessageSink& messages,
-                 QWidget* parent)
+OptionsDialog::OptionsDialog(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders,
+                             MessageSink& messages, QWidget* parent)
     : QDialog(parent), settingsFile_(settingsFile), files_(files), folders_(folders), messages_(messages) {
     setObjectName("OptDlg");
     setWindowTitle("Rastrum options");
@@ -102,15 +102,15 @@ TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, Folder
     CloseUnstored = Named(new QPushButton("Cancel", this), "CloseUnstored");
     layout.Place(CloseUnstored, 204, 144, 80, 20);
     CloseUnstored->hide();
-    connect(Cancel, &QPushButton::clicked, this, &TOptDlg::CancelClick);
-    connect(CloseUnstored, &QPushButton::clicked, this, &TOptDlg::reject);
-    connect(Button1, &QPushButton::clicked, this, &TOptDlg::Button1Click);
+    connect(Cancel, &QPushButton::clicked, this, &OptionsDialog::CancelClick);
+    connect(CloseUnstored, &QPushButton::clicked, this, &OptionsDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, &OptionsDialog::Button1Click);
     connect(Dir1Browse, &QPushButton::clicked, this, [this] { ChooseFolder(Dir1); });
     connect(Dir2Browse, &QPushButton::clicked, this, [this] { ChooseFolder(Dir2); });
     FormCreate();
 }
 
-void TOptDlg::BuildCommonTab(QWidget* page) {
+void OptionsDialog::BuildCommonTab(QWidget* page) {
     const Layout96 layout(Layout96::ScreenDensity());
     rgEncode = Named(new QGroupBox(" Glyph preview encoding ", page), "rgEncode");
     layout.Place(rgEncode, 8, 8, 137, 48);
@@ -132,7 +132,7 @@ void TOptDlg::BuildCommonTab(QWidget* page) {
     Label3->setBuddy(Edit1);
 }
 
-void TOptDlg::FormCreate() {
+void OptionsDialog::FormCreate() {
     settings_ = LoadSettings(settingsFile_);
     Dir1->setText(QString::fromStdString(settings_.PKpath));
     Dir2->setText(QString::fromStdString(settings_.TFMpath));
@@ -142,7 +142,7 @@ void TOptDlg::FormCreate() {
     cbPLtoTF->setChecked(settings_.CallPLtoTF);
 }
 
-void TOptDlg::SelectEncoding(int index) {
+void OptionsDialog::SelectEncoding(int index) {
     if (index < 0) {
         encoding_->setExclusive(false);  // an exclusive group keeps one button checked
         rbSource->setChecked(false);
@@ -153,9 +153,9 @@ void TOptDlg::SelectEncoding(int index) {
     encoding_->button(index)->setChecked(true);
 }
 
-int TOptDlg::EncodingIndex() const { return encoding_->checkedId(); }
+int OptionsDialog::EncodingIndex() const { return encoding_->checkedId(); }
 
-void TOptDlg::Button1Click() {
+void OptionsDialog::Button1Click() {
     const QString start = QDir::current().exists("ctfpath") ? QDir::current().absoluteFilePath("ctfpath") : QString();
     const std::optional<std::string> chosen = files_.Choose(start);
     if (!chosen) return;
@@ -163,15 +163,15 @@ void TOptDlg::Button1Click() {
     Edit1->setText(QString::fromStdString(settings_.CTfile));
 }
 
-void TOptDlg::ChooseFolder(QLineEdit* field) {
+void OptionsDialog::ChooseFolder(QLineEdit* field) {
     const std::optional<std::string> chosen = folders_.Choose("Choose a folder", field->text());
     if (!chosen) return;
     field->setText(QString::fromStdString(CutText(chosen->ends_with('/') ? *chosen : *chosen + "/")));
 }
 
-void TOptDlg::CancelClick() { accept(); }
+void OptionsDialog::CancelClick() { accept(); }
 
-void TOptDlg::TakeValues() {
+void OptionsDialog::TakeValues() {
     settings_.PKpath = DirectoryPart(TypedFolder(Dir1->text()));
     Dir1->setText(QString::fromStdString(settings_.PKpath));
     settings_.TFMpath = DirectoryPart(TypedFolder(Dir2->text()));
@@ -182,7 +182,7 @@ void TOptDlg::TakeValues() {
     settings_.CallPLtoTF = cbPLtoTF->isChecked();
 }
 
-bool TOptDlg::FormClose() {
+bool OptionsDialog::FormClose() {
     TakeValues();
     try {
         StoreSettings(settingsFile_, settings_);
@@ -197,7 +197,7 @@ bool TOptDlg::FormClose() {
     return true;
 }
 
-void TOptDlg::done(int result) {
+void OptionsDialog::done(int result) {
     if (storeFailed_ && result == QDialog::Rejected) {
         TakeValues();
     } else if (!FormClose()) {
@@ -206,7 +206,7 @@ void TOptDlg::done(int result) {
     QDialog::done(result);
 }
 
-void TOptDlg::showEvent(QShowEvent* event) {
+void OptionsDialog::showEvent(QShowEvent* event) {
     storeFailed_ = false;
     CloseUnstored->hide();
     QDialog::showEvent(event);

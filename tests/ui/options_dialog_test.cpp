@@ -31,17 +31,17 @@ struct DialogRig {
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
     ScriptedFolders folders;
-    std::unique_ptr<TOptDlg> dialog;
+    std::unique_ptr<OptionsDialog> dialog;
 
-    TOptDlg& Open(const std::string& fileText = "") {
+    OptionsDialog& Open(const std::string& fileText = "") {
         if (!fileText.empty()) WriteFile(settings.Path(), fileText);
-        dialog = std::make_unique<TOptDlg>(settings, files, folders, messages);
+        dialog = std::make_unique<OptionsDialog>(settings, files, folders, messages);
         dialog->show();
         return *dialog;
     }
 };
 
-void PressOk(TOptDlg& dialog) { QTest::mouseClick(dialog.Cancel, Qt::LeftButton); }
+void PressOk(OptionsDialog& dialog) { QTest::mouseClick(dialog.Cancel, Qt::LeftButton); }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ void OptionsDialogTest::loadsAndStoresEachKey() {
     QFETCH(bool, gftopk);
     QFETCH(QStringList, stored);
     DialogRig rig;
-    TOptDlg& dialog = rig.Open(file.toStdString());
+    OptionsDialog& dialog = rig.Open(file.toStdString());
     QCOMPARE(int(dialog.CurrentSettings().Preview), preview);
     QCOMPARE(dialog.EncodingIndex(), selected);
     QCOMPARE(dialog.cbGFtoPK->isChecked(), gftopk);
@@ -123,7 +123,7 @@ void OptionsDialogTest::directoriesKeepTheirDirectoryPart() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     DialogRig rig;
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     dialog.Dir1->setText(typed);
     dialog.Dir2->setText(typed);
     dialog.Edit1->setText(typed);  // the code table path is stored as typed
@@ -145,7 +145,7 @@ void OptionsDialogTest::everyWayOfClosingStores_data() {
 void OptionsDialogTest::everyWayOfClosingStores() {
     QFETCH(int, way);
     DialogRig rig;
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     QCOMPARE(dialog.TabbedNotebook1->currentIndex(), 0);
     dialog.cbPLtoTF->setChecked(true);
     if (way == 0) PressOk(dialog);
@@ -161,7 +161,7 @@ void OptionsDialogTest::browseStartsInCtfpathAndTakesTheFileAtOnce() {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(work.Path().string()));
     DialogRig rig;
-    TOptDlg& dialog = rig.Open("[Options]\nCTfile=old.ctf\n");
+    OptionsDialog& dialog = rig.Open("[Options]\nCTfile=old.ctf\n");
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);  // cancelled; no ctfpath folder yet
     QCOMPARE(dialog.Edit1->text(), QString("old.ctf"));
     QCOMPARE(rig.files.starts.back(), QString());
@@ -198,7 +198,7 @@ void OptionsDialogTest::aFailingWriteIsReportedAndKeepsTheDialogOpen() {
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
     ScriptedFolders folders;
-    TOptDlg dialog(settings, files, folders, messages);
+    OptionsDialog dialog(settings, files, folders, messages);
     dialog.show();
     QVERIFY(dialog.CloseUnstored->isHidden());
     dialog.Dir1->setText("/tex/pk");
@@ -252,7 +252,7 @@ void OptionsDialogTest::folderFieldsKeepATypedFolder() {
     std::filesystem::create_directories(rig.dir.File("pk/modeless"));
     WriteFile(rig.dir.File("pk/file"), "");
     const QString root = QString::fromStdString(rig.dir.Path().string());
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     dialog.Dir1->setText(QString(typed).replace("@", root));
     dialog.Dir2->setText(QString(typed).replace("@", root));
     PressOk(dialog);
@@ -262,7 +262,7 @@ void OptionsDialogTest::folderFieldsKeepATypedFolder() {
 
 void OptionsDialogTest::folderButtonsChooseAFolder() {
     DialogRig rig;
-    TOptDlg& dialog = rig.Open("[Options]\nPKpath=/old/pk/\n");
+    OptionsDialog& dialog = rig.Open("[Options]\nPKpath=/old/pk/\n");
     QTest::mouseClick(dialog.Dir1Browse, Qt::LeftButton);  // cancelled
     QCOMPARE(dialog.Dir1->text(), QString("/old/pk/"));
     QCOMPARE(rig.folders.asked.back().second, QString("/old/pk/"));
@@ -282,7 +282,7 @@ void OptionsDialogTest::folderButtonsChooseAFolder() {
 
 void OptionsDialogTest::layoutAndCaptions() {
     DialogRig rig;
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     QCOMPARE(dialog.windowTitle(), QString("Rastrum options"));
     QCOMPARE(dialog.size(), QSize(320, 168));
     QCOMPARE(dialog.TabbedNotebook1->geometry(), QRect(0, 0, 320, 140));

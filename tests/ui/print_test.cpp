@@ -146,11 +146,11 @@ int PixelOf(double points, const Page& page) { return int(std::lround(points * p
 bool HasFace(const std::string& style) { return rastrum::testing::InstalledFaceFile(kFace, style).has_value(); }
 
 // A window on a device of `dpi` with the DejaVu Serif face of `style` chosen.
-TForm1& WindowWithFace(WindowRig& rig, int dpi, const std::string& style = "Book") {
+MainWindow& WindowWithFace(WindowRig& rig, int dpi, const std::string& style = "Book") {
     StoreRememberedDevice(rig.settings, {std::to_string(dpi) + " dpi", std::int16_t(dpi), std::int16_t(dpi)});
     rig.fonts.answer = FontChoice{kFace, style, 10};
-    TForm1& window = rig.Open();
-    window.Font1->trigger();
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
     return window;
 }
 
@@ -206,14 +206,14 @@ void PrintTest::pdfFileHoldsTheTableAtTheDeviceResolution() {
     QFETCH(int, gy);
     if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, dpi);
+    MainWindow& window = WindowWithFace(rig, dpi);
     const std::string pdf = rig.dir.File("serif.pdf");
     rig.print.answer = ToPdfFile(pdf);
-    window.BtnPrGl->click();
+    window.printGlyphsButton->click();
     QCOMPARE(rig.print.asked, 1);
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window.LabelRes->text(), QString::fromStdString(ResolutionText(dpi, dpi)));
+    QCOMPARE(window.resolutionLabel->text(), QString::fromStdString(ResolutionText(dpi, dpi)));
 
     QVERIFY2(HasOnePage(pdf), PdfInfo(pdf).c_str());
     const std::string text = PdfText(pdf);
@@ -250,10 +250,10 @@ void PrintTest::pdfFileHoldsTheTableAtTheDeviceResolution() {
 void PrintTest::printingTwiceGivesTheSamePage() {
     if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, 300);
+    MainWindow& window = WindowWithFace(rig, 300);
     for (const char* name : {"first.pdf", "second.pdf"}) {
         rig.print.answer = ToPdfFile(rig.dir.File(name));
-        window.PrintGlyphs1Click();
+        window.PrintGlyphs();
     }
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     QVERIFY(Rendered(rig.dir.File("first.pdf"), 300) == Rendered(rig.dir.File("second.pdf"), 300));
@@ -265,9 +265,9 @@ void PrintTest::boldFacePrintsBoldGlyphsWithRegularLabels() {
     std::vector<Picture> pictures;
     for (const char* style : {"Book", "Bold"}) {
         WindowRig rig;
-        TForm1& window = WindowWithFace(rig, page.dpi, style);
+        MainWindow& window = WindowWithFace(rig, page.dpi, style);
         rig.print.answer = ToPdfFile(rig.dir.File("page.pdf"));
-        window.PrintGlyphs1Click();
+        window.PrintGlyphs();
         QCOMPARE(rig.messages.shown, std::vector<Message>{});
         pictures.push_back(Rendered(rig.dir.File("page.pdf"), page.dpi));
     }
@@ -290,10 +290,10 @@ void PrintTest::destinationOrderFollowsTheCodeTable() {
     const std::string table = rig.dir.File("table.ctf");
     rastrum::testing::WriteFile(table, "[Encoding]\nc65=-1\nc66=1\nc1=-1\n");  // A left out, B into cell 01
     rastrum::testing::WriteFile(rig.settings.Path(), "[Options]\nPreview=1\nCTfile=" + table + "\n");
-    TForm1& window = WindowWithFace(rig, 300);
+    MainWindow& window = WindowWithFace(rig, 300);
     rig.messages.shown.clear();
     rig.print.answer = ToPdfFile(rig.dir.File("page.pdf"));
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     const Picture picture = Rendered(rig.dir.File("page.pdf"), 300);
     const Page page{300, 133, 22};
@@ -323,11 +323,11 @@ void PrintTest::refusedOrFailedJobsLeaveNoFile() {
     rastrum::testing::WriteFile(target.File("blocker"), "");
     StoreRememberedDevice(rig.settings, {kCustomDeviceName, std::int16_t(dpi), std::int16_t(dpi)});
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
-    TForm1& window = rig.Open();
-    window.Font1->trigger();
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
     const auto choose = ToPdfFile(target.File(file.toStdString()));
     rig.print.answer = [&](QPrinter& printer) { return choose(printer) && confirmed; };
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
 
     QCOMPARE(rig.print.asked, 1);
     QVERIFY(!QApplication::overrideCursor());
@@ -350,13 +350,13 @@ void PrintTest::printerPageArrivesInThePrintersOutputFolder() {
     const TempDir out;
     QVERIFY2(cups_->AddPdfPrinterWritingTo("RastrumPages", out.File("pages")), cups_->Failure().c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, 600);  // the printer reports 300 dpi
+    MainWindow& window = WindowWithFace(rig, 600);  // the printer reports 300 dpi
     const OutputDevice device = window.CurrentDevice();
     rig.print.answer = [](QPrinter& printer) {
         printer.setPrinterName("RastrumPages");
         return printer.outputFormat() == QPrinter::NativeFormat;
     };
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     QVERIFY(!QApplication::overrideCursor());
 
@@ -383,7 +383,7 @@ void PrintTest::printerPageArrivesInThePrintersOutputFolder() {
 
     // Another printer in this dialog leaves the device, its label and the next conversion's
     // resolution as they were.
-    QCOMPARE(window.LabelRes->text(), QString("600x600dpi"));
+    QCOMPARE(window.resolutionLabel->text(), QString("600x600dpi"));
     QCOMPARE(window.ResolutionX(), std::int16_t(600));
     QCOMPARE(window.ResolutionY(), std::int16_t(600));
     QCOMPARE(window.CurrentDevice(), device);
@@ -394,12 +394,12 @@ void PrintTest::aPrinterThatIsGoneIsReported() {
     if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
     QVERIFY2(cups_->AddPdfPrinter("RastrumGone", false), cups_->Failure().c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, 300);
+    MainWindow& window = WindowWithFace(rig, 300);
     rig.print.answer = [this](QPrinter& printer) {
         printer.setPrinterName("RastrumGone");
         return printer.printerName() == "RastrumGone" && cups_->RemovePrinter("RastrumGone");  // gone meanwhile
     };
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.messages.shown.size(), std::size_t(1));
     const Message& shown = rig.messages.shown.front();
     QVERIFY2(shown.text.starts_with("Unable to print on RastrumGone: "), shown.text.c_str());
@@ -418,11 +418,11 @@ void PrintTest::aFaceWhoseFileHasGoneIsReportedAndNothingPrinted() {
     WindowRig rig;
     rig.catalog = CatalogSource(std::make_shared<const FontCatalog>(std::vector<std::string>{fonts.Path().string()}));
     rig.fonts.answer = FontChoice{"Rastrum Test Box", "Regular", 10};
-    TForm1& window = rig.Open();
-    window.Font1->trigger();
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
     fs::remove(file);
     rig.print.answer = ToPdfFile(rig.dir.File("box.pdf"));
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.print.asked, 0);
     QCOMPARE(rig.messages.shown.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(rig.messages.shown[0].text),
@@ -430,7 +430,7 @@ void PrintTest::aFaceWhoseFileHasGoneIsReportedAndNothingPrinted() {
     QCOMPARE(rig.messages.shown[0].title, std::string("Rastrum"));
     QVERIFY(!fs::exists(rig.dir.File("box.pdf")));
     QVERIFY(!QApplication::overrideCursor());
-    window.Button1Click();  // Convert says the same, after its code table warning
+    window.Convert();  // Convert says the same, after its code table warning
     QCOMPARE(rig.messages.shown.size(), std::size_t(3));
     QCOMPARE(rig.messages.shown.back().text, rig.messages.shown[0].text);
 }

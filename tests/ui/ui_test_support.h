@@ -148,10 +148,10 @@ struct WindowRig {
     CatalogSource catalog;
     FaceCache faces{catalog};
     std::string programDirectory = dir.File("bin") + "/";
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
-    TForm1& Open() {
-        window = std::make_unique<TForm1>(WindowServices{settings, messages, fonts, devices, printers, files, folders,
+    MainWindow& Open() {
+        window = std::make_unique<MainWindow>(WindowServices{settings, messages, fonts, devices, printers, files, folders,
                                                          questions, *urlOpener, dialogs, starter, clock, catalog, faces,
                                                          programDirectory, &print});
         return *window;
