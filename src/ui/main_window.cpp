@@ -14,23 +14,29 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
+#include <QCloseEvent>
 #include <QStyle>
 #include <QValidator>
 
 #include <cmath>
 
+#include "codetable/code_table.h"
 #include "common/error.h"
 #include "engine/job_steps.h"
 #include "raster/freetype_rasterizer.h"
 #include "settings/device_settings.h"
 #include "glyphtable/printed_table.h"
 #include "glyphtable/screen_table.h"
+#include "postprocess/tex_tools_launch.h"
 #include "settings/window_settings.h"
 #include "ui/about_box.h"
 #include "ui/font_dialog.h"
 #include "ui/gauge.h"
 #include "ui/layout96.h"
+#include "ui/missing_folders.h"
 #include "ui/options_dialog.h"
 #include "ui/output_owner.h"
 #include "ui/print_command.h"
@@ -105,7 +111,11 @@ std::optional<std::string> ManualPath(const std::string& programDirectory) {
 }
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)), reaper_(services_.starter) {
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      messages_(services_.messages),
+      outputRecord_(OutputRecordPath(services_.settingsFile.Path())),
+      reaper_(services_.starter) {
     setObjectName("Form1");
     setWindowTitle("Convert TrueType into TeX fonts");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -115,14 +125,39 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     BuildControls();
     BuildMenu();
     progress_ = std::make_unique<GaugeProgress>(gauge);
+    engineMessages_ = std::make_unique<CrossThreadMessages>(this, messages_);
+    engineProgress_ = std::make_unique<CrossThreadProgress>(this, *progress_);
     LoadStartState();
     optionsDialog =
-        new OptionsDialog(services_.settingsFile, services_.files, services_.folders, services_.messages, this);
+        new OptionsDialog(services_.settingsFile, services_.files, services_.folders, messages_, this);
     aboutBox = new AboutBox(this);
     RestoreRememberedFace();
     adjustSize();
     setFixedSize(size());
     CentreOnScreen(this);
+    messages_.StopHolding();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Once the window is on the screen, after the events that paint it.
+    QTimer::singleShot(0, this, [this] { messages_.Release(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!converting_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (closeWhenStopped_) return;
+    if (!services_.questions.Ask("Rastrum", "A conversion is running. Stop it and close the window?")) return;
+    closeWhenStopped_ = true;
+    StopConversion();
+}
+
+void MainWindow::StopConversion() {
+    if (converting_) engineProgress_->RequestStop();
 }
 
 MainWindow::~MainWindow() = default;
@@ -205,6 +240,16 @@ void MainWindow::BuildControls() {
     outputFolderStatus = Named(new QLabel(statusBar()), "StatusFolder");
     statusBar()->addWidget(outputFolderStatus, 1);
     statusBar()->setSizeGripEnabled(false);
+    cancelButton = Named(new QPushButton("Cancel", statusBar()), "CancelConversion");
+    cancelButton->setToolTip("Stops the conversion; the earlier files stay as they were (Esc)");
+    cancelButton->setVisible(false);
+    statusBar()->addPermanentWidget(cancelButton);
+    connect(cancelButton, &QPushButton::clicked, this, &MainWindow::StopConversion);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &MainWindow::StopConversion);
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& shown) {
+        if (shown.isEmpty()) statusBar()->setToolTip({});
+    });
 }
 
 void MainWindow::BuildMenu() {
@@ -252,13 +297,24 @@ void MainWindow::RestoreRememberedFace() {
 void MainWindow::ShowOutputFolder() {
     const QString folder =
         outputFolder_.empty() ? "the current folder, " + QDir::currentPath() : QString::fromStdString(outputFolder_);
-    // A long path is cut in its middle to the window's width; the tooltip holds it whole.
-    const int room = centralWidget()->width() - Layout96(Layout96::ScreenDensity()).Px(12);
-    outputFolderStatus->setText(
-        outputFolderStatus->fontMetrics().elidedText("Output folder: " + folder, Qt::ElideMiddle, room));
+    outputFolderStatus->setText(ForStatusBar("Output folder: " + folder));
     outputFolderStatus->setToolTip(folder);
     convertButton->setToolTip(WithShortcut("Writes the GF and PL files into " + folder, kConvertShortcut));
 }
+
+// A long text is cut in its middle to the window's width, so that both ends of a path show.
+QString MainWindow::ForStatusBar(const QString& whole) const {
+    const int room = centralWidget()->width() - Layout96(Layout96::ScreenDensity()).Px(12);
+    return statusBar()->fontMetrics().elidedText(whole, Qt::ElideMiddle, room);
+}
+
+// News goes to the status bar, shortened where it must be, whole in its tooltip.
+void MainWindow::ShowNews(const QString& whole) {
+    statusBar()->showMessage(ForStatusBar(whole));
+    statusBar()->setToolTip(whole);
+}
+
+QString MainWindow::StatusNews() const { return statusBar()->currentMessage().isEmpty() ? QString() : statusBar()->toolTip(); }
 
 void MainWindow::ChooseOutputFolder() {
     const QString start = QString::fromStdString(outputFolder_.empty() ? QDir::currentPath().toStdString() : outputFolder_);
@@ -269,7 +325,7 @@ void MainWindow::ChooseOutputFolder() {
     try {
         StoreOutputFolder(services_.settingsFile, outputFolder_);
     } catch (const RastrumError& error) {
-        services_.messages.Show(ErrorReport(error));
+        messages_.Show(ErrorReport(error));
     }
 }
 
@@ -278,7 +334,7 @@ void MainWindow::ReadResolution(const OutputDevice& device, bool warnOnFailure) 
     device_ = device;
     if (!device.HasResolution()) {
         if (warnOnFailure)
-            services_.messages.Show({"No output device drivers are installed.", kErrorTitle, MessageIcon::Warning});
+            messages_.Show({"No output device drivers are installed.", kErrorTitle, MessageIcon::Warning});
         return;
     }
     resolutionX_ = device.resolutionX;
@@ -295,7 +351,7 @@ void MainWindow::ChooseFont() {
     try {
         StoreRememberedFace(services_.settingsFile, {choice->family, choice->style, choice->pointSize});
     } catch (const RastrumError& error) {
-        services_.messages.Show(ErrorReport(error));
+        messages_.Show(ErrorReport(error));
     }
 }
 
@@ -329,7 +385,7 @@ void MainWindow::DrawGlyphTable() {
         request.style = selectedFont_.style;
         request.destinationOrder = optionsDialog->CurrentSettings().Preview == 1;
         request.ctFile = optionsDialog->CurrentSettings().CTfile;
-        DrawScreenTable(canvas, request, tableCodes_, services_.messages);
+        DrawScreenTable(canvas, request, tableCodes_, messages_);
     }
     picture_.setDevicePixelRatio(Layout96::PixelRatio());  // drawn in the screen's pixels, shown as they are
     glyphTable->setPixmap(QPixmap::fromImage(picture_));
@@ -343,7 +399,7 @@ void MainWindow::ChooseDevice() {
     try {
         StoreRememberedDevice(services_.settingsFile, ToRemembered(*chosen));
     } catch (const RastrumError& error) {
-        services_.messages.Show(ErrorReport(error));
+        messages_.Show(ErrorReport(error));
     }
 }
 
@@ -351,7 +407,7 @@ void MainWindow::ShowOptions() { services_.dialogs.Run(*optionsDialog); }
 
 void MainWindow::ShowManual() {
     const auto failed = [this] {
-        services_.messages.Show({"Unable to launch the help viewer", kErrorTitle, MessageIcon::Stop});
+        messages_.Show({"Unable to launch the help viewer", kErrorTitle, MessageIcon::Stop});
     };
     const std::optional<std::string> manual = ManualPath(services_.programDirectory);
     if (!manual) {
@@ -368,51 +424,161 @@ ConversionEngine& MainWindow::Engine() {
         engine_.reset();
         engineCatalog_ = services_.catalog.Generation();
         rasterizer_ = std::make_unique<FreeTypeRasterizer>(services_.catalog.Get());
-        engine_ = std::make_unique<ConversionEngine>(*rasterizer_, services_.messages, *progress_, services_.clock,
-                                                     reaper_);
+        engine_ = std::make_unique<ConversionEngine>(*rasterizer_, *engineMessages_, *engineProgress_,
+                                                     services_.clock, reaper_);
     }
     return *engine_;
 }
 
 void MainWindow::Convert() {
+    if (converting_) return;
     ShowOutputFolder();  // the current folder may have changed
     statusBar()->clearMessage();
     toolResults_.clear();
+    const Settings settings = optionsDialog->CurrentSettings();
     ConversionRequest request;
     request.font = selectedFont_;
     request.fileNameText = fileNameEdit->text().toStdString();
     request.magnificationText = magnificationBox->currentText().toStdString();
     request.resolution = {resolutionX_, resolutionY_};
-    request.settings = optionsDialog->CurrentSettings();
+    request.settings = settings;
+    // The window starts the tools itself, from its own thread, where it reaps them.
+    request.settings.CallGFtoPK = request.settings.CallPLtoTF = false;
     request.outputDirectory = outputFolder_;
-    const bool runs = selectedFont_.faceName != kNoFontFaceName && !BaseNameFromText(request.fileNameText).empty();
-    if (runs && !MayReplaceOutput(request.fileNameText)) return;
+    const std::string baseName = BaseNameFromText(request.fileNameText);
+    const bool runs = selectedFont_.faceName != kNoFontFaceName && !baseName.empty();
+    if (runs) {
+        const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
+        if (!ToolFoldersExist(settings)) return;
+        if (!MayReplaceOutput(folder.absoluteFilePath(QString::fromStdString(baseName + ".gf")).toStdString(),
+                              folder.absoluteFilePath(QString::fromStdString(baseName + ".pl")).toStdString()))
+            return;
+        request.sayWhenNoCodeTable = SaysWhenNoCodeTable(settings);
+    }
     try {
         std::optional<BusyPointer> busy;
         if (runs) busy.emplace();
-        ConversionOutcome outcome = Engine().Convert(request);
-        if (!outcome.finished) return;
-        WatchTools(outcome.tools);
-        lastConversion_ = std::move(outcome);
+        const ConversionOutcome outcome = ConvertOffThisThread(request);
+        if (outcome.finished) Converted(outcome, settings);
     } catch (const RastrumError& error) {
         gauge->setVisible(false);
-        services_.messages.Show(ErrorReport(error));
+        if (error.Kind() == ErrorKind::Stopped) ShowNews("Conversion stopped; the earlier files are as they were");
+        else messages_.Show(ErrorReport(error));
+    }
+    if (closeWhenStopped_) close();
+}
+
+// The conversion runs on a thread of its own while this one goes on with its events; the controls
+// that would start another command wait meanwhile, Cancel and Escape stop it.
+ConversionOutcome MainWindow::ConvertOffThisThread(const ConversionRequest& request) {
+    ConversionEngine& engine = Engine();
+    std::vector<std::pair<QWidget*, bool>> controls;
+    for (QWidget* control : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(sidePanel),
+                             static_cast<QWidget*>(convertButton), static_cast<QWidget*>(printGlyphsButton)}) {
+        controls.emplace_back(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+    converting_ = true;
+    engineProgress_->ClearStop();
+    cancelButton->setVisible(true);
+    const auto restore = [&] {
+        converting_ = false;
+        cancelButton->setVisible(false);
+        for (const auto& [control, enabled] : controls) control->setEnabled(enabled);
+    };
+    ConversionOutcome outcome;
+    try {
+        RunWhileEventsGoOn([&] { outcome = engine.Convert(request); });
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return outcome;
+}
+
+// The tools start once both files are in place; without them, the status bar says where the
+// files went.
+void MainWindow::Converted(const ConversionOutcome& outcome, const Settings& settings) {
+    RememberMaker(QFileInfo(QString::fromStdString(outcome.gfPath)).absoluteFilePath().toStdString());
+    const std::vector<LaunchedTool> tools = LaunchTexTools(outcome.parameters.BaseName, outcome.parameters.MagnifiedDpi,
+                                                           settings, outputFolder_, reaper_, messages_);
+    lastConversion_ = outcome;
+    lastConversion_->tools = tools;
+    if (tools.empty())
+        ShowNews("GF and PL files written: " + QFileInfo(QString::fromStdString(outcome.gfPath)).absoluteFilePath() +
+                 ", " + QFileInfo(QString::fromStdString(outcome.plPath)).fileName());
+    WatchTools(tools);
+}
+
+// Folders the tools write into must be there before anything runs: one message says which to make.
+bool MainWindow::ToolFoldersExist(const Settings& settings) {
+    const std::vector<std::string> missing = MissingToolFolders(settings, outputFolder_);
+    if (missing.empty()) return true;
+    messages_.Show(MissingFoldersMessage(missing, "Nothing was converted and no TeX tool was started."));
+    return false;
+}
+
+// Without a code table the window says so itself, with a way to turn the message off; the
+// engine then says nothing.
+bool MainWindow::SaysWhenNoCodeTable(const Settings& settings) {
+    if (!settings.CTfile.empty()) return true;
+    if (!LoadWarnWithoutCodeTable(services_.settingsFile)) return false;
+    if (!services_.questions.TellUnlessTurnedOff(kNoCodeTableMessage)) return false;
+    try {
+        StoreWarnWithoutCodeTable(services_.settingsFile, false);
+    } catch (const RastrumError& error) {
+        messages_.Show(ErrorReport(error));
+    }
+    return false;
+}
+
+std::optional<OutputMaker> MainWindow::MakerNow() const {
+    const std::optional<FaceEntry> entry =
+        services_.catalog.Get()->FindFaceEntry(selectedFont_.faceName, selectedFont_.style);
+    if (!entry) return std::nullopt;
+    return OutputMaker{entry->file, entry->index, entry->family, selectedFont_.style, selectedFont_.pointSize};
+}
+
+void MainWindow::RememberMaker(const std::string& gfPath) {
+    const std::optional<OutputMaker> maker = MakerNow();
+    if (!maker) return;
+    try {
+        StoreOutputMaker(outputRecord_, gfPath, *maker);
+    } catch (const RastrumError&) {
+        // Only the question before replacing files is the poorer for it: the family is still asked by.
     }
 }
 
+namespace {
+
+std::string FaceAtSize(const std::string& family, const std::string& style, int pointSize) {
+    return family + " " + style + " " + std::to_string(pointSize) + " pt";
+}
+
+}  // namespace
+
 // Files another face made are replaced only when the user says so: faces whose names begin
-// alike share a base name ("DejaVu S" for DejaVu Serif, Sans and Sans Mono).
-bool MainWindow::MayReplaceOutput(const std::string& fileNameText) {
-    const std::string baseName = BaseNameFromText(fileNameText);
-    const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
-    const std::string gfPath = folder.filePath(QString::fromStdString(baseName + ".gf")).toStdString();
-    const std::string plPath = folder.filePath(QString::fromStdString(baseName + ".pl")).toStdString();
-    const std::optional<std::string> other = OtherFaceOfOutput(gfPath, plPath, selectedFont_.faceName);
-    if (!other) return true;
-    return services_.questions.Ask(
-        "Rastrum: Warning",
-        QString::fromStdString(baseName + ".gf and " + baseName + ".pl in " + folder.absolutePath().toStdString() +
-                               " were made from " + *other + ". Replace them with " + selectedFont_.faceName + "?"));
+// alike share a base name ("DejaVu S" for DejaVu Serif, Sans and Sans Mono), and so do the
+// styles and sizes of one family, which the record beside the settings tells apart.
+bool MainWindow::MayReplaceOutput(const std::string& gfPath, const std::string& plPath) {
+    const QFileInfo gf(QString::fromStdString(gfPath));
+    const std::optional<OutputMaker> before = gf.exists() ? LoadOutputMaker(outputRecord_, gfPath) : std::nullopt;
+    const std::optional<OutputMaker> now = MakerNow();
+    const auto described = [](const std::string& family, const std::optional<OutputMaker>& maker) {
+        return maker ? FaceAtSize(family, maker->style, maker->pointSize) : family;
+    };
+    const auto ask = [&](const std::string& madeBy) {
+        const std::string base = gf.completeBaseName().toStdString();
+        return services_.questions.Ask(
+            "Rastrum: Warning", QString::fromStdString(base + ".gf and " + base + ".pl in " + gf.absolutePath().toStdString() +
+                                                       " were made from " + madeBy + ". Replace them with " +
+                                                       described(selectedFont_.faceName, now) + "?"));
+    };
+    if (const std::optional<std::string> other = OtherFaceOfOutput(gfPath, plPath, selectedFont_.faceName))
+        return ask(described(*other, before));
+    if (!before || !now || before->SameFaceAndSize(*now)) return true;
+    return ask(described(selectedFont_.faceName, before));
 }
 
 // Each tool's end is told in the status bar; a failure also in a message box, with the tool's
@@ -425,8 +591,8 @@ void MainWindow::WatchTools(const std::vector<LaunchedTool>& tools) {
             toolResults_.push_back(text);
             QStringList results;
             for (const std::string& result : toolResults_) results << QString::fromStdString(result);
-            statusBar()->showMessage(results.join("; "));
-            if (ending.exitStatus != 0) services_.messages.Show({text, kErrorTitle, MessageIcon::Stop, ending.lastLine});
+            ShowNews(results.join("; "));
+            if (ending.exitStatus != 0) messages_.Show({text, kErrorTitle, MessageIcon::Stop, ending.lastLine});
         });
     }
 }
@@ -441,7 +607,7 @@ QPrinter& MainWindow::PrintPrinter() {
 
 void MainWindow::PrintGlyphs() {
     if (selectedFont_.faceName == kNoFontFaceName) {
-        services_.messages.Show({"No font selected.", kErrorTitle, MessageIcon::None});
+        messages_.Show({"No font selected.", kErrorTitle, MessageIcon::None});
         return;
     }
     if (services_.print == nullptr) return;
@@ -449,7 +615,7 @@ void MainWindow::PrintGlyphs() {
         Engine();
         rasterizer_->Open(selectedFont_, {resolutionX_, resolutionY_});  // a face whose file has gone
     } catch (const RastrumError& error) {
-        services_.messages.Show(ErrorReport(error));
+        messages_.Show(ErrorReport(error));
         return;
     }
     QPrinter& printer = PrintPrinter();
@@ -473,10 +639,10 @@ void MainWindow::PrintGlyphs() {
         BusyPointer busy;
         PrintOnePage(printer, resolution, title, [&](QPainter& painter) {
             PainterCanvas canvas(painter, services_.faces);
-            DrawPrintedTable(canvas, geometry, request, tableCodes_, services_.messages);
+            DrawPrintedTable(canvas, geometry, request, tableCodes_, messages_);
         });
     } catch (const RastrumError& error) {
-        services_.messages.Show(ErrorReport(error));
+        messages_.Show(ErrorReport(error));
     }
 }
 

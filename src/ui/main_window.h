@@ -15,7 +15,10 @@
 #include "common/messages.h"
 #include "engine/conversion_job.h"
 #include "raster/render_context.h"
+#include "settings/output_record.h"
 #include "settings/settings_file.h"
+#include "ui/background_conversion.h"
+#include "ui/held_messages.h"
 #include "ui/output_device.h"
 #include "ui/outside_services.h"
 #include "ui/painter_canvas.h"
@@ -82,6 +85,7 @@ public:
     QProgressBar* gauge;
     QPushButton* printGlyphsButton;
     QLabel* outputFolderStatus;  // in the status bar: where the GF and PL files go
+    QPushButton* cancelButton;  // in the status bar while a conversion runs
 
     QMenuBar* mainMenu;
     QMenu* fileMenu;
@@ -109,6 +113,9 @@ public:
     const std::string& OutputFolder() const { return outputFolder_; }
     // The outcome of the last conversion that finished.
     const std::optional<ConversionOutcome>& LastConversion() const { return lastConversion_; }
+    // The status bar's last news whole, as its tooltip holds it; the bar may show it shortened.
+    QString StatusNews() const;
+    bool Converting() const { return converting_; }
 
 public slots:
     void ChooseOutputFolder();
@@ -120,6 +127,12 @@ public slots:
     void ShowAbout();
     void Convert();
     void PrintGlyphs();
+    // Asks the running conversion to stop after its current glyph.
+    void StopConversion();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void LoadStartState();
@@ -130,13 +143,27 @@ private:
     void TakeFont(const FontChoice& choice);
     void DrawGlyphTable();
     void ShowOutputFolder();
-    bool MayReplaceOutput(const std::string& fileNameText);
+    bool MayReplaceOutput(const std::string& gfPath, const std::string& plPath);
+    bool ToolFoldersExist(const Settings& settings);
+    bool SaysWhenNoCodeTable(const Settings& settings);
+    ConversionOutcome ConvertOffThisThread(const ConversionRequest& request);
+    void Converted(const ConversionOutcome& outcome, const Settings& settings);
+    void RememberMaker(const std::string& gfPath);
+    std::optional<OutputMaker> MakerNow() const;
+    void ShowNews(const QString& whole);
+    QString ForStatusBar(const QString& whole) const;
     void WatchTools(const std::vector<LaunchedTool>& tools);
     QPrinter& PrintPrinter();
     ConversionEngine& Engine();
 
     WindowServices services_;
+    HeldMessages messages_;
     std::unique_ptr<GaugeProgress> progress_;
+    std::unique_ptr<CrossThreadMessages> engineMessages_;
+    std::unique_ptr<CrossThreadProgress> engineProgress_;
+    bool converting_ = false;
+    bool closeWhenStopped_ = false;
+    SettingsFile outputRecord_;
     ToolReaper reaper_;
     rastrum::SelectedFont selectedFont_;
     std::optional<FontChoice> fontChoice_;

@@ -15,7 +15,10 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "postprocess/tex_tools_launch.h"
+#include "settings/window_settings.h"
 #include "ui/layout96.h"
+#include "ui/missing_folders.h"
 #include "ui/qt_sinks.h"
 
 namespace rastrum::ui {
@@ -122,6 +125,9 @@ void OptionsDialog::BuildCommonTab(QWidget* page) {
     encoding_ = new QButtonGroup(this);
     encoding_->addButton(rbSource, 0);
     encoding_->addButton(rbDestination, 1);
+    // Offers again the warning that Convert's "Do not show this again" turned off.
+    cbWarnNoCodeTable = Named(new QCheckBox("&Warn without code table", page), "cbWarnNoCodeTable");
+    layout.Place(cbWarnNoCodeTable, 156, 16, 152, 17);
     Label3 = Named(new QLabel("&CodeTable file:", page), "Label3");
     layout.Place(Label3, 8, 64, 200, 13);  // the layout's 71 pixels fitted "MS Sans Serif" alone
     Button1 = Named(new QPushButton("Browse...", page), "Button1");
@@ -140,6 +146,7 @@ void OptionsDialog::FormCreate() {
     SelectEncoding(settings_.Preview < 0 ? -1 : settings_.Preview > 1 ? 1 : settings_.Preview);
     cbGFtoPK->setChecked(settings_.CallGFtoPK);
     cbPLtoTF->setChecked(settings_.CallPLtoTF);
+    cbWarnNoCodeTable->setChecked(LoadWarnWithoutCodeTable(settingsFile_));
 }
 
 void OptionsDialog::SelectEncoding(int index) {
@@ -186,6 +193,9 @@ bool OptionsDialog::FormClose() {
     TakeValues();
     try {
         StoreSettings(settingsFile_, settings_);
+        // Written only when changed, so that the settings file stays as the six keys leave it.
+        if (cbWarnNoCodeTable->isChecked() != LoadWarnWithoutCodeTable(settingsFile_))
+            StoreWarnWithoutCodeTable(settingsFile_, cbWarnNoCodeTable->isChecked());
     } catch (const RastrumError& error) {
         Message report = ErrorReport(error);
         report.detail = (report.detail.empty() ? "" : report.detail + ".\n") + kRunOnly;
@@ -194,6 +204,8 @@ bool OptionsDialog::FormClose() {
         CloseUnstored->show();
         return false;
     }
+    const std::vector<std::string> missing = MissingToolFolders(settings_, {});
+    if (!missing.empty()) messages_.Show(MissingFoldersMessage(missing, "The TeX tools cannot run until they exist."));
     return true;
 }
 
@@ -207,6 +219,7 @@ void OptionsDialog::done(int result) {
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
+    cbWarnNoCodeTable->setChecked(LoadWarnWithoutCodeTable(settingsFile_));  // Convert may have turned it off
     storeFailed_ = false;
     CloseUnstored->hide();
     QDialog::showEvent(event);

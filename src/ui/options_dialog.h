@@ -44,6 +44,7 @@ public:
     QLabel* Label2;
     QLineEdit* Dir2;
     QPushButton* Dir2Browse;
+    QCheckBox* cbWarnNoCodeTable;  // Convert's warning when no code table is given
     QPushButton* Cancel;  // captioned "OK"
     QPushButton* CloseUnstored;  // "Cancel", shown once a store has failed
 

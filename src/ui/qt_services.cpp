@@ -2,8 +2,11 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPrintDialog>
+
+#include "ui/qt_sinks.h"
 
 namespace rastrum::ui {
 
@@ -37,6 +40,16 @@ std::optional<std::string> QtFolderChooser::Choose(const QString& title, const Q
 bool MessageBoxQuestions::Ask(const QString& title, const QString& text) {
     return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+bool MessageBoxQuestions::TellUnlessTurnedOff(const Message& message) {
+    QMessageBox box(parent_);
+    FillMessageBox(box, message);
+    auto* turnOff = new QCheckBox("Do not show this again", &box);
+    turnOff->setObjectName("DoNotShowAgain");
+    box.setCheckBox(turnOff);
+    box.exec();
+    return turnOff->isChecked();
 }
 
 bool QtPrintDialog::Choose(QPrinter& printer) {

@@ -56,6 +56,7 @@ public:
     explicit MessageBoxQuestions(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     bool Ask(const QString& title, const QString& text) override;
+    bool TellUnlessTurnedOff(const Message& message) override;
 
 private:
     QWidget* parent_;

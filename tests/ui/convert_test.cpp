@@ -292,10 +292,13 @@ void ConvertTest::aFailingToolIsReportedAndLeavesNoEmptyFolder() {
     QCOMPARE(rig.messages.shown[1], (Message{"gftopk failed with exit status 1", "Rastrum: Error", MessageIcon::Stop,
                                              "Bad GF file: Locator for this character already found"}));
     QVERIFY(!std::filesystem::exists(folder.Path() / "pk/dpi600"));
-    const QString status = window.statusBar()->currentMessage();
+    // Both tools' results, whole in the tooltip, cut in the middle where the bar is too narrow.
+    const QString status = window.StatusNews();
     QVERIFY2(status.contains("gftopk failed with exit status 1"), qPrintable(status));
     QVERIFY2(status.contains(QString::fromStdString("TFM file written: " + folder.File("tfm/DejaVu S.tfm"))),
              qPrintable(status));
+    QVERIFY2(ShowsWholeOrCutInTheMiddle(window.statusBar()->currentMessage(), status),
+             qPrintable(window.statusBar()->currentMessage()));
     QCOMPARE(Zombies(), 0);
 }
 
@@ -365,7 +368,8 @@ void ConvertTest::filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo() {
     convert(kSerif);
     QCOMPARE(rig.questions.asked.size(), std::size_t(1));
     const QString question = rig.questions.asked[0].second;
-    QVERIFY2(question.contains("made from DejaVu Sans") && question.contains("with DejaVu Serif?"), qPrintable(question));
+    QVERIFY2(question.contains("made from DejaVu Sans Book 10 pt") && question.contains("with DejaVu Serif Book 10 pt?"),
+             qPrintable(question));
     QVERIFY(ReadFile(folder.File("DejaVu S.gf")) == sans);  // No: nothing written
 
     rig.questions.answer = true;
@@ -376,6 +380,31 @@ void ConvertTest::filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo() {
 
     convert(kSerif);  // its own files: no question
     QCOMPARE(rig.questions.asked.size(), std::size_t(2));
+
+    // The files record the family alone: another style or size of it is told by the record the
+    // window keeps beside the settings, and the question names both faces whole.
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif", "Bold"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif", "Bold").c_str());
+    const std::string book = ReadFile(folder.File("DejaVu S.gf"));
+    const struct {
+        FontChoice face;
+        const char* madeFrom;
+        const char* replacedWith;
+    } others[] = {{{"DejaVu Serif", "Bold", 10}, "DejaVu Serif Book 10 pt", "DejaVu Serif Bold 10 pt"},
+                  {{"DejaVu Serif", "Book", 12}, "DejaVu Serif Book 10 pt", "DejaVu Serif Book 12 pt"}};
+    rig.questions.answer = false;
+    for (const auto& other : others) {
+        rig.questions.asked.clear();
+        convert(other.face);
+        QCOMPARE(rig.questions.asked.size(), std::size_t(1));
+        const QString asked = rig.questions.asked[0].second;
+        QVERIFY2(asked.contains(QString("made from ") + other.madeFrom) &&
+                     asked.contains(QString("with ") + other.replacedWith + "?"),
+                 qPrintable(asked));
+        QVERIFY(ReadFile(folder.File("DejaVu S.gf")) == book);
+    }
+    QVERIFY(std::filesystem::exists(rig.dir.File("config/outputs.ini")));  // beside the settings
+    QVERIFY(ReadFile(rig.settings.Path()).find("DejaVu S.gf") == std::string::npos);
 }
 
 void ConvertTest::theGlyphTableShowsTheFaceItself() {

@@ -196,8 +196,10 @@ void DeviceTest::aPrinterWithoutAResolutionIsWarnedAboutAtStartUp() {
     WindowRig rig;
     StoreRememberedDevice(rig.settings, {"RastrumRaw", 300, 300});
     MainWindow& window = rig.Open();
-    QCOMPARE(rig.messages.shown,
-             (std::vector<Message>{{"No output device drivers are installed.", "Rastrum: Error", MessageIcon::Warning}}));
+    QVERIFY(rig.messages.shown.empty());  // no box before the window
+    window.show();
+    QTRY_COMPARE(rig.messages.shown,
+                 (std::vector<Message>{{"No output device drivers are installed.", "Rastrum: Error", MessageIcon::Warning}}));
     QCOMPARE(window.resolutionLabel->text(), QString());
     QCOMPARE(window.ResolutionX(), std::int16_t(0));
     QCOMPARE(window.ResolutionY(), std::int16_t(0));

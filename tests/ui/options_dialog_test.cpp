@@ -70,19 +70,21 @@ void OptionsDialogTest::loadsAndStoresEachKey_data() {
     QTest::addColumn<int>("selected");  // the radio button shown: -1 none, 0 source, 1 destination
     QTest::addColumn<bool>("gftopk");
     QTest::addColumn<QStringList>("stored");  // the six keys as written on close
+    QTest::addColumn<QString>("told");  // the beginning of the one message on close; empty: none
     auto keys = [](const char* preview, const char* gftopk = "0", const char* pltotf = "0", const char* pk = "",
                    const char* tfm = "", const char* ct = "") {
         return QStringList{QString("PKpath=") + pk,         QString("TFMpath=") + tfm,
                            QString("CTfile=") + ct,         QString("Preview=") + preview,
                            QString("CallGFtoPK=") + gftopk, QString("CallPLtoTF=") + pltotf};
     };
-    QTest::newRow("no file") << "" << 0 << 0 << false << keys("0");
-    QTest::newRow("hexadecimal 1") << "[Options]\nPreview=0x1\n" << 1 << 1 << false << keys("1");
-    QTest::newRow("not a number") << "[Options]\nPreview=abc\n" << 0 << 0 << false << keys("0");
-    QTest::newRow("5 shows destination") << "[Options]\nPreview=5\n" << 5 << 1 << false << keys("1");
-    QTest::newRow("-3 selects nothing") << "[Options]\nPreview=-3\n" << -3 << -1 << false << keys("-1");
+    QTest::newRow("no file") << "" << 0 << 0 << false << keys("0") << "";
+    QTest::newRow("hexadecimal 1") << "[Options]\nPreview=0x1\n" << 1 << 1 << false << keys("1") << "";
+    QTest::newRow("not a number") << "[Options]\nPreview=abc\n" << 0 << 0 << false << keys("0") << "";
+    QTest::newRow("5 shows destination") << "[Options]\nPreview=5\n" << 5 << 1 << false << keys("1") << "";
+    QTest::newRow("-3 selects nothing") << "[Options]\nPreview=-3\n" << -3 << -1 << false << keys("-1") << "";
     QTest::newRow("2 is true") << "[Options]\nCallGFtoPK=2\nCallPLtoTF=1\nPKpath=/tex/pk/\nTFMpath=tfm/\nCTfile=a b.ctf\n"
-                               << 0 << 0 << true << keys("0", "1", "1", "/tex/pk/", "tfm/", "a b.ctf");
+                               << 0 << 0 << true << keys("0", "1", "1", "/tex/pk/", "tfm/", "a b.ctf")
+                               << "The folders /tex/pk/ and tfm/ do not exist (missing from /tex on)";
 }
 
 void OptionsDialogTest::loadsAndStoresEachKey() {
@@ -91,6 +93,7 @@ void OptionsDialogTest::loadsAndStoresEachKey() {
     QFETCH(int, selected);
     QFETCH(bool, gftopk);
     QFETCH(QStringList, stored);
+    QFETCH(QString, told);
     DialogRig rig;
     OptionsDialog& dialog = rig.Open(file.toStdString());
     QCOMPARE(int(dialog.CurrentSettings().Preview), preview);
@@ -105,7 +108,12 @@ void OptionsDialogTest::loadsAndStoresEachKey() {
     QCOMPARE(lines[0], QString("[Options]"));
     for (const QString& key : stored) QVERIFY2(lines.contains(key), qPrintable(key));
     QCOMPARE(int(dialog.CurrentSettings().Preview), selected);
-    QVERIFY(rig.messages.shown.empty());
+    if (told.isEmpty()) {
+        QVERIFY(rig.messages.shown.empty());
+    } else {  // the tools' folders that are not there, in the message Convert gives
+        QCOMPARE(rig.messages.shown.size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(rig.messages.shown[0].text).startsWith(told), rig.messages.shown[0].text.c_str());
+    }
 }
 
 void OptionsDialogTest::directoriesKeepTheirDirectoryPart_data() {

@@ -76,14 +76,29 @@ public:
     std::vector<std::pair<QString, QString>> asked;  // title, start folder
 };
 
+// Answers questions; a message with "Do not show this again" is also recorded among `shownIn`'s
+// messages, in the order the window said it, and the box is ticked when `turnOff` says so.
 class ScriptedQuestions final : public Questions {
 public:
+    explicit ScriptedQuestions(MessageSink* shownIn = nullptr) : shownIn_(shownIn) {}
     bool Ask(const QString& title, const QString& text) override {
         asked.push_back({title, text});
+        if (whenAsked) whenAsked();
         return answer;
     }
+    bool TellUnlessTurnedOff(const Message& message) override {
+        told.push_back(message);
+        if (shownIn_) shownIn_->Show(message);
+        return turnOff;
+    }
     bool answer = false;
+    bool turnOff = false;
+    std::function<void()> whenAsked;
     std::vector<std::pair<QString, QString>> asked;  // title, text
+    std::vector<Message> told;
+
+private:
+    MessageSink* shownIn_;
 };
 
 class RecordingUrls final : public UrlOpener {
@@ -138,7 +153,7 @@ struct WindowRig {
     QtPrinterDirectory printers;
     ScriptedFiles files;
     ScriptedFolders folders;
-    ScriptedQuestions questions;
+    ScriptedQuestions questions{&messages};
     RecordingUrls urls;
     UrlOpener* urlOpener = &urls;  // a test may hand in the real one
     ScriptedDialogs dialogs;
