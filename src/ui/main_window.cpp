@@ -641,6 +641,9 @@ void MainWindow::PrintGlyphs() {
             PainterCanvas canvas(painter, services_.faces);
             DrawPrintedTable(canvas, geometry, request, tableCodes_, messages_);
         });
+        ShowNews(printer.outputFormat() == QPrinter::PdfFormat
+                     ? "PDF file written: " + QFileInfo(printer.outputFileName()).absoluteFilePath()
+                     : "Glyph table sent to " + printer.printerName());
     } catch (const RastrumError& error) {
         messages_.Show(ErrorReport(error));
     }

@@ -25,6 +25,7 @@ Message MissingFoldersMessage(const std::vector<std::string>& folders, const std
         const QString first = FirstMissing(QDir(path).absolutePath());
         if (first != QDir::cleanPath(QDir(path).absolutePath())) from << first;
     }
+    from.removeDuplicates();
     const bool one = folders.size() == 1;
     std::string text = (one ? "The folder " : "The folders ") + named.join(" and ").toStdString() +
                        (one ? " does not exist" : " do not exist");

@@ -212,6 +212,7 @@ void PrintTest::pdfFileHoldsTheTableAtTheDeviceResolution() {
     window.printGlyphsButton->click();
     QCOMPARE(rig.print.asked, 1);
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
+    QCOMPARE(window.StatusNews(), QString::fromStdString("PDF file written: " + pdf));  // no box for good news
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(window.resolutionLabel->text(), QString::fromStdString(ResolutionText(dpi, dpi)));
 
