@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -50,6 +51,10 @@ constexpr int kClientHeight = 276;
 constexpr int kPictureWidth = 272;
 constexpr int kPictureHeight = 240;
 constexpr int kTypedNameLimit = 8;
+constexpr int kTableSizes = 3;
+
+// The table's size in the View menu: 1 is the layout's, 2 and 3 larger by half and by double.
+int TableScalePercent(int size) { return 50 + 50 * size; }
 constexpr const char* kNoFontYet = "Select TrueType font from \"Font\" menu";
 const QColor kNavyColor(0, 0, 128);
 constexpr QKeyCombination kConvertShortcut(Qt::CTRL, Qt::Key_R);
@@ -122,8 +127,11 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(ProgramIcon(32)));
     density_ = static_cast<int>(std::lround(Layout96::PixelDensity()));
+    tableSize_ = LoadTableSize(services_.settingsFile, kTableSizes);
     BuildControls();
     BuildMenu();
+    PlaceControls();
+    tableSizeActions_[static_cast<std::size_t>(tableSize_ - 1)]->setChecked(true);
     progress_ = std::make_unique<GaugeProgress>(gauge);
     engineMessages_ = std::make_unique<CrossThreadMessages>(this, messages_);
     engineProgress_ = std::make_unique<CrossThreadProgress>(this, *progress_);
@@ -165,19 +173,14 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildControls() {
     const Layout96 layout(Layout96::ScreenDensity());
     auto* client = Named(new QWidget(this), "Client");
-    client->setFixedSize(layout.Px(kClientWidth), layout.Px(kClientHeight));
     client->setFont(layout.Font("MS Sans Serif", 11));
     setCentralWidget(client);
 
     tableFrame = RaisedBevel(client, "Bevel1");
-    layout.Place(tableFrame, 4, 4, 276, 244);
     glyphTable = Named(new QLabel(client), "Image1");
-    layout.Place(glyphTable, 6, 6, kPictureWidth, kPictureHeight);
     glyphTable->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     statusFrame = RaisedBevel(client, "Bevel2");
-    layout.Place(statusFrame, 4, 252, 276, 20);
     statusLine = Named(new QLabel(kNoFontYet, client), "Label1");
-    layout.Place(statusLine, 8, 254, 268, 16);
     statusLine->setAlignment(Qt::AlignCenter);
     statusLine->setFont(layout.Font("MS Sans Serif", 11));
     statusLine->setAutoFillBackground(true);
@@ -187,7 +190,6 @@ void MainWindow::BuildControls() {
     sidePanel = Named(new QFrame(client), "Panel1");
     sidePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     sidePanel->setLineWidth(1);
-    layout.Place(sidePanel, 284, 4, 112, 172);
     // Wider than the layout's 45 pixels, which "MS Sans Serif" alone fitted "Filename:" into.
     fileNameLabel = Named(new QLabel("File&name:", sidePanel), "Label2");
     layout.Place(fileNameLabel, 8, 8, 96, 13);
@@ -217,20 +219,17 @@ void MainWindow::BuildControls() {
     magnificationBox->setEnabled(false);
 
     convertButton = Named(new QPushButton("  Convert  ", client), "BitBtn1");
-    layout.Place(convertButton, 288, 180, 104, 40);
     convertButton->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     convertButton->setEnabled(false);
     convertButton->setShortcut(QKeySequence(kConvertShortcut));
     connect(convertButton, &QPushButton::clicked, this, &MainWindow::Convert);
 
     gauge = Named(new TwoToneGauge(kNavyColor, Qt::white, client), "Gauge1");
-    layout.Place(gauge, 288, 224, 104, 16);
     gauge->setRange(0, 100);
     gauge->setValue(0);
     gauge->setVisible(false);
 
     printGlyphsButton = Named(new QPushButton(" Print glyphs ", client), "BtnPrGl");
-    layout.Place(printGlyphsButton, 288, 244, 104, 28);
     printGlyphsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     printGlyphsButton->setEnabled(false);
     printGlyphsButton->setShortcut(QKeySequence(kPrintShortcut));
@@ -252,6 +251,41 @@ void MainWindow::BuildControls() {
     });
 }
 
+// The table's size and every control the table moves: the status line below it, the side
+// controls beside it, each where the layout puts it, shifted by what the table gained.
+void MainWindow::PlaceControls() {
+    const Layout96 layout(Layout96::ScreenDensity());
+    const int scale = TableScalePercent(tableSize_);
+    const int wider = kPictureWidth * (scale - 100) / 100, taller = kPictureHeight * (scale - 100) / 100;
+    centralWidget()->setFixedSize(layout.Px(kClientWidth + wider), layout.Px(kClientHeight + taller));
+    layout.Place(tableFrame, 4, 4, 276 + wider, 244 + taller);
+    layout.Place(glyphTable, 6, 6, kPictureWidth + wider, kPictureHeight + taller);
+    layout.Place(statusFrame, 4, 252 + taller, 276 + wider, 20);
+    layout.Place(statusLine, 8, 254 + taller, 268 + wider, 16);
+    layout.Place(sidePanel, 284 + wider, 4, 112, 172);
+    layout.Place(convertButton, 288 + wider, 180, 104, 40);
+    layout.Place(gauge, 288 + wider, 224, 104, 16);
+    layout.Place(printGlyphsButton, 288 + wider, 244, 104, 28);
+}
+
+void MainWindow::ChooseTableSize(int chosen) {
+    if (chosen == tableSize_) return;
+    tableSize_ = chosen;
+    tableSizeActions_[static_cast<std::size_t>(chosen - 1)]->setChecked(true);
+    PlaceControls();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(size());
+    ShowOutputFolder();
+    if (fontChoice_) DrawGlyphTable();
+    try {
+        StoreTableSize(services_.settingsFile, chosen);
+    } catch (const RastrumError& error) {
+        messages_.Show(ErrorReport(error));
+    }
+}
+
 void MainWindow::BuildMenu() {
     mainMenu = Named(menuBar(), "MainMenu1");
     fileMenu = Named(mainMenu->addMenu("Fil&e"), "File1");
@@ -262,6 +296,18 @@ void MainWindow::BuildMenu() {
     fontAction = Named(mainMenu->addAction("&Font"), "Font1");
     deviceAction = Named(mainMenu->addAction("&Device"), "Device1");
     optionsAction = Named(mainMenu->addAction("&Options"), "Options1");
+    viewMenu = Named(mainMenu->addMenu("&View"), "View1");
+    auto* sizes = new QActionGroup(this);
+    const char* names[kTableSizes] = {"&Small table", "&Medium table", "&Large table"};
+    for (int size = 1; size <= kTableSizes; ++size) {
+        QAction* action = viewMenu->addAction(names[size - 1]);
+        action->setObjectName(QString("TableSize%1").arg(size));
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + size)));
+        action->setActionGroup(sizes);
+        connect(action, &QAction::triggered, this, [this, size] { ChooseTableSize(size); });
+        tableSizeActions_.push_back(action);
+    }
     helpMenu = Named(mainMenu->addMenu("&Help"), "Help1");
     contentsAction = Named(helpMenu->addAction("Contents..."), "Contents1");
     helpMenu->addSeparator();
@@ -373,12 +419,14 @@ void MainWindow::TakeFont(const FontChoice& choice) {
 
 void MainWindow::DrawGlyphTable() {
     const Layout96 pixels(density_);
-    picture_ = QImage(pixels.Px(kPictureWidth), pixels.Px(kPictureHeight), QImage::Format_RGB32);
+    const int scale = TableScalePercent(tableSize_);
+    picture_ = QImage(pixels.Px(kPictureWidth * scale / 100), pixels.Px(kPictureHeight * scale / 100),
+                      QImage::Format_RGB32);
     {
         QPainter painter(&picture_);
         PainterCanvas canvas(painter, services_.faces);
         ScreenTableRequest request;
-        request.density = density_;
+        request.density = density_ * scale / 100;
         request.pictureWidth = picture_.width();
         request.pictureHeight = picture_.height();
         request.family = selectedFont_.faceName;

@@ -94,6 +94,7 @@ public:
     QAction* fontAction;
     QAction* deviceAction;
     QAction* optionsAction;
+    QMenu* viewMenu;  // the glyph table's sizes
     QMenu* helpMenu;
     QAction* contentsAction;
     QAction* aboutAction;
@@ -116,6 +117,7 @@ public:
     // The status bar's last news whole, as its tooltip holds it; the bar may show it shortened.
     QString StatusNews() const;
     bool Converting() const { return converting_; }
+    int TableSize() const { return tableSize_; }
 
 public slots:
     void ChooseOutputFolder();
@@ -138,6 +140,8 @@ private:
     void LoadStartState();
     void BuildControls();
     void BuildMenu();
+    void PlaceControls();
+    void ChooseTableSize(int size);
     void ReadResolution(const OutputDevice& device, bool warnOnFailure);
     void RestoreRememberedFace();
     void TakeFont(const FontChoice& choice);
@@ -171,6 +175,8 @@ private:
     std::int16_t resolutionX_ = 0;
     std::int16_t resolutionY_ = 0;
     int density_ = 96;
+    int tableSize_ = 1;  // in the View menu
+    std::vector<QAction*> tableSizeActions_;
     QImage picture_;
     CodeMap tableCodes_;
     std::string outputFolder_;

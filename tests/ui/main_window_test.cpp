@@ -47,6 +47,8 @@ private slots:
     void optionsShowsTheDialogWhichStoresOnClose();
     void printGlyphsWithoutAFontIsRefused();
     void exitClosesTheWindow();
+    void aLargerTableGrowsTheWindowAndKeepsTheSideControls_data();
+    void aLargerTableGrowsTheWindowAndKeepsTheSideControls();
 };
 
 void MainWindowTest::startsWithEveryControlInPlace_data() {
@@ -149,7 +151,10 @@ void MainWindowTest::menuHoldsTheCommands() {
     MainWindow& window = rig.Open();
     QStringList top;
     for (QAction* action : window.mainMenu->actions()) top << action->text();
-    QCOMPARE(top, QStringList({"Fil&e", "&Font", "&Device", "&Options", "&Help"}));
+    QCOMPARE(top, QStringList({"Fil&e", "&Font", "&Device", "&Options", "&View", "&Help"}));
+    QStringList view;
+    for (QAction* action : window.viewMenu->actions()) view << action->text() + (action->isChecked() ? " *" : "");
+    QCOMPARE(view, QStringList({"&Small table *", "&Medium table", "&Large table"}));
     QStringList file;
     for (QAction* action : window.fileMenu->actions()) file << action->text();
     QCOMPARE(file, QStringList({"&Output folder...", "", "E&xit"}));
@@ -489,6 +494,51 @@ void MainWindowTest::theLastFaceComesBackAtStartUp() {
         QVERIFY(!window.convertButton->isEnabled());
         QVERIFY(rig.messages.shown.empty());
     }
+}
+
+void MainWindowTest::aLargerTableGrowsTheWindowAndKeepsTheSideControls_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("cell");  // at 96 dpi
+    QTest::newRow("the layout's") << 1 << 16;
+    QTest::newRow("medium") << 2 << 24;
+    QTest::newRow("large") << 3 << 32;
+}
+
+// The table grows by whole cells; the status line stays below it, the side controls beside it
+// where the layout puts them; the window is as large as that needs and stays fixed; a later run
+// starts with the size chosen.
+void MainWindowTest::aLargerTableGrowsTheWindowAndKeepsTheSideControls() {
+    QFETCH(int, size);
+    QFETCH(int, cell);
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
+    WindowRig rig;
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
+    const QSize before = window.size();
+    window.findChild<QAction*>(QString("TableSize%1").arg(size))->trigger();
+    QCOMPARE(window.TableSize(), size);
+    const int wider = 17 * cell - 272, taller = 15 * cell - 240;
+    QCOMPARE(window.Picture().size(), QSize(17 * cell, 15 * cell));
+    QCOMPARE(window.glyphTable->geometry(), QRect(6, 6, 17 * cell, 15 * cell));
+    QCOMPARE(window.centralWidget()->size(), QSize(400 + wider, 276 + taller));
+    QCOMPARE(window.size(), before + QSize(wider, taller));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.statusLine->geometry(), QRect(8, 254 + taller, 268 + wider, 16));
+    QCOMPARE(window.sidePanel->geometry(), QRect(284 + wider, 4, 112, 172));
+    QCOMPARE(window.convertButton->geometry(), QRect(288 + wider, 180, 104, 40));
+    QCOMPARE(window.printGlyphsButton->geometry(), QRect(288 + wider, 244, 104, 28));
+    // The grid's last lines on the picture's last column and row.
+    const QImage picture = window.Picture().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.pixel(17 * cell - 1, 5 * cell + 3), qRgb(128, 128, 128));
+    QCOMPARE(picture.pixel(5 * cell + 3, 15 * cell - 1), qRgb(128, 128, 128));
+
+    rig.window.reset();
+    MainWindow& again = rig.Open();
+    QCOMPARE(again.TableSize(), size);
+    QCOMPARE(again.centralWidget()->size(), QSize(400 + wider, 276 + taller));
+    QVERIFY(again.findChild<QAction*>(QString("TableSize%1").arg(size))->isChecked());
 }
 
 QTEST_MAIN(MainWindowTest)
