@@ -73,6 +73,16 @@ void DeviceTest::dialogOffersTheBuiltInDevices() {
     dialog.DeviceList->setCurrentRow(7);
     QCOMPARE(dialog.ResolutionLabel->text(), QString("Resolution: 360x180dpi"));
     QVERIFY(!dialog.CustomX->isEnabled());
+    // The greyed fields show the selected device's resolution; the typed one comes back with the
+    // custom device.
+    QCOMPARE(QStringList({dialog.CustomX->text(), dialog.CustomY->text()}), QStringList({"360", "180"}));
+    dialog.SelectDevice(kCustomDeviceName);
+    dialog.CustomX->setText("1270");
+    dialog.DeviceList->setCurrentRow(0);
+    QCOMPARE(QStringList({dialog.CustomX->text(), dialog.CustomY->text()}), QStringList({"300", "300"}));
+    dialog.SelectDevice(kCustomDeviceName);
+    QCOMPARE(QStringList({dialog.CustomX->text(), dialog.CustomY->text()}), QStringList({"1270", "600"}));
+    dialog.DeviceList->setCurrentRow(7);
     dialog.show();
     dialog.accept();
     QVERIFY(!dialog.isVisible());
@@ -104,8 +114,11 @@ void DeviceTest::typedResolutionsAreCheckedInTheDialog() {
     QVERIFY(dialog.CustomX->isEnabled());
     dialog.CustomX->setText(x);
     dialog.CustomY->setText(y);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int width = dialog.width();
     dialog.accept();
     QCOMPARE(dialog.isVisible(), !accepted);
+    QCOMPARE(dialog.width(), width);  // the error line wraps, the dialog keeps its width
     QCOMPARE(dialog.Chosen().has_value(), accepted);
     if (accepted) {
         QCOMPARE(dialog.Chosen()->kind, DeviceKind::Custom);
