@@ -279,11 +279,7 @@ void MainWindow::ChooseTableSize(int chosen) {
     setFixedSize(size());
     ShowOutputFolder();
     if (fontChoice_) DrawGlyphTable();
-    try {
-        StoreTableSize(services_.settingsFile, chosen);
-    } catch (const RastrumError& error) {
-        messages_.Show(ErrorReport(error));
-    }
+    RememberInSettings([&] { StoreTableSize(services_.settingsFile, chosen); });
 }
 
 void MainWindow::BuildMenu() {
@@ -362,17 +358,24 @@ void MainWindow::ShowNews(const QString& whole) {
 
 QString MainWindow::StatusNews() const { return statusBar()->currentMessage().isEmpty() ? QString() : statusBar()->toolTip(); }
 
+// What the window remembers between runs; a settings file that cannot be written is told once a
+// run, not at every choice, since the choices themselves are in force either way.
+void MainWindow::RememberInSettings(const std::function<void()>& store) {
+    try {
+        store();
+    } catch (const RastrumError& error) {
+        if (!settingsWriteTold_) messages_.Show(ErrorReport(error));
+        settingsWriteTold_ = true;
+    }
+}
+
 void MainWindow::ChooseOutputFolder() {
     const QString start = QString::fromStdString(outputFolder_.empty() ? QDir::currentPath().toStdString() : outputFolder_);
     const std::optional<std::string> chosen = services_.folders.Choose("Output folder", start);
     if (!chosen) return;
     outputFolder_ = *chosen;
     ShowOutputFolder();
-    try {
-        StoreOutputFolder(services_.settingsFile, outputFolder_);
-    } catch (const RastrumError& error) {
-        messages_.Show(ErrorReport(error));
-    }
+    RememberInSettings([&] { StoreOutputFolder(services_.settingsFile, outputFolder_); });
 }
 
 // The device becomes the current one; its resolution is taken when it has one.
@@ -394,11 +397,9 @@ void MainWindow::ChooseFont() {
     const std::optional<FontChoice> choice = services_.fonts.Choose(fontChoice_);
     if (!choice) return;
     TakeFont(*choice);
-    try {
+    RememberInSettings([&] {
         StoreRememberedFace(services_.settingsFile, {choice->family, choice->style, choice->pointSize});
-    } catch (const RastrumError& error) {
-        messages_.Show(ErrorReport(error));
-    }
+    });
 }
 
 void MainWindow::TakeFont(const FontChoice& choice) {
@@ -444,11 +445,7 @@ void MainWindow::ChooseDevice() {
     if (!chosen) return;
     ReadResolution(*chosen, false);
     if (!chosen->HasResolution()) return;
-    try {
-        StoreRememberedDevice(services_.settingsFile, ToRemembered(*chosen));
-    } catch (const RastrumError& error) {
-        messages_.Show(ErrorReport(error));
-    }
+    RememberInSettings([&] { StoreRememberedDevice(services_.settingsFile, ToRemembered(*chosen)); });
 }
 
 void MainWindow::ShowOptions() { services_.dialogs.Run(*optionsDialog); }
@@ -573,11 +570,7 @@ bool MainWindow::SaysWhenNoCodeTable(const Settings& settings) {
     if (!settings.CTfile.empty()) return true;
     if (!LoadWarnWithoutCodeTable(services_.settingsFile)) return false;
     if (!services_.questions.TellUnlessTurnedOff(kNoCodeTableMessage)) return false;
-    try {
-        StoreWarnWithoutCodeTable(services_.settingsFile, false);
-    } catch (const RastrumError& error) {
-        messages_.Show(ErrorReport(error));
-    }
+    RememberInSettings([&] { StoreWarnWithoutCodeTable(services_.settingsFile, false); });
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,7 @@ private:
     void BuildControls();
     void BuildMenu();
     void PlaceControls();
+    void RememberInSettings(const std::function<void()>& store);
     void ChooseTableSize(int size);
     void ReadResolution(const OutputDevice& device, bool warnOnFailure);
     void RestoreRememberedFace();
@@ -176,6 +178,7 @@ private:
     std::int16_t resolutionY_ = 0;
     int density_ = 96;
     int tableSize_ = 1;  // in the View menu
+    bool settingsWriteTold_ = false;
     std::vector<QAction*> tableSizeActions_;
     QImage picture_;
     CodeMap tableCodes_;

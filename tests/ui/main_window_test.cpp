@@ -47,6 +47,7 @@ private slots:
     void optionsShowsTheDialogWhichStoresOnClose();
     void printGlyphsWithoutAFontIsRefused();
     void exitClosesTheWindow();
+    void anUnwritableSettingsFileIsToldOncePerRun();
     void aLargerTableGrowsTheWindowAndKeepsTheSideControls_data();
     void aLargerTableGrowsTheWindowAndKeepsTheSideControls();
 };
@@ -494,6 +495,26 @@ void MainWindowTest::theLastFaceComesBackAtStartUp() {
         QVERIFY(!window.convertButton->isEnabled());
         QVERIFY(rig.messages.shown.empty());
     }
+}
+
+// Every Font and Device choice would write the settings file: its failure is told at the first,
+// and the choices are in force all the same.
+void MainWindowTest::anUnwritableSettingsFileIsToldOncePerRun() {
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
+    WindowRig rig;
+    std::filesystem::create_directory(rig.settings.Path());  // a folder where the file should be
+    MainWindow& window = rig.Open();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
+    window.fontAction->trigger();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 12};
+    window.fontAction->trigger();
+    rig.devices.answer = CustomDevice(300, 300);
+    window.deviceAction->trigger();
+    QCOMPARE(rig.messages.shown.size(), std::size_t(1));
+    QCOMPARE(rig.messages.shown[0].title, std::string("Rastrum"));
+    QCOMPARE(window.CurrentFont().pointSize, 12);
+    QCOMPARE(window.resolutionLabel->text(), QString("300x300dpi"));
 }
 
 void MainWindowTest::aLargerTableGrowsTheWindowAndKeepsTheSideControls_data() {
