@@ -52,8 +52,15 @@ void SampleView::paintEvent(QPaintEvent*) {
     PainterCanvas canvas(painter, faces_);
     canvas.Fill(0, 0, width(), height(), kWhite);
     if (family_.empty()) return;
-    const int cellHeight = std::min(height() - 4, static_cast<int>(std::lround(pointSize_ * logicalDpiY() / 72.0)));
+    int cellHeight = std::min(height() - 4, static_cast<int>(std::lround(pointSize_ * logicalDpiY() / 72.0)));
     canvas.SetFont({family_, style_, cellHeight, kBlack});
+    // A line wider than the view is shown smaller, whole, rather than cut at the right.
+    int lineWidth = 0;
+    for (const char* byte = kSampleText; *byte != '\0'; ++byte) lineWidth += canvas.CodeAdvance(static_cast<std::uint8_t>(*byte));
+    if (const int room = width() - 8; lineWidth > room && lineWidth > 0) {
+        cellHeight = std::max(1, cellHeight * room / lineWidth);
+        canvas.SetFont({family_, style_, cellHeight, kBlack});
+    }
     int x = 4;
     for (const char* byte = kSampleText; *byte != '\0'; ++byte) {
         const auto code = static_cast<std::uint8_t>(*byte);
@@ -116,6 +123,7 @@ FontDialog::FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable,
     SizeBox->setValue(initial ? initial->pointSize : kDefaultPointSize);
     if (initial) {
         FamilyEdit->setText(QString::fromStdString(initial->family));
+        FamilyEdit->selectAll();  // typing a name replaces the last one, as in other font dialogs
         FamilyTyped();
         const QList<QListWidgetItem*> style = StyleList->findItems(QString::fromStdString(initial->style), Qt::MatchExactly);
         if (!style.isEmpty()) StyleList->setCurrentItem(style.front());

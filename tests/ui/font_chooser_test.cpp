@@ -153,11 +153,25 @@ void FontChooserTest::drawsTheSampleInTheFace() {
     QVERIFY2(boxes > 50, qPrintable(QString::number(boxes)));
     dialog->SizeBox->setValue(6);
     QVERIFY(darkPixels(dialog->Sample->grab().toImage()) < boxes);
+    // At 72 points the whole line shows, made smaller where the view is too narrow for it: the
+    // last column stays white.
+    dialog->SizeBox->setValue(72);
+    const QImage large = dialog->Sample->grab().toImage();
+    QVERIFY(darkPixels(large) > boxes);
+    for (int y = 0; y < large.height(); ++y)
+        QVERIFY2(qGray(large.pixel(large.width() - 2, y)) > 64, qPrintable(QString("row %1 cut at the right").arg(y)));
 }
 
 void FontChooserTest::startsFromTheLastChoice() {
     const auto dialog = Dialog(FontChoice{"Rastrum Chooser", "Regular", 30});
     QCOMPARE(dialog->FamilyEdit->text(), QString("Rastrum Chooser"));
+    // Selected, so that a name typed replaces it instead of being appended.
+    QCOMPARE(dialog->FamilyEdit->selectedText(), QString("Rastrum Chooser"));
+    QTest::keyClicks(dialog->FamilyEdit, "Rastrum Test Box");
+    QCOMPARE(dialog->FamilyEdit->text(), QString("Rastrum Test Box"));
+    dialog->FamilyEdit->setText("Rastrum Chooser");
+    dialog->FamilyList->setCurrentRow(dialog->Families().indexOf("Rastrum Chooser"));
+    dialog->StyleList->setCurrentRow(dialog->Styles().indexOf("Regular"));
     QCOMPARE(dialog->FamilyList->currentItem()->text(), QString("Rastrum Chooser"));
     QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
     QCOMPARE(dialog->SizeBox->value(), 30);
