@@ -662,14 +662,18 @@ void MainWindow::PrintGlyphs() {
     QPrinter& printer = PrintPrinter();
     const QString title = QString::fromStdString("Glyph table of " + selectedFont_.faceName);
     printer.setDocName(title);
-    // A PDF page goes to the output folder, unless the user picked a file elsewhere before.
+    // A PDF page goes to the output folder, unless the user picked a file elsewhere before. A
+    // printer of the printing system keeps its mode: the dialog proposes the file when the user
+    // picks PDF.
     const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty();
-    if (toPdf && (printer.outputFileName().isEmpty() || printer.outputFileName() == pdfProposal_)) {
-        const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
-        pdfProposal_ = folder.absoluteFilePath(title + ".pdf");
-        printer.setOutputFileName(pdfProposal_);
+    const bool ownFile = !printer.outputFileName().isEmpty() && printer.outputFileName() != pdfProposal_;
+    const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
+    QString proposal;
+    if (!ownFile) {
+        pdfProposal_ = proposal = folder.absoluteFilePath(title + ".pdf");
+        if (toPdf) printer.setOutputFileName(pdfProposal_);
     }
-    if (!services_.print->Choose(printer)) return;
+    if (!services_.print->Choose(printer, proposal)) return;
     try {
         const int resolution = PageResolution(printer, resolutionY_, services_.printers);
         const PrintedTableGeometry geometry = PrintedTableGeometryFor(resolution);

@@ -86,10 +86,13 @@ public:
 };
 
 // The printer and page the Print glyphs command prints on, or nothing when cancelled.
+// `pdfProposal`, when not empty, is the PDF file offered when the user picks printing to a file,
+// where a printer of the printing system is chosen now: setting the file name on the printer
+// itself would switch that printer to a PDF file.
 class PrintDialog {
 public:
     virtual ~PrintDialog() = default;
-    virtual bool Choose(QPrinter& printer) = 0;
+    virtual bool Choose(QPrinter& printer, const QString& pdfProposal) = 0;
 };
 
 }  // namespace rastrum::ui

@@ -3,6 +3,8 @@
 // of a CUPS server this test starts.
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -173,6 +175,7 @@ private slots:
     void aPrinterThatIsGoneIsReported();
     void aFaceWhoseFileHasGoneIsReportedAndNothingPrinted();
     void qtPrintDialogOffersThePrintersAndAPdfFile();
+    void pickingPdfProposesTheOutputFolder();
 
 private:
     std::unique_ptr<CupsServer> cups_;
@@ -451,9 +454,41 @@ void PrintTest::qtPrintDialogOffersThePrintersAndAPdfFile() {
         shown->reject();
     });
     closer.start(20);
-    QVERIFY(!dialog.Choose(printer));
+    QVERIFY(!dialog.Choose(printer, {}));
     QVERIFY2(offered.contains("RastrumListed") && offered.contains("Print to File (PDF)"), qPrintable(offered.join(", ")));
     QVERIFY2(cups_->RemovePrinter("RastrumListed"), cups_->Failure().c_str());
+}
+
+// With a printer of the printing system chosen, picking "Print to File (PDF)" offers the PDF file
+// in the output folder, not in the current or home folder, and the printer stays a printer until
+// then; a name the user typed is kept.
+void PrintTest::pickingPdfProposesTheOutputFolder() {
+    if (!cups_) QSKIP(cupsMissing_.c_str());
+    QVERIFY2(cups_->AddPdfPrinter("RastrumProposing", false), cups_->Failure().c_str());
+    const TempDir output;
+    const QString proposal = QString::fromStdString(output.File("Glyph table of DejaVu Serif.pdf"));
+    for (const bool typed : {false, true}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName("RastrumProposing");
+        QPrintDialog dialog(&printer);
+        ProposePdfFile(dialog, proposal);
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        QVERIFY(printers && file);
+        QCOMPARE(printers->currentText(), QString("RastrumProposing"));
+        QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+        if (typed) {
+            file->setEnabled(true);
+            QTest::keyClicks(file, "x");
+            file->setEnabled(false);
+        }
+        const QString before = file->text();
+        printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+        QCOMPARE(file->text(), typed ? before : proposal);
+        dialog.reject();
+    }
+    QVERIFY2(cups_->RemovePrinter("RastrumProposing"), cups_->Failure().c_str());
 }
 
 QTEST_MAIN(PrintTest)

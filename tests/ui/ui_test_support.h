@@ -128,12 +128,14 @@ public:
 // object, as a person would in Qt's print dialog, and says whether the dialog was confirmed.
 class ScriptedPrint final : public PrintDialog {
 public:
-    bool Choose(QPrinter& printer) override {
+    bool Choose(QPrinter& printer, const QString& pdfProposal) override {
         ++asked;
+        proposals.push_back(pdfProposal);
         return answer && answer(printer);
     }
     std::function<bool(QPrinter&)> answer;
     int asked = 0;
+    std::vector<QString> proposals;  // the PDF file the dialog would offer for the PDF entry
 };
 
 class FixedClock final : public Clock {
