@@ -2,6 +2,7 @@
 // AboutBox, "About Rastrum": no title-bar buttons and no button; a click anywhere on its
 // content closes it.
 #include <QDialog>
+#include <QIcon>
 #include <QPixmap>
 
 class QFrame;
@@ -9,8 +10,10 @@ class QLabel;
 
 namespace rastrum::ui {
 
-// The program's icon: a glyph cell on a raster.
+// The program's icon, a letter R in printer dots on a glyph-table grid, drawn from its SVG: as a
+// picture of `size` x `size` pixels, and as an icon sharp at every size it is asked for.
 QPixmap ProgramIcon(int size);
+QIcon ProgramIconSet();
 
 class AboutBox final : public QDialog {
     Q_OBJECT

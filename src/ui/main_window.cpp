@@ -103,6 +103,12 @@ QFrame* RaisedBevel(QWidget* parent, const char* name) {
     return bevel;
 }
 
+// The desktop's icon theme draws the buttons' pictures at the screen's density; the style's own
+// picture where the desktop has no theme.
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(name, QApplication::style()->standardIcon(fallback));
+}
+
 bool IsFile(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
 
 }  // namespace
@@ -125,7 +131,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     setWindowTitle("Convert TrueType into TeX fonts");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(QIcon(ProgramIcon(32)));
+    setWindowIcon(ProgramIconSet());
     density_ = static_cast<int>(std::lround(Layout96::PixelDensity()));
     tableSize_ = LoadTableSize(services_.settingsFile, kTableSizes);
     BuildControls();
@@ -219,7 +225,7 @@ void MainWindow::BuildControls() {
     magnificationBox->setEnabled(false);
 
     convertButton = Named(new QPushButton("  Convert  ", client), "BitBtn1");
-    convertButton->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    convertButton->setIcon(ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
     convertButton->setEnabled(false);
     convertButton->setShortcut(QKeySequence(kConvertShortcut));
     connect(convertButton, &QPushButton::clicked, this, &MainWindow::Convert);
@@ -230,7 +236,7 @@ void MainWindow::BuildControls() {
     gauge->setVisible(false);
 
     printGlyphsButton = Named(new QPushButton(" Print glyphs ", client), "BtnPrGl");
-    printGlyphsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    printGlyphsButton->setIcon(ThemeIcon("document-print", QStyle::SP_FileDialogDetailedView));
     printGlyphsButton->setEnabled(false);
     printGlyphsButton->setShortcut(QKeySequence(kPrintShortcut));
     printGlyphsButton->setToolTip(WithShortcut("Prints the glyph table of the face", kPrintShortcut));

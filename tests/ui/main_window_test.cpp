@@ -48,6 +48,7 @@ private slots:
     void printGlyphsWithoutAFontIsRefused();
     void exitClosesTheWindow();
     void anUnwritableSettingsFileIsToldOncePerRun();
+    void theIconIsDrawnFromItsSvgAtEverySize();
     void aLargerTableGrowsTheWindowAndKeepsTheSideControls_data();
     void aLargerTableGrowsTheWindowAndKeepsTheSideControls();
 };
@@ -515,6 +516,20 @@ void MainWindowTest::anUnwritableSettingsFileIsToldOncePerRun() {
     QCOMPARE(rig.messages.shown[0].title, std::string("Rastrum"));
     QCOMPARE(window.CurrentFont().pointSize, 12);
     QCOMPARE(window.resolutionLabel->text(), QString("300x300dpi"));
+}
+
+// The SVG's dots at every size: the R's first dot (6 x 6 units at 11, 8 of 64) fills its square,
+// and a point between two grid lines inside the frame is the paper's colour.
+void MainWindowTest::theIconIsDrawnFromItsSvgAtEverySize() {
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon = ProgramIcon(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(size, size));
+        const auto at = [&](double units) { return static_cast<int>(units * size / 64); };
+        QCOMPARE(QColor(icon.pixel(at(14), at(11))), QColor("#1f2d5c"));
+        if (size >= 64) QCOMPARE(QColor(icon.pixel(at(50), at(29))), QColor("#fbfaf4"));
+    }
+    WindowRig rig;
+    QVERIFY(rig.Open().windowIcon().availableSizes().isEmpty());  // scalable, not a set of bitmaps
 }
 
 void MainWindowTest::aLargerTableGrowsTheWindowAndKeepsTheSideControls_data() {
