@@ -2,7 +2,9 @@
 # The real program under a real X server, driven from the keyboard as a person would: its window
 # appears with its caption; Font (DejaVu Serif typed into the chooser); File > Output folder (a
 # folder typed into the folder chooser); Convert (Ctrl+R), whose code table warning is closed;
-# the GF and PL files arrive in the chosen folder; Exit (Ctrl+Q) ends the program.
+# the GF and PL files arrive in the chosen folder; View > Large table (Ctrl+3) makes the window as
+# much larger as the table grows (272 x 240 pixels at 96 dpi), and Small table (Ctrl+1) gives the
+# layout's size back; Exit (Ctrl+Q) ends the program.
 # Exit status 77: skipped.
 set -eu
 program=$1
@@ -63,6 +65,17 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   [ -z "$(ls .)" ] || fail "files in the current folder: $(ls .)"
   echo "converted into the chosen folder: $(ls "$out" | tr "\n" " ")"
   focus "^Convert TrueType into TeX fonts$"
+  size() { xdotool getwindowgeometry --shell "$window" | sed -n "s/^\(WIDTH\|HEIGHT\)=//p" | tr "\n" " "; }
+  small=$(size)
+  xdotool key ctrl+3
+  sleep 1
+  large=$(size)
+  set -- $small $large
+  [ $(($3 - $1)) -eq 272 ] && [ $(($4 - $2)) -eq 240 ] || fail "the large table made the window $large from $small"
+  echo "large table: the window grew from $small to $large"
+  xdotool key ctrl+1
+  sleep 1
+  [ "$(size)" = "$small" ] || fail "the small table left the window at $(size), not $small"
   xdotool key ctrl+q
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
