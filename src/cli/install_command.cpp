@@ -146,6 +146,9 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options, Verbo
         ->type_name("NAME");
     AddVerbosityOptions(*install, verbosity);
     latex->excludes(style)->excludes(name)->excludes(codeTable);
+    install->add_flag("--replace", options.replace,
+                      "install the LaTeX family although its name meets a package or another family")
+        ->needs(latex);
     // TeX users expect the dashes and quotes of a text font; a named encoding has its own program.
     options.ligatures = true;
     install->callback([&options, size, name, latex, encoding, ligatures] {

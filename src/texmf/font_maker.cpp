@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <cctype>
 #include <limits>
-#include <regex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <zlib.h>
@@ -64,18 +65,27 @@ std::string LastLines(const std::string& output, std::size_t count) {
 
 std::string JoinedDetail(const std::string& a, const std::string& b) { return a.empty() ? b : a + "; " + b; }
 
+// Whether the line ends with pltotf's " (line N)." of an input error, blanks after it allowed.
+bool EndsWithInputLine(std::string_view line) {
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+    if (!line.ends_with(").")) return false;
+    line.remove_suffix(2);
+    std::size_t digits = 0;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[line.size() - 1 - digits]))) ++digits;
+    return digits > 0 && line.substr(0, line.size() - digits).ends_with("(line ");
+}
+
 // Whether a line pltotf prints says that it cleared, dropped or changed part of what the PL file
 // gives (pltotf.web): an error in the input, which it skips or mends (its line number follows,
 // " (line N)."), the ligatures cleared after a loop, a table it has no room for, a dimension set
 // to 0, a NEXTLARGER cycle broken, a step of a missing character changed. Its rounding notes,
 // the characters it adds and the seven-bit flag say nothing of the kind.
 bool DropsData(const std::string& line) {
-    static const std::regex inputError(R"(\(line [0-9]+\)\.\s*$)");
     static const std::vector<std::string> kDropping = {
         "All ligatures will be cleared", "Infinite ligature loop", "Sorry, ", " is too large",
         "A cycle of NEXTLARGER characters has been broken", "refers to nonexistent character",
     };
-    return std::regex_search(line, inputError) ||
+    return EndsWithInputLine(line) ||
            std::any_of(kDropping.begin(), kDropping.end(), [&](const std::string& text) { return line.find(text) != std::string::npos; });
 }
 

@@ -16,7 +16,9 @@
 #include "encoding/encoding_reader.h"
 #include "raster/font_catalog.h"
 #include "texmf/font_maker.h"
+#include "texmf/kpsewhich_finder.h"
 #include "texmf/font_map.h"
+#include "texmf/font_encodings.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
 #include "texmf/tree_changes.h"
@@ -72,22 +74,35 @@ void CheckNumbers(const InstallOptions& options) {
 }
 
 // The first step, which looks at nothing in the tree: the tree and the map lines of the fonts,
-// checked as far as they can be without it (names, numbers, face, code table).
+// checked as far as they can be without it (names, numbers, face, code table). Each line keeps
+// the install it belongs to, for its resolution and magnifications.
 struct InstallPlan {
     fs::path tree;
-    std::vector<FontMapEntry> entries;  // one per size
+    std::vector<FontMapEntry> entries;  // one per size of each install
+    std::vector<const InstallOptions*> installOf;  // by entry
 };
 
-InstallPlan PlanOf(const InstallOptions& options, FontMaker& maker) {
+void AddToPlan(const InstallOptions& options, FontMaker& maker, InstallPlan& plan) {
     CheckNumbers(options);
     const std::vector<std::string> names = TexNamesForSizes(options.texName, options.sizes);
     if (options.texmf.empty()) throw RastrumError("No TEXMF tree given");
-    InstallPlan plan{fs::absolute(options.texmf).lexically_normal(), {}};
+    const fs::path tree = fs::absolute(options.texmf).lexically_normal();
+    if (plan.tree.empty()) plan.tree = tree;
+    if (tree != plan.tree) throw RastrumError("The fonts of one install go into one TEXMF tree");
     for (std::size_t i = 0; i < names.size(); ++i) {
+        for (const FontMapEntry& planned : plan.entries)
+            if (planned.texName == names[i]) throw RastrumError("The TeX font name " + names[i] + " is given twice");
         plan.entries.push_back(EntryFor(options, names[i], options.sizes[i], maker));
+        plan.installOf.push_back(&options);
         FontMapLine(plan.entries.back());  // a value the font map cannot hold is refused before any file is made
         maker.CheckFace(plan.entries.back());
     }
+}
+
+InstallPlan PlanOf(const std::vector<InstallOptions>& fonts, FontMaker& maker) {
+    InstallPlan plan;
+    for (const InstallOptions& options : fonts) AddToPlan(options, maker, plan);
+    if (plan.entries.empty()) throw RastrumError("No font to install");
     return plan;
 }
 
@@ -117,18 +132,11 @@ FontMap MapToChange(const InstallPlan& plan) {
 // all: kpsewhich prints a line for each file it finds.
 std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, ProcessStarter& starter) {
     std::map<std::string, fs::path> found;
-    if (texNames.empty()) return found;
-    ToolCommand command{"kpsewhich", {"-no-mktex=tfm"}};
-    for (const std::string& name : texNames) command.arguments.push_back(name + ".tfm");
-    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
-    if (!run) return found;
-    std::istringstream lines(run->output);
-    for (std::string line; std::getline(lines, line);) {
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        const fs::path path(line);
+    std::vector<std::string> files;
+    for (const std::string& name : texNames) files.push_back(name + ".tfm");
+    for (const fs::path& path : FindWithKpsewhich({"-no-mktex=tfm"}, files, starter))
         if (path.extension() == ".tfm" && std::count(texNames.begin(), texNames.end(), path.stem().string()))
             found.emplace(path.stem().string(), path);
-    }
     return found;
 }
 
@@ -169,18 +177,27 @@ struct MadeFont {
     fs::path pk;
 };
 
-std::vector<Conversion> ConversionsOf(const InstallOptions& options, const InstallPlan& plan, FontMaker& maker) {
+std::vector<Conversion> ConversionsOf(const InstallPlan& plan, FontMaker& maker) {
     std::vector<Conversion> conversions;
-    const auto dpi = static_cast<std::int16_t>(options.dpi);
-    for (const FontMapEntry& entry : plan.entries) {
-        const SelectedFont font = maker.FontOf(entry);  // fontconfig on this thread only
+    for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+        const InstallOptions& options = *plan.installOf[i];
+        const auto dpi = static_cast<std::int16_t>(options.dpi);
+        const SelectedFont font = maker.FontOf(plan.entries[i]);  // fontconfig on this thread only
         bool first = true;
         for (int magnification : options.magnifications) {
-            conversions.push_back({&entry, font, {{dpi, dpi}, magnification}, first});
+            conversions.push_back({&plan.entries[i], font, {{dpi, dpi}, magnification}, first});
             first = false;
         }
     }
     return conversions;
+}
+
+// Each font once, as planned, from the first conversion of it.
+std::vector<PlannedFont> PlannedFonts(const std::vector<Conversion>& conversions) {
+    std::vector<PlannedFont> fonts;
+    for (const Conversion& conversion : conversions)
+        if (conversion.makesTfm) fonts.push_back({conversion.entry, &conversion.font});
+    return fonts;
 }
 
 double PixelsPerEm(const Conversion& conversion) {
@@ -246,7 +263,8 @@ std::vector<MadeFont> MakeFonts(const std::vector<Conversion>& conversions, int 
 // magnifications with the same resolution the later one's file), no PK file of another
 // resolution (it would be an earlier install's, perhaps of another face), and the new map.
 // Returns the files written.
-std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std::vector<MadeFont>& made) {
+std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std::vector<MadeFont>& made,
+                                 const std::vector<TreeFile>& beside) {
     std::map<fs::path, fs::path> files;  // by real name: the made file
     std::map<std::string, std::set<fs::path>> keptResolutions;  // by TeX name: the dpiNNN folders made
     for (const MadeFont& font : made) {
@@ -278,6 +296,17 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
             else changes.Remove(folder.path() / (entry.texName + ".pk"));
         }
         map.Put(entry);
+    }
+    for (const MadeFont& font : made) {
+        if (font.tfm.empty()) continue;
+        const fs::path encoding = DvipsEncodingPath(plan.tree, font.conversion->entry->texName);
+        changes.PutText(encoding, DvipsEncodingText(SlotTextsOf(font.conversion->font, font.conversion->entry->codeTable)));
+        written.push_back(encoding.string());
+    }
+    for (const TreeFile& file : beside) {
+        if (file.linkTo.empty()) changes.PutText(file.target, file.text);
+        else changes.PutLink(file.target, file.linkTo);
+        written.push_back(file.target.string());
     }
     changes.PutText(FontMapPath(plan.tree), map.Text());
     written.push_back(FontMapPath(plan.tree).string());
@@ -340,20 +369,23 @@ void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSi
                    run ? "exit status " + std::to_string(run->exitStatus) : "Unable to launch mktexlsr"});
 }
 
-std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
-                                 BatchProgress& progress, const Clock& clock) {
+std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, const FilesBeside& beside,
+                                      MessageSink& messages, ProcessStarter& starter, BatchProgress& progress,
+                                      const Clock& clock) {
     FontMaker maker(messages);
-    const InstallPlan plan = PlanOf(options, maker);
+    const InstallPlan plan = PlanOf(fonts, maker);
     const TreeLock lock(plan.tree);
     try {
         const FontMap map = MapToChange(plan);
         auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
             return TfmsFoundByKpathsea(names, starter);  // beside the conversions
         });
-        const std::vector<Conversion> conversions = ConversionsOf(options, plan, maker);
-        const std::vector<MadeFont> made = MakeFonts(conversions, options.threads, messages, starter, progress, clock);
+        const std::vector<Conversion> conversions = ConversionsOf(plan, maker);
+        const std::vector<TreeFile> files = beside ? beside(PlannedFonts(conversions)) : std::vector<TreeFile>();
+        const int threads = fonts.front().threads;
+        const std::vector<MadeFont> made = MakeFonts(conversions, threads, messages, starter, progress, clock);
         CheckNotElsewhere(elsewhere.get(), plan.tree);
-        std::vector<std::string> written = Publish(plan, map, made);
+        std::vector<std::string> written = Publish(plan, map, made, files);
         UpdateFileDatabase(plan.tree, starter, messages);
         TellWhereKpathseaLooks(plan.tree, starter, messages);
         return written;
@@ -364,6 +396,11 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
         }
         throw;
     }
+}
+
+std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
+                                 BatchProgress& progress, const Clock& clock) {
+    return InstallFonts({options}, {}, messages, starter, progress, clock);
 }
 
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter) {

@@ -12,6 +12,7 @@
 #include "postprocess/process_starter.h"
 #include "raster/render_context.h"
 #include "texmf/conversion_batch.h"
+#include "texmf/font_map.h"
 
 namespace rastrum::texmf {
 
@@ -29,7 +30,27 @@ struct InstallOptions {
     std::string latex;  // not empty: every style of the family as this LaTeX family (latex_family.h)
     std::string encoding;  // empty: ansi
     int threads = 0;  // conversions made side by side; 0: one per core, 1: one after another
+    bool replace = false;  // a LaTeX family goes in although its name meets another package's or family's
 };
+
+// A file that goes into the tree in the same change as the fonts: `text`, or a symbolic link to
+// `linkTo`.
+struct TreeFile {
+    std::filesystem::path target;
+    std::string text;
+    std::filesystem::path linkTo;
+};
+
+// A font of an install as planned: its map line and its face, the file found and the encoding
+// read.
+struct PlannedFont {
+    const FontMapEntry* entry;
+    const SelectedFont* font;
+};
+
+// The files that go with the fonts, from the fonts planned; called under the tree's lock, before
+// any font is made. Raises RastrumError to end the install with nothing written.
+using FilesBeside = std::function<std::vector<TreeFile>(const std::vector<PlannedFont>&)>;
 
 // Installs as `options` ask; returns the files written. Raises RastrumError before anything is
 // written when a name, the face, the code table or the tree is unusable, or when a font of that
@@ -42,6 +63,13 @@ struct InstallOptions {
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter,
                                  BatchProgress& progress, const Clock& clock);
 std::vector<std::string> Install(const InstallOptions& options, MessageSink& messages, ProcessStarter& starter);
+
+// Installs the fonts of several installs into one tree (each of `fonts` names the same tree) as
+// one change of it, with the files `beside` gives: all go in, or none. Each font also gets the
+// file through which dvips names a bitmap font's glyphs (texmf_paths.h: DvipsEncodingPath).
+std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, const FilesBeside& beside,
+                                      MessageSink& messages, ProcessStarter& starter, BatchProgress& progress,
+                                      const Clock& clock);
 
 // Runs mktexlsr on the tree when it holds an ls-R file; tells the user when that fails.
 void UpdateFileDatabase(const std::filesystem::path& tree, ProcessStarter& starter, MessageSink& messages);

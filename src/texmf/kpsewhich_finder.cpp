@@ -1,5 +1,7 @@
 #include "texmf/kpsewhich_finder.h"
 
+#include <sstream>
+
 #include "common/error.h"
 #include "engine/tex_ligatures.h"
 #include "postprocess/process_starter.h"
@@ -15,6 +17,23 @@ std::optional<std::string> KpsewhichFinder::Find(const std::string& fileName) {
     while (!path.empty() && path.back() == '\r') path.pop_back();
     if (path.empty()) return std::nullopt;
     return path;
+}
+
+std::vector<std::filesystem::path> FindWithKpsewhich(const std::vector<std::string>& options,
+                                                     const std::vector<std::string>& fileNames, ProcessStarter& starter) {
+    std::vector<std::filesystem::path> found;
+    if (fileNames.empty()) return found;
+    ToolCommand command{"kpsewhich", options};
+    for (const std::string& name : fileNames)
+        if (!name.empty() && name.front() != '-') command.arguments.push_back(name);
+    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
+    if (!run) return found;
+    std::istringstream lines(run->output);
+    for (std::string line; std::getline(lines, line);) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) found.emplace_back(line);
+    }
+    return found;
 }
 
 Encoding ReadEncodingOfTexInstallation(const std::string& name) {

@@ -8,12 +8,13 @@
 #include <set>
 
 #include "common/error.h"
-#include "common/output_file.h"
 #include "raster/face_role.h"
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
 #include "texmf/font_maker.h"
 #include "texmf/kpsewhich_finder.h"
+#include "texmf/outline_maps.h"
+#include "texmf/texmf_paths.h"
 #include "texmf/tex_name.h"
 
 namespace rastrum::texmf {
@@ -111,10 +112,37 @@ bool NamesFile(const std::string& font) {
     return font.find('/') != std::string::npos || fs::exists(font, ignored);
 }
 
-void WriteTextFile(const fs::path& path, const std::string& text) {
-    OutputFile file(path.string(), OutputFile::Durability::Synced);
-    file.Write(text);
-    file.Commit();
+const char* const kReplaceHint = "; choose another name, or give --replace to install it all the same";
+
+// The families Rastrum installed into the tree, by their folders.
+std::vector<std::string> FamiliesInTree(const fs::path& tree) {
+    std::vector<std::string> families;
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(LatexFolder(tree), ignored))
+        if (entry.is_directory(ignored)) families.push_back(entry.path().filename().string());
+    std::sort(families.begin(), families.end());
+    return families;
+}
+
+// A family whose name begins with another's may get TeX names of the other's fonts (dv in the
+// series sl: dvslmnt1, as dvsl's regular font); a package or font definition file of the
+// family's names elsewhere (TeX Live's lato.sty) would be hidden by the family's, or hide it.
+void CheckFamilyNameIsFree(const std::string& name, const fs::path& tree, const std::vector<LatexEncoding>& encodings,
+                           ProcessStarter& starter) {
+    for (const std::string& other : FamiliesInTree(tree))
+        if (other != name && (other.starts_with(name) || name.starts_with(other)))
+            throw RastrumError("The LaTeX family " + name + " and the family " + other + " in " + tree.string() +
+                               " begin alike, so the TeX names of their fonts may collide" + kReplaceHint);
+    std::vector<std::string> files = {name + ".sty"};
+    for (const LatexEncoding& encoding : encodings) files.push_back(FdFileName(name, encoding));
+    const fs::path folder = LatexFolder(tree) / name;
+    for (const fs::path& found : FindWithKpsewhich({"-progname=latex"}, files, starter)) {
+        std::error_code ignored;
+        if (fs::equivalent(found, folder / found.filename(), ignored)) continue;
+        const bool package = found.extension() == ".sty";
+        throw RastrumError(std::string(package ? "A LaTeX package " : "A font definition file ") +
+                           found.filename().string() + " exists already: " + found.string() + kReplaceHint);
+    }
 }
 
 }  // namespace
@@ -193,9 +221,10 @@ std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const
     const FaceRole role = RoleOfFace(regular->face.file, regular->face.index, regular->monospace);
     for (const LatexEncoding& encoding : latexEncodings)
         for (const LatexFont& font : plan.fonts) CheckTexName(LatexTexName(options.latex, font.shape, encoding));
+    const fs::path tree = fs::absolute(options.texmf).lexically_normal();
+    if (!options.replace) CheckFamilyNameIsFree(options.latex, tree, latexEncodings, starter);
 
-    MessagesShownOnce shownOnce(messages);
-    std::vector<std::string> written;
+    std::vector<InstallOptions> fonts;
     for (std::size_t e = 0; e < latexEncodings.size(); ++e) {
         for (const LatexFont& font : plan.fonts) {
             InstallOptions one = options;
@@ -206,26 +235,24 @@ std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const
             one.texName = LatexTexName(options.latex, font.shape, latexEncodings[e]);
             one.shape = font.glyphShape;
             one.encoding = encodings[e];
-            for (std::string& file : Install(one, shownOnce, starter, progress, SystemClock())) written.push_back(std::move(file));
+            fonts.push_back(std::move(one));
         }
     }
-
-    const fs::path folder = fs::absolute(options.texmf).lexically_normal() / "tex" / "latex" / "rastrum" / options.latex;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw RastrumError("Cannot write to the TEXMF tree: cannot create " + folder.string() + ": " + error.message());
-    const auto write = [&](const std::string& name, const std::string& text) {
-        WriteTextFile(folder / name, text);
-        written.push_back((folder / name).string());
+    // The family's files go in with its fonts, in one change of the tree.
+    const FilesBeside beside = [&](const std::vector<PlannedFont>& planned) {
+        OutlineRoute route = OutlineRouteOf(options.latex, tree, planned, starter);
+        std::vector<TreeFile> files = std::move(route.files);
+        const fs::path folder = LatexFolder(tree) / options.latex;
+        for (const LatexEncoding& encoding : latexEncodings) {
+            files.push_back({folder / FdFileName(options.latex, encoding),
+                             FdText(options.latex, faceFamily, encoding, FdEntriesOf(options.latex, plan, encoding)), {}});
+            files.push_back({folder / CmapFileName(options.latex, encoding), CmapText(options.latex, encoding), {}});
+        }
+        files.push_back({folder / (options.latex + ".sty"), StyText(options.latex, faceFamily, role, latexEncodings, route.maps), {}});
+        return files;
     };
-    for (const LatexEncoding& encoding : latexEncodings) {
-        write(FdFileName(options.latex, encoding),
-              FdText(options.latex, faceFamily, encoding, FdEntriesOf(options.latex, plan, encoding)));
-        write(CmapFileName(options.latex, encoding), CmapText(options.latex, encoding));
-    }
-    write(options.latex + ".sty", StyText(options.latex, faceFamily, role, latexEncodings));
-    UpdateFileDatabase(fs::absolute(options.texmf).lexically_normal(), starter, messages);
-    return written;
+    MessagesShownOnce shownOnce(messages);
+    return InstallFonts(fonts, beside, shownOnce, starter, progress, SystemClock());
 }
 
 int RunInstallLatexFamily(const InstallOptions& options, const std::vector<std::string>& encodings,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "texmf/font_encodings.h"
+
 namespace rastrum::texmf {
 
 namespace {
@@ -15,14 +17,11 @@ std::string Hex(unsigned value, int digits) {
     return text;
 }
 
-// The text as UTF-16 code units in hexadecimal, the f-ligatures as their letters.
+// The text as typed, in UTF-16 code units in hexadecimal.
 std::string Utf16Hex(const std::u32string& text) {
     std::string hex;
-    for (const char32_t character : text) {
-        if (character >= 0xFB00 && character <= 0xFB04) {
-            static const char* const kLetters[] = {"ff", "fi", "fl", "ffi", "ffl"};
-            for (const char* letter = kLetters[character - 0xFB00]; *letter; ++letter) hex += Hex(static_cast<unsigned>(*letter), 4);
-        } else if (character >= 0x10000) {
+    for (const char32_t character : TypedText(text)) {
+        if (character >= 0x10000) {
             const char32_t offset = character - 0x10000;
             hex += Hex(0xD800 + (offset >> 10), 4) + Hex(0xDC00 + (offset & 0x3FF), 4);
         } else {
@@ -78,24 +77,46 @@ std::string FdText(const std::string& family, const std::string& faceFamily, con
     return text;
 }
 
+const LatexEncoding* DefaultEncoding(const std::vector<LatexEncoding>& encodings) {
+    const LatexEncoding* first = nullptr;
+    for (const LatexEncoding& encoding : encodings) {
+        if (!encoding.IsTextEncoding()) continue;
+        if (encoding.name == "T1") return &encoding;
+        if (!first) first = &encoding;
+    }
+    return first;
+}
+
 std::string StyText(const std::string& family, const std::string& faceFamily, FaceRole role,
-                    const std::vector<LatexEncoding>& encodings) {
+                    const std::vector<LatexEncoding>& encodings, const OutlineMaps& outlines) {
     const std::string roleName = "rastrum@" + family + "@role";
+    const std::string bitmapsName = "rastrum@" + family + "@bitmaps";
+    const std::string dvipdfmxName = "rastrum@" + family + "@dvipdfmx";
     const std::string hook = HookName(family);
+    // fontenc makes the last encoding it loads the document's.
+    const LatexEncoding* byDefault = DefaultEncoding(encodings);
     std::string fontenc;
     for (const LatexEncoding& encoding : encodings)
-        if (encoding.IsTextEncoding()) fontenc += (fontenc.empty() ? "" : ",") + encoding.name;
+        if (encoding.IsTextEncoding() && &encoding != byDefault) fontenc += encoding.name + ",";
+    if (byDefault) fontenc += byDefault->name;
 
     std::string text = "% " + family + ".sty: " + faceFamily + " as the LaTeX family " + family +
                        ", TeX fonts made by Rastrum.\n"
                        "% Options: rm, sf, tt make it the roman, sans-serif or typewriter family (default: " +
                        RoleDefault(role) + ").\n";
+    if (outlines.Any())
+        text += "% Under pdfTeX (and with the option dvipdfmx, under dvipdfmx) the PDF file holds the face's own\n"
+                "% outlines where they give the font as it is; the option bitmaps keeps every font as bitmaps.\n";
     text += "\\NeedsTeXFormat{LaTeX2e}\n";
     text += "\\ProvidesPackage{" + family + "}[Rastrum: " + faceFamily + "]\n";
     text += "\\expandafter\\def\\csname " + roleName + "\\endcsname{" + RoleDefault(role) + "}\n";
     for (const char* option : {"rm", "sf", "tt"})
         text += std::string("\\DeclareOption{") + option + "}{\\expandafter\\def\\csname " + roleName + "\\endcsname{" +
                 option + "}}\n";
+    if (outlines.Any()) {
+        text += "\\DeclareOption{bitmaps}{\\expandafter\\def\\csname " + bitmapsName + "\\endcsname{}}\n";
+        text += "\\DeclareOption{dvipdfmx}{\\expandafter\\def\\csname " + dvipdfmxName + "\\endcsname{}}\n";
+    }
     text += "\\ProcessOptions\\relax\n";
     if (!fontenc.empty()) text += "\\RequirePackage[" + fontenc + "]{fontenc}\n";
     text += "\\expandafter\\renewcommand\\csname\\csname " + roleName + "\\endcsname default\\endcsname{" + family + "}\n";
@@ -113,6 +134,13 @@ std::string StyText(const std::string& family, const std::string& faceFamily, Fa
     text += "      \\expandafter\\xdef\\csname rastrum@" + family + "@cmap@#1\\endcsname{\\the\\pdflastobj}%\n";
     text += "    \\fi\n";
     text += "    \\pdffontattr\\font@name{/ToUnicode \\csname rastrum@" + family + "@cmap@#1\\endcsname\\space 0 R}}\n";
+    if (!outlines.pdftexMap.empty())
+        text += "  \\expandafter\\ifx\\csname " + bitmapsName + "\\endcsname\\relax\\pdfmapfile{+" + outlines.pdftexMap + "}\\fi\n";
+    text += "\\else\n";
+    if (!outlines.dvipdfmxMap.empty())
+        text += "  \\expandafter\\ifx\\csname " + dvipdfmxName + "\\endcsname\\relax\\else\\expandafter\\ifx\\csname " +
+                bitmapsName + "\\endcsname\\relax\n    \\AtBeginDvi{\\special{pdf:mapfile " + outlines.dvipdfmxMap +
+                "}}\\fi\\fi\n";
     text += "\\fi\\fi\n";
     text += "\\endinput\n";
     return text;

@@ -5,11 +5,14 @@
 //                that attaches the ToUnicode map, one \DeclareFontShape per series and shape,
 //                every size "<->" scaled from the one design size, and "ssub" substitutions for
 //                what the family lacks, so that LaTeX warns of no undefined shape;
-//   NAME.sty     loads the encodings through fontenc (the last one given is the document's) and
+//   NAME.sty     loads the encodings through fontenc (T1 where given, else the first text
+//                encoding given is the document's: fontenc takes the last it loads) and
 //                makes NAME the roman, sans-serif or typewriter family, as the face suits or as
 //                the package options rm, sf and tt say; under pdfTeX it attaches to every font of
 //                the family it loads the CMap of its encoding through \pdffontattr, as the cmap
-//                package does;
+//                package does; under pdfTeX it reads the family's map of outlines for pdfTeX
+//                (\pdfmapfile), and with the option dvipdfmx the one for dvipdfmx (its
+//                pdf:mapfile special on the first page), unless the option bitmaps is given;
 //   NAMEENC.cmap (dvserift1.cmap) a ToUnicode CMap: each slot's code to the text it stands for,
 //                the f-ligatures as their letters, so that text copied from a PDF reads as typed.
 #include <array>
@@ -52,8 +55,15 @@ std::string FdFileName(const std::string& family, const LatexEncoding& encoding)
 std::string CmapFileName(const std::string& family, const LatexEncoding& encoding);
 std::string FdText(const std::string& family, const std::string& faceFamily, const LatexEncoding& encoding,
                    const std::vector<FdEntry>& entries);
+// The family's maps of outlines, by the names pdfTeX and dvipdfmx find them by; empty: none.
+struct OutlineMaps {
+    std::string pdftexMap;
+    std::string dvipdfmxMap;
+    bool Any() const { return !pdftexMap.empty() || !dvipdfmxMap.empty(); }
+};
+
 std::string StyText(const std::string& family, const std::string& faceFamily, FaceRole role,
-                    const std::vector<LatexEncoding>& encodings);
+                    const std::vector<LatexEncoding>& encodings, const OutlineMaps& outlines = {});
 std::string CmapText(const std::string& family, const LatexEncoding& encoding);
 
 }  // namespace rastrum::texmf

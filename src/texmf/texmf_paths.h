@@ -5,6 +5,15 @@
 //   TREE/fonts/tfm/rastrum/NAME/NAME.tfm
 //   TREE/fonts/pk/modeless/rastrum/NAME/dpiNNN/NAME.pk
 //   TREE/fonts/map/rastrum/rastrum.map
+//   TREE/fonts/enc/rastrum/NAME/dvips-NAME.enc        the glyph names dvips gives a bitmap font
+//   TREE/fonts/enc/rastrum/NAME/rastrum-NAME.enc      the layout of the face's outlines in NAME
+//   TREE/fonts/map/pdftex/rastrum/rastrum-FAMILY.map  pdfTeX's map of a LaTeX family's outlines
+//   TREE/fonts/map/dvipdfmx/rastrum/rastrum-FAMILY-dvipdfmx.map   and dvipdfmx's
+//   TREE/fonts/truetype/rastrum/FAMILY/LINK.ttf       a face pdfTeX cannot find by its own name
+//   TREE/tex/latex/rastrum/FAMILY/                    the family's .fd, .sty and CMap files
+//
+// The files that other TeX programs look up by name alone (encodings, maps, faces) carry
+// "rastrum" in their names, so that none hides a file of TeX's own.
 //
 // An install changes nothing outside the folders of RastrumFolders() and the tree's ls-R file.
 #include <filesystem>
@@ -18,6 +27,12 @@ std::filesystem::path TfmPath(const std::filesystem::path& tree, const std::stri
 std::filesystem::path PkFolder(const std::filesystem::path& tree, const std::string& name);  // holds the dpiNNN folders
 std::filesystem::path PkPath(const std::filesystem::path& tree, const std::string& name, int dpi);
 std::filesystem::path FontMapPath(const std::filesystem::path& tree);
+std::filesystem::path DvipsEncodingPath(const std::filesystem::path& tree, const std::string& name);
+std::filesystem::path OutlineEncodingPath(const std::filesystem::path& tree, const std::string& name);
+std::filesystem::path PdftexMapPath(const std::filesystem::path& tree, const std::string& family);
+std::filesystem::path DvipdfmxMapPath(const std::filesystem::path& tree, const std::string& family);
+std::filesystem::path FaceLinkFolder(const std::filesystem::path& tree, const std::string& family);
+std::filesystem::path LatexFolder(const std::filesystem::path& tree);  // holds a folder per family
 
 // The tree that holds a font map found by kpathsea; nothing when the map does not lie where
 // Rastrum puts its maps.

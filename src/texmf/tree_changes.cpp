@@ -284,6 +284,13 @@ std::unique_ptr<OutputFile> StagedFile(const fs::path& tree, const fs::path& tar
                                         OutputFile::Durability::Synced);
 }
 
+// A link made in one step, in its folder reached without a link: nothing to stage, and nothing
+// half-made to clean up.
+void MakeLink(const fs::path& tree, const fs::path& linkTo, const fs::path& at) {
+    if (::symlinkat(linkTo.c_str(), FolderOf(tree, at).Descriptor(), at.filename().c_str()) != 0)
+        throw RastrumError(kTreeError + "cannot make the link " + at.string() + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 TreeLock::TreeLock(const fs::path& tree) {
@@ -344,6 +351,7 @@ struct TreeChanges::Change {
     fs::path target;
     fs::path from;  // empty: `text`
     std::string text;
+    fs::path linkTo;  // not empty: the target is a symbolic link to it
     std::unique_ptr<OutputFile> staged;
 };
 
@@ -353,13 +361,17 @@ TreeChanges::~TreeChanges() {
     if (applied_) Undo();
 }
 
-void TreeChanges::Put(const fs::path& target, const fs::path& from) { changes_.push_back({Kind::Add, target, from, {}, {}}); }
+void TreeChanges::Put(const fs::path& target, const fs::path& from) { changes_.push_back({Kind::Add, target, from, {}, {}, {}}); }
 
 void TreeChanges::PutText(const fs::path& target, std::string text) {
-    changes_.push_back({Kind::Add, target, {}, std::move(text), {}});
+    changes_.push_back({Kind::Add, target, {}, std::move(text), {}, {}});
 }
 
-void TreeChanges::Remove(const fs::path& target) { changes_.push_back({Kind::Remove, target, {}, {}, {}}); }
+void TreeChanges::PutLink(const fs::path& target, const fs::path& linkTo) {
+    changes_.push_back({Kind::Add, target, {}, {}, linkTo, {}});
+}
+
+void TreeChanges::Remove(const fs::path& target) { changes_.push_back({Kind::Remove, target, {}, {}, {}, {}}); }
 
 std::vector<JournalLine> TreeChanges::Lines() const {
     std::vector<JournalLine> lines;
@@ -419,7 +431,7 @@ void TreeChanges::Apply() {
         }
         if (forJournal == missing.size()) WriteJournal(missing);
         for (Change& change : changes_) {
-            if (change.kind == Kind::Remove) continue;
+            if (change.kind == Kind::Remove || !change.linkTo.empty()) continue;
             change.staged = StagedFile(tree_, change.target);
             if (change.from.empty()) change.staged->Write(change.text);
             else change.staged->Write(FileContent(change.from));
@@ -429,6 +441,7 @@ void TreeChanges::Apply() {
             const SignalCleanupHeld held;
             if (change.kind != Kind::Add) KeepAside(tree_, change.target);
             if (change.staged) change.staged->Commit();
+            if (!change.linkTo.empty()) MakeLink(tree_, change.linkTo, change.target);
         }
     } catch (const RastrumError& error) {
         Undo();

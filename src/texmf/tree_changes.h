@@ -77,6 +77,8 @@ public:
     // `target` gets the content of the file `from`, or `text`.
     void Put(const std::filesystem::path& target, const std::filesystem::path& from);
     void PutText(const std::filesystem::path& target, std::string text);
+    // `target` becomes a symbolic link to `linkTo`.
+    void PutLink(const std::filesystem::path& target, const std::filesystem::path& linkTo);
     // `target` (a file, or a link itself) goes; nothing when there is none.
     void Remove(const std::filesystem::path& target);
 

@@ -96,7 +96,9 @@ TEST_F(TexmfTree, AnInstalledFontIsFoundByKpathseaAndTypesetByTexAndDvipng) {
     EXPECT_EQ(Kpsewhich("dvsr10.600pk"), pk.string());
     ExpectTfmReads(tfm);
     EXPECT_NE(ExpectPkReads(pk).count('R'), 0u);
-    EXPECT_EQ(FilesUnder(home), (std::vector<fs::path>{FontMapPath(home), pk, tfm, home / "ls-R"}));
+    const fs::path names = DvipsEncodingPath(home, "dvsr10");
+    EXPECT_EQ(FilesUnder(home), (std::vector<fs::path>{names, FontMapPath(home), pk, tfm, home / "ls-R"}));
+    EXPECT_EQ(Kpsewhich("dvips-dvsr10.enc"), names.string());
     EXPECT_NE(testing::ReadFile((home / "ls-R").string()).find("dvsr10.tfm"), std::string::npos);
     EXPECT_EQ(FilesUnder(tmp), std::vector<fs::path>{});  // the GF and PL files are gone
 
@@ -259,7 +261,7 @@ TEST_F(TexmfTree, ABatchMadeSideBySideWritesByteForByteWhatOneThreadWrites) {
     EXPECT_EQ(made[4], made[1]);
     EXPECT_EQ(said[4], said[1]);
     EXPECT_EQ(said[1], std::vector<Message>{});  // no word of the code table none was asked for
-    EXPECT_EQ(made[1].size(), 3 * (1 + 3) + 1u);  // per size a TFM and three PK files; the map
+    EXPECT_EQ(made[1].size(), 3 * (1 + 3 + 1) + 1u);  // per size a TFM, three PK files and dvips's names; the map
     for (const auto& [file, bytes] : made[4]) {
         if (file.extension() == ".pk") {
             EXPECT_NE(ExpectPkReads(home / file).count('R'), 0u) << file;
