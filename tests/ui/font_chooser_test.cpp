@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 
 #include "support/temp_dir.h"
 #include "ui/font_dialog.h"
+#include "support/installed_faces.h"
 #include "ui_test_support.h"
 
 using namespace rastrum;
@@ -30,6 +32,7 @@ private slots:
     void offersTheTrueTypeFamiliesAndNothingElse();
     void offersTheStylesEachFamilyHas_data();
     void offersTheStylesEachFamilyHas();
+    void listsStylesByWeightWidthAndSlant();
     void returnsFamilyStyleAndSize();
     void refusesATypedNameThatIsNoFamily_data();
     void refusesATypedNameThatIsNoFamily();
@@ -46,6 +49,7 @@ private:
     rastrum::testing::TempDir dir_;
     std::unique_ptr<CatalogSource> catalog_;
     std::unique_ptr<FaceCache> faces_;
+    FontDialog::StyleOrder styleOrder_;  // empty: the catalog's order
 };
 
 void FontChooserTest::initTestCase() {
@@ -64,7 +68,8 @@ std::unique_ptr<FontDialog> FontChooserTest::Dialog(const std::optional<FontChoi
         const std::optional<FaceEntry> regular = catalog_->Get()->FindFaceEntry(family, "");
         return regular ? regular->style : std::string();
     };
-    auto dialog = std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, regularStyle, initial);
+    auto dialog =
+        std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, regularStyle, styleOrder_, initial);
     dialog->show();
     return dialog;
 }
@@ -95,6 +100,22 @@ void FontChooserTest::offersTheStylesEachFamilyHas() {
     dialog->FamilyList->setCurrentRow(dialog->Families().indexOf(family));
     QCOMPARE(dialog->FamilyEdit->text(), family);
     QCOMPARE(dialog->Styles(), styles);
+}
+
+// The chooser lists a family's styles by weight, width and slant, not alphabetically; the style
+// a family picked selects is still its regular one.
+void FontChooserTest::listsStylesByWeightWidthAndSlant() {
+    styleOrder_ = [this](const std::string& family) { return StylesInReadingOrder(*catalog_->Get(), family); };
+    const auto dialog = Dialog();
+    styleOrder_ = nullptr;
+    dialog->FamilyList->setCurrentRow(dialog->Families().indexOf("Rastrum Chooser"));
+    QCOMPARE(dialog->Styles(), QStringList({"Regular", "Bold"}));
+    QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
+    if (rastrum::testing::InstalledFaceFile("DejaVu Serif", "Bold Italic")) {
+        const std::vector<std::string> serif = StylesInReadingOrder(FontCatalog(), "DejaVu Serif");
+        const auto at = [&](const char* style) { return std::find(serif.begin(), serif.end(), style) - serif.begin(); };
+        QVERIFY(at("Book") < at("Italic") && at("Italic") < at("Bold") && at("Bold") < at("Bold Italic"));
+    }
 }
 
 void FontChooserTest::returnsFamilyStyleAndSize() {
