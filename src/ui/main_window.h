@@ -118,6 +118,8 @@ public:
     // The status bar's last news whole, as its tooltip holds it; the bar may show it shortened.
     QString StatusNews() const;
     bool Converting() const { return converting_; }
+    // A stop was asked for the running conversion and the engine has not yet seen it.
+    bool StopRequested() const { return converting_ && engineProgress_->StopRequested(); }
     int TableSize() const { return tableSize_; }
 
 public slots:

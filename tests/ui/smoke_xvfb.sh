@@ -4,10 +4,13 @@
 # folder typed into the folder chooser); Convert (Ctrl+R), whose code table warning is closed;
 # the GF and PL files arrive in the chosen folder; View > Large table (Ctrl+3) makes the window as
 # much larger as the table grows (272 x 240 pixels at 96 dpi), and Small table (Ctrl+1) gives the
-# layout's size back; Exit (Ctrl+Q) ends the program.
+# layout's size back; Exit (Ctrl+Q) ends the program. Then the same program with its conversion
+# held at the first glyph ($2): Convert, Escape once it is held, and Exit; the earlier GF and PL
+# files are as they were, and no other file is there.
 # Exit status 77: skipped.
 set -eu
 program=$1
+held=$2
 # Each tool with the Debian package that holds it; xvfb-run needs xauth.
 for tool in xvfb-run:xvfb xauth:xauth xdotool:xdotool; do
   command -v "${tool%%:*}" >/dev/null || { echo "skipped: ${tool%%:*} is not installed (Debian: ${tool#*:})"; exit 77; }
@@ -84,3 +87,43 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
   wait "$pid"
 ' smoke "$program" "$work/out" "$work/start"
+
+mkdir -p "$work/held-out" "$work/held-config/rastrum"
+printf "old gf" > "$work/held-out/DejaVu S.gf"
+printf "old pl" > "$work/held-out/DejaVu S.pl"
+printf "[Window]\nOutputFolder=%s\nFace=DejaVu Serif\nStyle=Book\nSize=10\nWarnWithoutCodeTable=0\n" "$work/held-out" \
+  > "$work/held-config/rastrum/rastrum.ini"
+export XDG_CONFIG_HOME="$work/held-config" RASTRUM_SMOKE_HELD="$work/held-mark"
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  out=$2
+  cd "$3"
+  "$1" &
+  pid=$!
+  fail() { echo "$1"; kill "$pid" 2>/dev/null; exit 1; }
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --name "^Convert TrueType into TeX fonts$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || fail "no main window"
+  sleep 0.5
+  xdotool key ctrl+r
+  for _ in $(seq 1 150); do
+    [ -f "$RASTRUM_SMOKE_HELD" ] && break
+    sleep 0.1
+  done
+  [ -f "$RASTRUM_SMOKE_HELD" ] || fail "the conversion was not held at its first glyph"
+  xdotool key Escape
+  xdotool key ctrl+q
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the stopped conversion did not let Exit end the program"
+  wait "$pid"
+  [ "$(cat "$out/DejaVu S.gf")" = "old gf" ] && [ "$(cat "$out/DejaVu S.pl")" = "old pl" ] ||
+    fail "the stopped conversion changed the earlier files"
+  [ "$(ls -A "$out" | tr "\n" "|")" = "DejaVu S.gf|DejaVu S.pl|" ] || fail "files left: $(ls -A "$out")"
+  echo "stopped with Escape at the first glyph: the earlier files are as they were"
+' held "$held" "$work/held-out" "$work/start"
