@@ -25,6 +25,7 @@
 
 #include "cups_server.h"
 #include "settings/device_settings.h"
+#include "settings/window_settings.h"
 #include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "ui/print_command.h"
@@ -176,6 +177,7 @@ private slots:
     void aFaceWhoseFileHasGoneIsReportedAndNothingPrinted();
     void qtPrintDialogOffersThePrintersAndAPdfFile();
     void pickingPdfProposesTheOutputFolder();
+    void aPrinterDeviceStaysAPrinterAndTheDialogGetsTheProposal();
 
 private:
     std::unique_ptr<CupsServer> cups_;
@@ -489,6 +491,35 @@ void PrintTest::pickingPdfProposesTheOutputFolder() {
         dialog.reject();
     }
     QVERIFY2(cups_->RemovePrinter("RastrumProposing"), cups_->Failure().c_str());
+}
+
+// The window with a printer as its device: Print glyphs hands the dialog a printer still in its
+// own mode, and the PDF file to propose in the output folder, which a PDF device gets at once.
+void PrintTest::aPrinterDeviceStaysAPrinterAndTheDialogGetsTheProposal() {
+    if (!cups_) QSKIP(cupsMissing_.c_str());
+    if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
+    QVERIFY2(cups_->AddPdfPrinter("RastrumDevice", false), cups_->Failure().c_str());
+    const TempDir output;
+    WindowRig rig;
+    StoreRememberedDevice(rig.settings, {"RastrumDevice", 300, 300});
+    StoreOutputFolder(rig.settings, output.Path().string());
+    rig.fonts.answer = FontChoice{kFace, "Book", 10};
+    MainWindow& window = rig.Open();
+    QCOMPARE(window.CurrentDevice().kind, DeviceKind::Printer);
+    window.fontAction->trigger();
+    QPrinter::OutputFormat format = QPrinter::PdfFormat;
+    QString file = "unset";
+    rig.print.answer = [&](QPrinter& printer) {
+        format = printer.outputFormat();
+        file = printer.outputFileName();
+        return false;
+    };
+    window.PrintGlyphs();
+    QCOMPARE(format, QPrinter::NativeFormat);
+    QCOMPARE(file, QString());
+    QCOMPARE(rig.print.proposals,
+             std::vector<QString>{QString::fromStdString(output.File("Glyph table of DejaVu Serif.pdf"))});
+    QVERIFY2(cups_->RemovePrinter("RastrumDevice"), cups_->Failure().c_str());
 }
 
 QTEST_MAIN(PrintTest)
