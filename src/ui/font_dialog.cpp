@@ -62,7 +62,8 @@ void SampleView::paintEvent(QPaintEvent*) {
     canvas.SetFont({family_, style_, cellHeight, kBlack});
     // A line wider than the view is shown smaller, whole, rather than cut at the right.
     int lineWidth = 0;
-    for (const char* byte = kSampleText; *byte != '\0'; ++byte) lineWidth += canvas.CodeAdvance(static_cast<std::uint8_t>(*byte));
+    for (const char* byte = kSampleText; *byte != '\0'; ++byte)
+        lineWidth += canvas.CodeAdvance(static_cast<std::uint8_t>(*byte));
     if (const int room = width() - 8; lineWidth > room && lineWidth > 0) {
         cellHeight = std::max(1, cellHeight * room / lineWidth);
         canvas.SetFont({family_, style_, cellHeight, kBlack});

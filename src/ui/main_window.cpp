@@ -362,7 +362,9 @@ void MainWindow::ShowNews(const QString& whole) {
     statusBar()->setToolTip(whole);
 }
 
-QString MainWindow::StatusNews() const { return statusBar()->currentMessage().isEmpty() ? QString() : statusBar()->toolTip(); }
+QString MainWindow::StatusNews() const {
+    return statusBar()->currentMessage().isEmpty() ? QString() : statusBar()->toolTip();
+}
 
 // What the window remembers between runs; a settings file that cannot be written is told once a
 // run, not at every choice, since the choices themselves are in force either way.
@@ -617,9 +619,9 @@ bool MainWindow::MayReplaceOutput(const std::string& gfPath, const std::string& 
     };
     const auto ask = [&](const std::string& madeBy) {
         const std::string base = gf.completeBaseName().toStdString();
+        const std::string files = base + ".gf and " + base + ".pl in " + gf.absolutePath().toStdString();
         return services_.questions.Ask(
-            "Rastrum: Warning", QString::fromStdString(base + ".gf and " + base + ".pl in " + gf.absolutePath().toStdString() +
-                                                       " were made from " + madeBy + ". Replace them with " +
+            "Rastrum: Warning", QString::fromStdString(files + " were made from " + madeBy + ". Replace them with " +
                                                        described(selectedFont_.faceName, now) + "?"));
     };
     if (const std::optional<std::string> other = OtherFaceOfOutput(gfPath, plPath, selectedFont_.faceName))

@@ -32,9 +32,10 @@ void FillMessageBox(QMessageBox& box, const Message& message) {
     // A box sizes itself by its text alone, and a short text cut its title ("R... or"); the title
     // bar's buttons and margins need about as much room again as its text.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
-        grid->addItem(new QSpacerItem(2 * title + 48, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        const QFontMetrics titleFont(QApplication::font("QMdiSubWindowTitleBar"));
+        const int room = 2 * titleFont.horizontalAdvance(box.windowTitle()) + 48;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
 }
 
