@@ -16,6 +16,7 @@ enum class ErrorKind {
     GlyphFailure,  // one glyph of a conversion could not be rendered (a message, the work goes on)
     NothingRendered,  // no glyph of a conversion could be rendered
     Io,  // a file could not be read or written
+    Stopped,  // the user stopped a conversion (ProgressSink::StopRequested); nothing was written
     UnsafeTree,  // a TEXMF tree holds what Rastrum does not act on: a link on the way, a journal it did not write
 };
 
