@@ -9,7 +9,9 @@ function(rastrum_warnings target)
 endfunction()
 
 # One library per source folder: every .cpp of the folder, headers found from src/. A folder whose
-# code is all in headers still gets a library, so that targets can link it either way.
+# code is all in headers still gets a library, so that targets can link it either way. Since every
+# folder is found from src/, the include check (cmake/RastrumCheckIncludes.cmake) holds each folder
+# to the headers of the folders its library links.
 function(rastrum_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -18,5 +20,6 @@ function(rastrum_library name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  rastrum_source_folder(${name} ${folder})
   rastrum_warnings(${name})
 endfunction()

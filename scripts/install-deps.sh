@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
-  qt6-base-dev libcups2-dev
+  qt6-base-dev qt6-svg-dev libcups2-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra python3-fonttools

@@ -19,6 +19,7 @@ user=rastrum-user
 
 # Skip messages that are expected where a test needs the other kind of user.
 root_only_skips='^permissions do not stop root from (reading|writing)$'
+# Each such test says "... needs the superuser" when it skips for want of root.
 user_only_skips='needs the superuser$'
 
 stage_times=()

@@ -60,8 +60,7 @@ std::optional<Crosslink> LastCrosslink(const CodeMap& codeMap) {
 void LoadCodeTable(CodeMap& codeMap, const std::string& ctFile, MessageSink& messages, Crosslinks crosslinks) {
     codeMap.SetIdentity();
     if (FileNamePart(ctFile).empty()) {
-        messages.Show({"Codetable file is not specified. No convertion is supported.", kWarningTitle,
-                       MessageIcon::Warning});
+        messages.Show(kNoCodeTableMessage);
         return;
     }
     IniFile table;

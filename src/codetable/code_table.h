@@ -18,6 +18,10 @@ namespace rastrum {
 // with two characters of one code.
 enum class Crosslinks { BothKept, HigherKept };
 
+// What LoadCodeTable says when no code table file is named.
+inline const Message kNoCodeTableMessage{"Codetable file is not specified. No convertion is supported.", kWarningTitle,
+                                         MessageIcon::Warning};
+
 // Starts from the identity map, then reads the code table file `ctFile`. A path without a file
 // name, or a file that cannot be read (one beyond the size limit of INI files included), is
 // reported, with the reason as the message's detail, and leaves the identity map. A table read is

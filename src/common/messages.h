@@ -38,6 +38,9 @@ public:
     virtual ~ProgressSink() = default;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetProgress(int percent) = 0;  // 0..100
+    // Asked after each glyph of a conversion: true ends it there with ErrorKind::Stopped, before
+    // any file is written. A front end that lets the user stop a conversion answers it.
+    virtual bool StopRequested() { return false; }
 };
 
 // For runs nobody watches (benchmarks, fuzzing, the command line's progress).

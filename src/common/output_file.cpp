@@ -20,8 +20,8 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-std::string Describe(const char* what, const std::string& path, int error) {
-    return std::string(what) + " " + path + ": " + std::strerror(error);
+RastrumError FileFailure(const char* what, const std::string& path, int error) {
+    return RastrumError::AboutFile(what, path, std::strerror(error));
 }
 
 // Read without setting it where Linux tells it: setting it to read it back would let files of
@@ -83,7 +83,7 @@ OutputFile::OutputFile(int folder, std::string name, std::string path, Durabilit
       removedOnSignal_([this] {
           if (!temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
       }) {
-    if (folder_ < 0) throw RastrumError(Describe("Unable to create", path_, errno), {}, ErrorKind::Io);
+    if (folder_ < 0) throw FileFailure("Unable to create", path_, errno);
     try {
         Create();
     } catch (...) {
@@ -103,7 +103,7 @@ void OutputFile::Create() {
     if (descriptor_ < 0) {
         const int error = errno;
         temporaryName_.clear();
-        throw RastrumError(Describe("Unable to create", path_, error), {}, ErrorKind::Io);
+        throw FileFailure("Unable to create", path_, error);
     }
     ::fchmod(descriptor_, CreationMode(folder_, name_));
     buffer_.reserve(kBufferSize);
@@ -115,7 +115,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
-    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
+    if (descriptor_ < 0) throw FileFailure("Unable to write to", path_, EBADF);
     if (bytes.size() < kBufferSize - buffer_.size()) [[likely]] {
         buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
         return;
@@ -149,7 +149,7 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::Finish() {
-    if (descriptor_ < 0) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
+    if (descriptor_ < 0) throw FileFailure("Unable to write to", path_, EBADF);
     Flush();
     if (durability_ == Durability::Synced && ::fsync(descriptor_) != 0) Fail("Unable to write to", errno);
     const int descriptor = descriptor_;
@@ -160,14 +160,14 @@ void OutputFile::Finish() {
 void OutputFile::Commit() {
     if (descriptor_ >= 0) Finish();
     const SignalCleanupHeld held;
-    if (temporaryName_.empty()) throw RastrumError(Describe("Unable to write to", path_, EBADF), {}, ErrorKind::Io);
+    if (temporaryName_.empty()) throw FileFailure("Unable to write to", path_, EBADF);
     if (::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0) Fail("Unable to write to", errno);
     temporaryName_.clear();
 }
 
 void OutputFile::Fail(const char* what, int error) {
     Discard();
-    throw RastrumError(Describe(what, path_, error), {}, ErrorKind::Io);
+    throw FileFailure(what, path_, error);
 }
 
 void OutputFile::Discard() noexcept {

@@ -146,11 +146,16 @@ private:
 
 using RenderedGlyphs = std::array<RenderedGlyph, 256>;
 
+void ThrowIfStopped(ProgressSink& progress) {
+    if (progress.StopRequested()) throw RastrumError(kConversionStopped, {}, ErrorKind::Stopped);
+}
+
 // One thread, the gauge advancing for every code.
 void RenderInOrder(GlyphRenderer& renderer, RenderedGlyphs& glyphs, ProgressSink& progress) {
     for (int code = 0; code < 256; ++code) {
         glyphs[static_cast<std::size_t>(code)] = renderer.Render(static_cast<std::uint8_t>(code));
         progress.SetProgress(ProgressAfter(code));
+        ThrowIfStopped(progress);
     }
 }
 
@@ -163,12 +168,18 @@ void RenderSideBySide(RenderContext& context, std::unique_ptr<RenderContext> fir
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     int shown = -1;
+    bool stopped = false;
     const auto work = [&](RenderContext& on, bool showsProgress) {
         GlyphRenderer renderer(on, codes, blank);
         for (int code = next++; code < 256; code = next++) {
             glyphs[static_cast<std::size_t>(code)] = renderer.Render(static_cast<std::uint8_t>(code));
             const int finished = ++done;
-            if (showsProgress && ProgressAfter(finished - 1) > shown) progress.SetProgress(shown = ProgressAfter(finished - 1));
+            if (!showsProgress) continue;
+            if (ProgressAfter(finished - 1) > shown) progress.SetProgress(shown = ProgressAfter(finished - 1));
+            if (progress.StopRequested()) {
+                stopped = true;
+                next = 256;  // the other threads take no further code
+            }
         }
     };
     const auto workOnATwin = [&](std::unique_ptr<RenderContext> twin) {
@@ -186,6 +197,7 @@ void RenderSideBySide(RenderContext& context, std::unique_ptr<RenderContext> fir
         for (int i = 2; i < threads; ++i) helpers.emplace_back(workOnATwin, nullptr);
         work(context, true);
     }
+    if (stopped) throw RastrumError(kConversionStopped, {}, ErrorKind::Stopped);
     if (shown < 100) progress.SetProgress(100);
 }
 
@@ -248,6 +260,7 @@ void GlyphLoop::SwitchToEmSquare(JobParameters& job) {
 
 void GlyphLoop::MetricsPass(const JobParameters& job, GfWriter& writer) {
     for (int code = 0; code < 256; ++code) {
+        ThrowIfStopped(progress_);
         if (!charMetrics_.Converted[static_cast<std::size_t>(code)]) continue;
         if (blank_[static_cast<std::size_t>(code)]) {
             writer.SetWidth(static_cast<std::uint8_t>(code), 0);

@@ -19,6 +19,8 @@ namespace rastrum {
 
 // Text of the error that ends a conversion in which every glyph tried failed to render.
 inline constexpr const char* kNothingRendered = "No character of the face could be rendered";
+// The error (kind Stopped) that ends a conversion whose progress sink asked to stop.
+inline constexpr const char* kConversionStopped = "Conversion stopped";
 
 // A glyph the rasterizer failed on, and why: "code 100: Cannot load glyph 100 of F: too many hints".
 struct GlyphFailure {

@@ -47,6 +47,10 @@ public:
     // A line in the current pen from (x1, y1) to (x2, y2), the first point included and the
     // last excluded.
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+    // What is drawn from here on stays inside the rectangle, until ClearClip; a surface whose
+    // calls are only recorded may ignore both.
+    virtual void SetClip(int /*left*/, int /*top*/, int /*width*/, int /*height*/) {}
+    virtual void ClearClip() {}
 };
 
 }  // namespace rastrum

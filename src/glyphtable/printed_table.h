@@ -13,7 +13,7 @@
 #include "codetable/code_map.h"
 #include "common/messages.h"
 #include "glyphtable/canvas.h"
-#include "raster/render_context.h"
+#include "job/font_request.h"
 
 namespace rastrum {
 

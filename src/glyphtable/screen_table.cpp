@@ -31,8 +31,13 @@ void DrawGlyphs(Canvas& canvas, const ScreenTableRequest& request, const CodeMap
             if (codes.IsSkipped(source)) continue;
             cellCode = codes.DestinationCode(source);
         }
-        canvas.DrawCode((cellCode % 16 + 1) * s + 1, (cellCode / 16 - 1) * s, source);
+        // Inside its cell, short of the grid line on the cell's last column and row: a wide glyph
+        // (0x89, a bold italic W) would run into the next cell.
+        const int left = (cellCode % 16 + 1) * s, top = (cellCode / 16 - 1) * s;
+        canvas.SetClip(left, top, s - 1, s - 1);
+        canvas.DrawCode(left + 1, top, source);
     }
+    canvas.ClearClip();
 }
 
 void DrawLabelsAndLines(Canvas& canvas, int s) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "raster/render_context.h"
+#include "job/outline_metrics.h"
 
 namespace rastrum {
 

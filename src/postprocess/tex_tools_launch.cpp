@@ -96,6 +96,18 @@ std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16
     return launched;
 }
 
+std::vector<std::string> MissingToolFolders(const Settings& settings, const std::string& workingDirectory) {
+    std::vector<std::string> missing;
+    const auto need = [&](bool called, const std::string& setting) {
+        const std::string folder = DirectoryPart(ToolBase(setting));
+        if (!called || IsDirectory(FromWorkingDirectory(folder, workingDirectory))) return;
+        if (std::find(missing.begin(), missing.end(), folder) == missing.end()) missing.push_back(folder);
+    };
+    need(settings.CallGFtoPK, settings.PKpath);
+    need(settings.CallPLtoTF, settings.TFMpath);
+    return missing;
+}
+
 std::string ToolEndedText(const LaunchedTool& tool, int exitStatus) {
     if (exitStatus != 0) return tool.program + " failed with exit status " + std::to_string(exitStatus);
     return std::string(tool.program == kGfToPk ? "PK" : "TFM") + " file written: " + tool.outputFile;

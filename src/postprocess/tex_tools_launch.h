@@ -44,6 +44,11 @@ std::string ToolEndedText(const LaunchedTool& tool, int exitStatus);
 // that failed writes nothing there).
 void RemoveDirectoryLeftEmpty(const LaunchedTool& tool);
 
+// The folders the settings send the tools' output into that do not exist, in order (the PK
+// directory's parent, then the TFM folder): LaunchTexTools makes the PK directory itself, one
+// level, and no parent of it. Relative folders count from `workingDirectory`, as the tools'.
+std::vector<std::string> MissingToolFolders(const Settings& settings, const std::string& workingDirectory);
+
 // Creates the PK directory and starts the tools the settings ask for, without waiting; reports a
 // tool that cannot be started, removes the PK directory made for it, and goes on. Returns the tools started, in order (gftopk first).
 // The caller waits for them (WaitForTool) or leaves them to be reaped; see process_starter.h.

@@ -1,5 +1,5 @@
 #pragma once
-// Glyphs reshaped by a GlyphShape (render_context.h): the limits of its values, the capital that
+// Glyphs reshaped by a GlyphShape (job/font_request.h): the limits of its values, the capital that
 // a lowercase character takes in small capitals, the outline transform of each code and the
 // kerning amounts that follow it. The rasterizer applies them through FreeType's transform, so
 // that bitmaps, boxes, advances and the metrics pass all see the same outlines.

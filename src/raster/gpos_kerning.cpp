@@ -31,21 +31,21 @@ constexpr std::array<hb_tag_t, 25> kFeaturesOff = {
 };
 
 // Deleters by type: HarfBuzz's functions are reached through pointers looked up at run time.
-using SetPtr = std::unique_ptr<hb_set_t, decltype([](hb_set_t* set) { hb_set_destroy(set); })>;
-using FontPtr = std::unique_ptr<hb_font_t, decltype([](hb_font_t* font) { hb_font_destroy(font); })>;
+using SetPtr = std::unique_ptr<hb_set_t, decltype([](hb_set_t* set) { HarfBuzz().set_destroy(set); })>;
+using FontPtr = std::unique_ptr<hb_font_t, decltype([](hb_font_t* font) { HarfBuzz().font_destroy(font); })>;
 using FontFuncsPtr =
-    std::unique_ptr<hb_font_funcs_t, decltype([](hb_font_funcs_t* funcs) { hb_font_funcs_destroy(funcs); })>;
-using BufferPtr = std::unique_ptr<hb_buffer_t, decltype([](hb_buffer_t* buffer) { hb_buffer_destroy(buffer); })>;
+    std::unique_ptr<hb_font_funcs_t, decltype([](hb_font_funcs_t* funcs) { HarfBuzz().font_funcs_destroy(funcs); })>;
+using BufferPtr = std::unique_ptr<hb_buffer_t, decltype([](hb_buffer_t* buffer) { HarfBuzz().buffer_destroy(buffer); })>;
 using ShapePlanPtr =
-    std::unique_ptr<hb_shape_plan_t, decltype([](hb_shape_plan_t* plan) { hb_shape_plan_destroy(plan); })>;
+    std::unique_ptr<hb_shape_plan_t, decltype([](hb_shape_plan_t* plan) { HarfBuzz().shape_plan_destroy(plan); })>;
 
-SetPtr NewSet() { return SetPtr(hb_set_create()); }
+SetPtr NewSet() { return SetPtr(HarfBuzz().set_create()); }
 
 // The lookups of the 'kern' feature, in every script and language system.
 SetPtr KernLookups(hb_face_t* face) {
     SetPtr lookups = NewSet();
     const hb_tag_t features[] = {kKernFeature, HB_TAG_NONE};
-    hb_ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, features, lookups.get());
+    HarfBuzz().ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, features, lookups.get());
     return lookups;
 }
 
@@ -59,28 +59,30 @@ struct KernGlyphs {
 };
 
 std::optional<KernGlyphs> CollectKernGlyphs(hb_face_t* face) {
+    const HarfBuzzFunctions& hb = HarfBuzz();
     KernGlyphs glyphs;
     glyphs.lookups = KernLookups(face);
-    if (hb_set_is_empty(glyphs.lookups.get())) return std::nullopt;
-    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(glyphs.lookups.get(), &lookup);) {
+    if (hb.set_is_empty(glyphs.lookups.get())) return std::nullopt;
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb.set_next(glyphs.lookups.get(), &lookup);) {
         SetPtr before = NewSet(), input = NewSet(), after = NewSet();
-        hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GPOS, lookup, before.get(), input.get(),
+        hb.ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GPOS, lookup, before.get(), input.get(),
                                            after.get(), nullptr);
-        hb_set_union(glyphs.left.get(), input.get());
-        hb_set_union(glyphs.right.get(), input.get());
-        hb_set_union(glyphs.right.get(), after.get());
-        hb_set_union(glyphs.touched.get(), before.get());
-        hb_set_union(glyphs.touched.get(), input.get());
-        hb_set_union(glyphs.touched.get(), after.get());
+        hb.set_union(glyphs.left.get(), input.get());
+        hb.set_union(glyphs.right.get(), input.get());
+        hb.set_union(glyphs.right.get(), after.get());
+        hb.set_union(glyphs.touched.get(), before.get());
+        hb.set_union(glyphs.touched.get(), input.get());
+        hb.set_union(glyphs.touched.get(), after.get());
     }
     return glyphs;
 }
 
 std::optional<hb_codepoint_t> FindSeparator(hb_face_t* face, const hb_set_t* touched) {
-    const unsigned glyphCount = hb_face_get_glyph_count(face);
+    const HarfBuzzFunctions& hb = HarfBuzz();
+    const unsigned glyphCount = hb.face_get_glyph_count(face);
     for (hb_codepoint_t glyph = 1; glyph < glyphCount; ++glyph) {
-        if (hb_set_has(touched, glyph)) continue;
-        const hb_ot_layout_glyph_class_t kind = hb_ot_layout_get_glyph_class(face, glyph);
+        if (hb.set_has(touched, glyph)) continue;
+        const hb_ot_layout_glyph_class_t kind = hb.ot_layout_get_glyph_class(face, glyph);
         if (kind == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED || kind == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH)
             return glyph;
     }
@@ -101,17 +103,18 @@ hb_bool_t GlyphOfCodePoint(hb_font_t*, void* fontData, hb_codepoint_t unicode, h
 // Shapes buffers of glyphs with the 'kern' feature alone.
 class KernShaper {
 public:
-    explicit KernShaper(hb_face_t* face) : glyphData_{hb_face_get_glyph_count(face)} {
+    explicit KernShaper(hb_face_t* face) : glyphData_{HarfBuzz().face_get_glyph_count(face)} {
+        const HarfBuzzFunctions& hb = HarfBuzz();
         // Advances come from the face's own metrics through the parent font; only the mapping
         // of code points to glyphs is this font's.
-        FontPtr parent(hb_font_create(face));
-        const int unitsPerEm = static_cast<int>(hb_face_get_upem(face));
-        hb_font_set_scale(parent.get(), unitsPerEm, unitsPerEm);
-        font_.reset(hb_font_create_sub_font(parent.get()));
-        FontFuncsPtr funcs(hb_font_funcs_create());
-        hb_font_funcs_set_nominal_glyph_func(funcs.get(), GlyphOfCodePoint, nullptr, nullptr);
-        hb_font_funcs_make_immutable(funcs.get());
-        hb_font_set_funcs(font_.get(), funcs.get(), &glyphData_, nullptr);
+        FontPtr parent(hb.font_create(face));
+        const int unitsPerEm = static_cast<int>(hb.face_get_upem(face));
+        hb.font_set_scale(parent.get(), unitsPerEm, unitsPerEm);
+        font_.reset(hb.font_create_sub_font(parent.get()));
+        FontFuncsPtr funcs(hb.font_funcs_create());
+        hb.font_funcs_set_nominal_glyph_func(funcs.get(), GlyphOfCodePoint, nullptr, nullptr);
+        hb.font_funcs_make_immutable(funcs.get());
+        hb.font_set_funcs(font_.get(), funcs.get(), &glyphData_, nullptr);
 
         features_.push_back({kKernFeature, 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
         for (hb_tag_t tag : kFeaturesOff)
@@ -119,7 +122,7 @@ public:
         properties_.direction = HB_DIRECTION_LTR;
         properties_.script = HB_SCRIPT_LATIN;
         properties_.language = HB_LANGUAGE_INVALID;
-        plan_.reset(hb_shape_plan_create_cached(face, &properties_, features_.data(),
+        plan_.reset(hb.shape_plan_create_cached(face, &properties_, features_.data(),
                                                 static_cast<unsigned>(features_.size()), nullptr));
     }
 
@@ -128,19 +131,20 @@ public:
 
     // The shaped advances of `glyphs`, or nothing when shaping changed the glyph sequence.
     std::optional<std::vector<hb_position_t>> Advances(const std::vector<hb_codepoint_t>& glyphs) {
-        hb_buffer_clear_contents(buffer_.get());
+        const HarfBuzzFunctions& hb = HarfBuzz();
+        hb.buffer_clear_contents(buffer_.get());
         codePoints_.resize(glyphs.size());
         std::transform(glyphs.begin(), glyphs.end(), codePoints_.begin(),
                        [](hb_codepoint_t glyph) { return kGlyphCodeBase + glyph; });
-        hb_buffer_add_codepoints(buffer_.get(), codePoints_.data(), static_cast<int>(codePoints_.size()), 0,
+        hb.buffer_add_codepoints(buffer_.get(), codePoints_.data(), static_cast<int>(codePoints_.size()), 0,
                                  static_cast<int>(codePoints_.size()));
-        hb_buffer_set_segment_properties(buffer_.get(), &properties_);
-        if (!hb_shape_plan_execute(plan_.get(), font_.get(), buffer_.get(), features_.data(),
+        hb.buffer_set_segment_properties(buffer_.get(), &properties_);
+        if (!hb.shape_plan_execute(plan_.get(), font_.get(), buffer_.get(), features_.data(),
                                    static_cast<unsigned>(features_.size())))
             return std::nullopt;
         unsigned length = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_.get(), &length);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_.get(), nullptr);
+        const hb_glyph_info_t* infos = hb.buffer_get_glyph_infos(buffer_.get(), &length);
+        const hb_glyph_position_t* positions = hb.buffer_get_glyph_positions(buffer_.get(), nullptr);
         if (length != glyphs.size()) return std::nullopt;
         std::vector<hb_position_t> advances(length);
         for (unsigned i = 0; i < length; ++i) {
@@ -156,7 +160,7 @@ private:
     std::vector<hb_feature_t> features_;
     hb_segment_properties_t properties_ = HB_SEGMENT_PROPERTIES_DEFAULT;
     ShapePlanPtr plan_;
-    BufferPtr buffer_{hb_buffer_create()};
+    BufferPtr buffer_{HarfBuzz().buffer_create()};
     std::vector<hb_codepoint_t> codePoints_;
 };
 
@@ -169,7 +173,7 @@ struct GlyphList {
 GlyphList ListGlyphs(const CodeGlyphs& codeGlyphs, const hb_set_t* set) {
     GlyphList list;
     for (std::uint32_t glyph : codeGlyphs)
-        if (glyph != 0 && hb_set_has(set, glyph)) list.glyphs.push_back(glyph);
+        if (glyph != 0 && HarfBuzz().set_has(set, glyph)) list.glyphs.push_back(glyph);
     std::sort(list.glyphs.begin(), list.glyphs.end());
     list.glyphs.erase(std::unique(list.glyphs.begin(), list.glyphs.end()), list.glyphs.end());
     for (std::size_t code = 0; code < codeGlyphs.size(); ++code) {
@@ -183,7 +187,7 @@ GlyphList ListGlyphs(const CodeGlyphs& codeGlyphs, const hb_set_t* set) {
 
 bool AllBaseGlyphs(hb_face_t* face, const std::vector<hb_codepoint_t>& glyphs) {
     return std::all_of(glyphs.begin(), glyphs.end(), [face](hb_codepoint_t glyph) {
-        const hb_ot_layout_glyph_class_t kind = hb_ot_layout_get_glyph_class(face, glyph);
+        const hb_ot_layout_glyph_class_t kind = HarfBuzz().ot_layout_get_glyph_class(face, glyph);
         return kind == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED || kind == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH;
     });
 }
@@ -318,7 +322,7 @@ PairLayout ChooseLayout(hb_face_t* face, const KernGlyphs& kernGlyphs, const Gly
 
 }  // namespace
 
-bool GposHasKerning(hb_face_t* face) { return !hb_set_is_empty(KernLookups(face).get()); }
+bool GposHasKerning(hb_face_t* face) { return !HarfBuzz().set_is_empty(KernLookups(face).get()); }
 
 std::vector<UnitKerningPair> ReadGposKerningPairs(hb_face_t* face, const CodeGlyphs& glyphs, GposReading reading) {
     std::vector<UnitKerningPair> pairs;

@@ -18,7 +18,7 @@ class TableReader {
 public:
     explicit TableReader(hb_blob_t* blob) {
         unsigned length = 0;
-        data_ = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(blob, &length));
+        data_ = reinterpret_cast<const std::uint8_t*>(HarfBuzz().blob_get_data(blob, &length));
         length_ = length;
     }
 
@@ -54,15 +54,16 @@ bool FirstGlyphPairAdjustment(const TableReader& gpos, std::uint64_t subtable, u
 }  // namespace
 
 PairLookupTraits ReadPairLookupTraits(hb_face_t* face, const hb_set_t* lookups) {
-    const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(
-        hb_face_reference_table(face, HB_OT_TAG_GPOS), hb_blob_destroy);
+    const HarfBuzzFunctions& hb = HarfBuzz();
+    const std::unique_ptr<hb_blob_t, decltype(hb.blob_destroy)> blob(hb.face_reference_table(face, HB_OT_TAG_GPOS),
+                                                                    hb.blob_destroy);
     const TableReader gpos(blob.get());
     PairLookupTraits traits;
     const auto lookupList = gpos.U16(8);
     const auto lookupCount = lookupList ? gpos.U16(*lookupList) : std::nullopt;
     if (!lookupCount) return traits;
     bool chainable = true;
-    for (hb_codepoint_t index = HB_SET_VALUE_INVALID; hb_set_next(lookups, &index);) {
+    for (hb_codepoint_t index = HB_SET_VALUE_INVALID; hb.set_next(lookups, &index);) {
         if (index >= *lookupCount) return traits;
         const auto lookupOffset = gpos.U16(*lookupList + 2 + 2 * std::uint64_t{index});
         if (!lookupOffset) return traits;

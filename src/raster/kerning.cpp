@@ -239,8 +239,8 @@ std::vector<UnitKerningPair> ReadKerningPairs(FT_Face face, const CodeGlyphs& gl
     FT_ULong gposLength = 0;  // a face without GPOS kerns without HarfBuzz, which is not loaded for it
     if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &gposLength) != 0 || gposLength == 0)
         return ReadKernTablePairs(face, glyphs, source);
-    const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> hbFace(hb_ft_face_create_referenced(face),
-                                                                       hb_face_destroy);
+    const HarfBuzzFunctions& hb = HarfBuzz();
+    const std::unique_ptr<hb_face_t, decltype(hb.face_destroy)> hbFace(hb.ft_face_create_referenced(face), hb.face_destroy);
     if (kernTable && !GposHasKerning(hbFace.get())) return ReadKernTablePairs(face, glyphs, source);
     return ReadGposKerningPairs(hbFace.get(), glyphs);
 }

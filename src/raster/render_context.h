@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "encoding/encoding.h"
+#include "job/font_request.h"
+#include "job/outline_metrics.h"
 
 namespace rastrum {
 
@@ -31,22 +32,6 @@ struct GlyphMetrics {
     std::int16_t gmptGlyphOriginY = 0;  // box top above the baseline, y upward
     std::int16_t gmCellIncX = 0;  // advance in whole pixels
     std::int16_t gmCellIncY = 0;
-};
-
-struct OutlineMetrics {
-    std::uint8_t tmCharSet = 0;  // 0 ANSI (code page 1252), 2 SYMBOL
-    std::uint8_t tmBreakChar = 32;
-    std::uint16_t otmsCharSlopeRise = 1;
-    std::uint16_t otmsCharSlopeRun = 0;
-    std::int32_t otmItalicAngle = 0;  // only tested against 0
-    std::uint16_t otmEMSquare = 0;  // font units per em
-    // The face's cell (usWinAscent + usWinDescent, else hhea ascender - descender) in font
-    // units: cell height / em is the ratio by which a positive height sizes the face.
-    std::uint32_t cellUnits = 0;
-    // OS/2 sxHeight in font units; 0 where the face does not give it.
-    std::uint16_t sxHeight = 0;
-    // The face is monospaced (face_role.h): no f-ligatures, no extra space after sentences.
-    bool fixedPitch = false;
 };
 
 struct AbcWidths {
@@ -118,37 +103,6 @@ public:
 
     // The slots whose glyph the font's encoding names and the face lacks, ascending.
     virtual std::vector<std::uint8_t> EmptySlots() { return {}; }
-};
-
-// How a conversion reshapes the face's glyphs, outlines and metrics alike: each outline's x becomes
-// extend * x + slant * y (a shear of `slant`, a widening by `extend`), and with small capitals a
-// lowercase code gets its capital at the face's x-height-to-cap-height ratio (glyph_shape.h).
-// The default leaves the face as it is.
-struct GlyphShape {
-    double slant = 0.0;
-    double extend = 1.0;
-    bool smallCaps = false;
-
-    bool IsPlain() const { return slant == 0.0 && extend == 1.0 && !smallCaps; }
-    bool operator==(const GlyphShape&) const = default;
-};
-
-// The face the user chose.
-struct SelectedFont {
-    std::string faceName;  // family name; "System" means that none has been chosen
-    std::string style;  // empty: the family's regular style
-    int pointSize = 10;
-    std::string file;  // when set, the face is this file's face `faceIndex`, found without fontconfig
-    int faceIndex = 0;
-    // The glyphs of the font's slots; nullptr: code page 1252, the face's own character set.
-    std::shared_ptr<const Encoding> encoding = nullptr;
-};
-
-inline constexpr const char* kNoFontFaceName = "System";
-
-struct DeviceResolution {
-    std::int16_t x = 0;  // dots per inch
-    std::int16_t y = 0;
 };
 
 class FontRasterizer {

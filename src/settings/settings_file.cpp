@@ -47,13 +47,6 @@ std::string WriteTarget(const std::string& path) {
     return error ? path : target.string();
 }
 
-// The reason an output file gave for `path`, which its text names: "<what> <path>: <reason>".
-std::string ReasonOf(const RastrumError& error, const std::string& path) {
-    const std::string text = error.what();
-    const std::size_t at = text.find(path + ": ");
-    return at == std::string::npos ? text : text.substr(at + path.size() + 2);
-}
-
 }  // namespace
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
@@ -114,7 +107,7 @@ void SettingsFile::WriteString(const std::string& section, const std::string& ke
     try {
         file.Save(target);
     } catch (const RastrumError& saving) {
-        throw failure(ReasonOf(saving, target));
+        throw failure(saving.Reason().empty() ? saving.what() : saving.Reason());
     }
 }
 

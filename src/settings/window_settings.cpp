@@ -9,6 +9,8 @@ constexpr const char* kOutputFolder = "OutputFolder";
 constexpr const char* kFace = "Face";
 constexpr const char* kStyle = "Style";
 constexpr const char* kSize = "Size";
+constexpr const char* kWarnWithoutCodeTable = "WarnWithoutCodeTable";
+constexpr const char* kTableSize = "TableSize";
 
 }  // namespace
 
@@ -31,5 +33,20 @@ void StoreRememberedFace(SettingsFile& file, const RememberedFace& face) {
     file.WriteString(kSection, kStyle, face.style);
     file.WriteInteger(kSection, kSize, face.pointSize);
 }
+
+bool LoadWarnWithoutCodeTable(const SettingsFile& file) {
+    return file.ReadInteger(kSection, kWarnWithoutCodeTable, 1) != 0;
+}
+
+void StoreWarnWithoutCodeTable(SettingsFile& file, bool warn) {
+    file.WriteInteger(kSection, kWarnWithoutCodeTable, warn ? 1 : 0);
+}
+
+int LoadTableSize(const SettingsFile& file, int largest) {
+    const int size = file.ReadInteger(kSection, kTableSize, 1);
+    return size >= 1 && size <= largest ? size : 1;
+}
+
+void StoreTableSize(SettingsFile& file, int size) { file.WriteInteger(kSection, kTableSize, size); }
 
 }  // namespace rastrum

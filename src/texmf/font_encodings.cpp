@@ -50,13 +50,21 @@ std::string Hex(unsigned value, int digits) {
 
 bool IsControl(char32_t character) { return character < 0x20 || (character >= 0x7F && character < 0xA0); }
 
+// The uXXXXX name of a character beyond the Basic Multilingual Plane. Appended piece by piece:
+// g++ 12 at -O3 sees a false overlap in "u" + Hex(...).
+std::string LongName(char32_t character) {
+    std::string name = "u";
+    name += Hex(character, 5);
+    return name;
+}
+
 // The glyph name that stands for `text` (the Adobe Glyph List's uniXXXX and uXXXXX forms).
 std::string NameOfText(const std::u32string& text) {
     if (text.empty()) return ".notdef";
-    if (text.size() == 1 && text.front() > 0xFFFF) return "u" + Hex(text.front(), 5);
+    if (text.size() == 1 && text.front() > 0xFFFF) return LongName(text.front());
     std::string name = "uni";
     for (const char32_t character : text) {
-        if (character > 0xFFFF) return "u" + Hex(text.front(), 5);  // the first character alone
+        if (character > 0xFFFF) return LongName(text.front());  // the first character alone
         name += Hex(character, 4);
     }
     return name;
@@ -137,7 +145,10 @@ std::string DvipsEncodingText(const SlotTexts& texts) {
     std::array<std::string, 256> names;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) names[slot] = NameOfText(TypedText(texts[slot]));
     // No comment: dvips's reader of these files takes none.
-    return "[" + VectorBody(names) + "]\n";
+    std::string text = "[";
+    text += VectorBody(names);
+    text += "]\n";
+    return text;
 }
 
 OutlineLayout OutlineLayoutOf(const SelectedFont& font) {

@@ -1,18 +1,14 @@
 #include "texmf/font_maker.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <cctype>
-#include <limits>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
-#include <zlib.h>
-
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/file_copy.h"
 #include "common/limits.h"
 #include "common/output_file.h"
 #include "common/temporary_folder.h"
@@ -23,6 +19,7 @@
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
 #include "codetable/code_table.h"
+#include "texmf/font_checksum.h"
 #include "texmf/kpsewhich_finder.h"
 
 namespace rastrum::texmf {
@@ -32,16 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFolderPrefix = "rastrum-font";
-
-// Of a file that may be large (a face): its bytes fed to the checksum without one copy whole.
-std::uint32_t Crc32OfFile(std::uint32_t crc, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RastrumError("Cannot read " + path);
-    std::vector<char> block(1 << 16);
-    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-        crc = static_cast<std::uint32_t>(::crc32(crc, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(in.gcount())));
-    return crc;
-}
 
 // A code table that cannot be loaded ends the font: the TFM made at install time follows the
 // table, so bitmaps in the codes of none would not match it.
@@ -97,10 +84,6 @@ std::string LinesDroppingData(const std::string& output) {
     return lines;
 }
 
-// The engine keeps the em's height, size x resolution / 72.27, in 16 bits: a product within them
-// always fits.
-bool Fits(int dpi, int pointSize) { return IsResolution(dpi) && pointSize * dpi <= std::numeric_limits<std::int16_t>::max(); }
-
 // The PK file packed straight from the conversion's GF file in memory, as gftopk packs it.
 void WritePk(const std::vector<std::uint8_t>& gf, const fs::path& target) {
     OutputFile file(target.string());
@@ -120,47 +103,6 @@ void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, Proce
     // A TFM file that lacks part of the font is no font: TeX would set it without a word.
     if (const std::string dropped = LinesDroppingData(run->output); !dropped.empty())
         throw RastrumError("pltotf dropped part of the font", plPath + ": " + dropped);
-}
-
-std::string FileContent(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RastrumError("Cannot read " + path.string());
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw RastrumError("Cannot read " + path.string());
-    return bytes;
-}
-
-void PublishFile(const fs::path& from, const fs::path& to) {
-    OutputFile out(to.string(), OutputFile::Durability::Synced);
-    out.Write(FileContent(from));
-    out.Commit();
-}
-
-Rendering RenderingForDpi(int dpi, int pointSize) {
-    if (!IsResolution(dpi) || pointSize < 1)
-        throw RastrumError("Cannot make a font of " + std::to_string(pointSize) + " pt at " + std::to_string(dpi) + " dpi");
-    if (Fits(dpi, pointSize)) return {{static_cast<std::int16_t>(dpi), static_cast<std::int16_t>(dpi)}, 1000};
-    // A lower device resolution, magnified: the bitmaps are the same, only the numbers differ.
-    for (int resolution = kMaxResolution / pointSize; resolution >= kMinResolution; --resolution) {
-        const int near = static_cast<int>(static_cast<long long>(dpi) * 1000 / resolution);
-        for (int magnification : {near, near + 1}) {
-            if (!IsMagnification(magnification) || static_cast<long long>(resolution) * magnification > kMaxResolution * 1000LL)
-                continue;
-            const auto r = static_cast<std::int16_t>(resolution);
-            if (ComputeMagnifiedDpi(r, static_cast<std::int16_t>(magnification)) == dpi) return {{r, r}, magnification};
-        }
-    }
-    throw RastrumError("Cannot make a font of " + std::to_string(pointSize) + " pt at " + std::to_string(dpi) + " dpi");
-}
-
-std::uint32_t FontChecksum(const FontMapEntry& entry, const SelectedFont& font) {
-    FontMapEntry defining = entry;
-    defining.texName = "font";  // the same font under another name is the same font
-    const std::string line = FontMapLine(defining);
-    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(line.data()), static_cast<uInt>(line.size())));
-    crc = Crc32OfFile(crc, font.file);
-    if (!entry.codeTable.empty()) crc = Crc32OfFile(crc, entry.codeTable);
-    return crc == 0 ? 1 : crc;  // 0 would say "no checksum"
 }
 
 ConvertedFont::ConvertedFont(std::unique_ptr<TemporaryFolder> folder, std::vector<std::uint8_t> gf, std::string plPath,

@@ -16,6 +16,7 @@
 #include "postprocess/process_starter.h"
 #include "raster/render_context.h"
 #include "texmf/font_map.h"
+#include "texmf/rendering.h"
 
 namespace rastrum {
 class FontCatalog;
@@ -27,31 +28,6 @@ namespace rastrum::texmf {
 // Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails, and when
 // pltotf says it cleared or dropped part of the font (a ligature loop, an error in the file).
 void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter);
-
-// The bytes of the file `path`; raises RastrumError when it cannot be read.
-std::string FileContent(const std::filesystem::path& path);
-
-// Copies `from` to `to` whole or not at all: under a temporary name beside `to`, then renamed.
-void PublishFile(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// A device resolution and a magnification whose magnified resolution is exactly `dpi` and which
-// 16-bit arithmetic holds at `pointSize` (size x resolution within 16 bits): `dpi` itself at
-// 1000 where it fits.
-struct Rendering {
-    DeviceResolution resolution;
-    int magnification = 1000;
-};
-Rendering RenderingForDpi(int dpi, int pointSize);
-
-// The resolution at which mktextfm makes a TFM file: any would do, since the metrics are measured
-// on the em square whatever the resolution, and a TFM file holds no pixels.
-inline constexpr int kTfmResolution = 600;
-
-// The checksum of the TFM and PK files of the font `entry` whose face is `font`: derived from what
-// defines the font (its map line less the TeX name, the face file's and the code table's bytes),
-// so that files made at install and on demand agree, and a driver warns when they come from two
-// faces. Never 0, which would say "no checksum". Raises RastrumError when a file cannot be read.
-std::uint32_t FontChecksum(const FontMapEntry& entry, const SelectedFont& font);
 
 // The GF file (in memory) and the PL file (in a folder of its own that goes with the object) of
 // one conversion.

@@ -13,7 +13,7 @@
 #include "common/error.h"
 #include "common/output_file.h"
 #include "common/small_file.h"
-#include "texmf/font_maker.h"
+#include "common/file_copy.h"
 #include "texmf/texmf_paths.h"
 #include "texmf/tree_folder.h"
 
@@ -30,7 +30,20 @@ struct JournalLine {
 
 namespace {
 
-const std::string kTreeError = "Cannot write to the TEXMF tree: ";
+const std::string kTreeContext = "Cannot write to the TEXMF tree";
+
+// A step of a change of the tree that failed, told as the tree's ("Cannot write to the TEXMF tree:
+// cannot create F: Permission denied"). Any other error met while the tree changes gets the same
+// context once, where the change is made (TreeChanges::Apply).
+class TreeError : public RastrumError {
+public:
+    explicit TreeError(const RastrumError& step) : RastrumError(step.InContext(kTreeContext, ErrorKind::Io)) {}
+};
+
+// "<what> <path>: <the system's reason for errno>", told as the tree's.
+TreeError TreeStepFailure(const std::string& what, const fs::path& path, int error) {
+    return TreeError(RastrumError::AboutFile(what, path.string(), std::strerror(error)));
+}
 
 constexpr const char* kJournalName = "rastrum.journal";
 
@@ -241,9 +254,9 @@ std::vector<fs::path> MissingFolders(const fs::path& tree, const fs::path& folde
         if (::lstat(at.c_str(), &status) != 0) {
             missing.push_back(at);
         } else if (S_ISLNK(status.st_mode)) {
-            throw RastrumError(kTreeError + at.string() + " is a symbolic link; Rastrum changes nothing through it");
+            throw TreeError(RastrumError(at.string() + " is a symbolic link; Rastrum changes nothing through it"));
         } else if (!S_ISDIR(status.st_mode)) {
-            throw RastrumError(kTreeError + at.string() + " is not a folder");
+            throw TreeError(RastrumError(at.string() + " is not a folder"));
         }
     }
     return missing;
@@ -251,7 +264,7 @@ std::vector<fs::path> MissingFolders(const fs::path& tree, const fs::path& folde
 
 void MakeOneFolder(const fs::path& folder) {
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        throw RastrumError(kTreeError + "cannot create " + folder.string() + ": " + std::strerror(errno));
+        throw TreeStepFailure("cannot create", folder, errno);
 }
 
 // The folder that holds `path` (a path under `tree`), reached from the tree's root without
@@ -259,20 +272,20 @@ void MakeOneFolder(const fs::path& folder) {
 TreeFolder FolderOf(const fs::path& tree, const fs::path& path) {
     const std::optional<TreeFolder> root = TreeFolder::Root(tree);
     std::optional<TreeFolder> folder = root ? root->Below(path.parent_path().lexically_relative(tree)) : std::nullopt;
-    if (!folder) throw RastrumError(kTreeError + "cannot open " + path.parent_path().string() + ": " + std::strerror(ENOENT));
+    if (!folder) throw TreeStepFailure("cannot open", path.parent_path(), ENOENT);
     return std::move(*folder);
 }
 
 void MakeFolderInTree(const fs::path& tree, const fs::path& folder) {
     if (::mkdirat(FolderOf(tree, folder).Descriptor(), folder.filename().c_str(), 0777) != 0 && errno != EEXIST)
-        throw RastrumError(kTreeError + "cannot create " + folder.string() + ": " + std::strerror(errno));
+        throw TreeStepFailure("cannot create", folder, errno);
 }
 
 // Keeps the file at `target` under its hidden name beside it.
 void KeepAside(const fs::path& tree, const fs::path& target) {
     const std::string name = target.filename().string();
     if (!FolderOf(tree, target).Rename(name, KeptName(name)))
-        throw RastrumError(kTreeError + "cannot rename " + target.string() + ": " + std::strerror(errno));
+        throw TreeStepFailure("cannot rename", target, errno);
 }
 
 // A file of the tree written whole or not at all, in its folder reached without a link.
@@ -285,7 +298,7 @@ std::unique_ptr<OutputFile> StagedFile(const fs::path& tree, const fs::path& tar
 // half-made to clean up.
 void MakeLink(const fs::path& tree, const fs::path& linkTo, const fs::path& at) {
     if (::symlinkat(linkTo.c_str(), FolderOf(tree, at).Descriptor(), at.filename().c_str()) != 0)
-        throw RastrumError(kTreeError + "cannot make the link " + at.string() + ": " + std::strerror(errno));
+        throw TreeStepFailure("cannot make the link", at, errno);
 }
 
 }  // namespace
@@ -295,10 +308,10 @@ TreeLock::TreeLock(const fs::path& tree) {
         std::error_code error;
         if (!fs::is_directory(tree, error)) {
             folderMade_ = fs::create_directories(tree, error) || folderMade_;
-            if (error) throw RastrumError(kTreeError + "cannot create " + tree.string() + ": " + error.message());
+            if (error) throw TreeError(RastrumError::AboutFile("cannot create", tree.string(), error.message()));
         }
         descriptor_ = ::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor_ < 0) throw RastrumError(kTreeError + "cannot open " + tree.string() + ": " + std::strerror(errno));
+        if (descriptor_ < 0) throw TreeStepFailure("cannot open", tree, errno);
         while (::flock(descriptor_, LOCK_EX) != 0)
             if (errno != EINTR) throw RastrumError("Cannot lock " + tree.string() + ": " + std::strerror(errno));
         // The folder may have been removed while this waited (an install that made it failed):
@@ -440,10 +453,12 @@ void TreeChanges::Apply() {
             if (change.staged) change.staged->Commit();
             if (!change.linkTo.empty()) MakeLink(tree_, change.linkTo, change.target);
         }
+    } catch (const TreeError&) {
+        Undo();
+        throw;
     } catch (const RastrumError& error) {
         Undo();
-        const std::string text = error.what();
-        throw RastrumError(text.starts_with(kTreeError) ? text : kTreeError + text, error.Detail(), ErrorKind::Io);
+        throw TreeError(error);
     }
 }
 
@@ -451,9 +466,12 @@ void TreeChanges::Done() {
     const SignalCleanupHeld held;  // a signal waits: the install is done once the journal says so
     try {
         WriteJournal(foldersMade_, true);
+    } catch (const TreeError&) {
+        Undo();
+        throw;
     } catch (const RastrumError& error) {
         Undo();
-        throw RastrumError(kTreeError + error.what(), error.Detail(), ErrorKind::Io);
+        throw TreeError(error);
     }
     applied_ = false;
     undoneOnSignal_.reset();

@@ -3,31 +3,41 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QIconEngine>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "ui/layout96.h"
 
 namespace rastrum::ui {
 
-QPixmap ProgramIcon(int size) {
-    QPixmap icon(32, 32);
-    icon.fill(Qt::white);
-    QPainter painter(&icon);
-    painter.setPen(QColor(128, 128, 128));
-    for (int k = 0; k < 32; k += 4) {
-        painter.drawLine(k, 0, k, 31);
-        painter.drawLine(0, k, 31, k);
-    }
-    // An "R" of whole raster cells.
-    static constexpr const char* kRows[] = {"11110", "10001", "10001", "11110", "10100", "10010", "10001"};
-    for (int row = 0; row < 7; ++row)
-        for (int column = 0; column < 5; ++column)
-            if (kRows[row][column] == '1') painter.fillRect(6 + column * 4, 2 + row * 4, 4, 4, QColor(0, 0, 128));
-    painter.end();
-    return icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-}
+namespace {
 
-TAboutBox::TAboutBox(QWidget* parent)
+constexpr const char* kIconFile = ":/icons/rastrum.svg";
+
+// Draws the SVG at the size asked, in device pixels, so the icon is sharp at every density.
+class SvgIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        QSvgRenderer(QString(kIconFile)).render(painter, rect);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap drawn(size);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        paint(&painter, drawn.rect(), mode, state);
+        return drawn;
+    }
+    QIconEngine* clone() const override { return new SvgIconEngine; }
+};
+
+}  // namespace
+
+QPixmap ProgramIcon(int size) { return ProgramIconSet().pixmap(size, size); }
+
+QIcon ProgramIconSet() { return QIcon(new SvgIconEngine); }
+
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("AboutBox");
     setWindowTitle("About Rastrum");
@@ -75,9 +85,9 @@ TAboutBox::TAboutBox(QWidget* parent)
         content->installEventFilter(this);
 }
 
-void TAboutBox::ContentClick() { accept(); }
+void AboutBox::ContentClick() { accept(); }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         ContentClick();
         return true;

@@ -1,7 +1,8 @@
 #pragma once
-// TAboutBox, "About Rastrum": no title-bar buttons and no button; a click anywhere on its
+// AboutBox, "About Rastrum": no title-bar buttons and no button; a click anywhere on its
 // content closes it.
 #include <QDialog>
+#include <QIcon>
 #include <QPixmap>
 
 class QFrame;
@@ -9,13 +10,15 @@ class QLabel;
 
 namespace rastrum::ui {
 
-// The program's icon: a glyph cell on a raster.
+// The program's icon, a letter R in printer dots on a glyph-table grid, drawn from its SVG: as a
+// picture of `size` x `size` pixels, and as an icon sharp at every size it is asked for.
 QPixmap ProgramIcon(int size);
+QIcon ProgramIconSet();
 
-class TAboutBox final : public QDialog {
+class AboutBox final : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     QFrame* Panel1;
     QLabel* ProgramIcon;

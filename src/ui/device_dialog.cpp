@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace rastrum::ui {
@@ -51,13 +52,17 @@ DeviceDialog::DeviceDialog(const std::vector<OutputDevice>& devices, const Outpu
     CustomY = new QLineEdit(this);
     CustomY->setObjectName("CustomY");
     const OutputDevice& typed = current.kind == DeviceKind::Custom ? current : DefaultBuiltInDevice();
-    CustomX->setText(QString::number(typed.resolutionX));
-    CustomY->setText(QString::number(typed.resolutionY));
+    typed_ = {QString::number(typed.resolutionX), QString::number(typed.resolutionY)};
+    CustomX->setText(typed_.first);
+    CustomY->setText(typed_.second);
     ResolutionLabel = new QLabel(this);
     ResolutionLabel->setObjectName("ResolutionLabel");
     Problem = new QLabel(this);
     Problem->setObjectName("Problem");
     Problem->setStyleSheet("color: #800000");
+    // The error line wraps within the dialog's width instead of widening it.
+    Problem->setWordWrap(true);
+    Problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->setObjectName("Buttons");
 
@@ -99,10 +104,28 @@ std::optional<OutputDevice> DeviceDialog::Selection() {
     return CustomDevice(*x, *y);
 }
 
-void DeviceDialog::ShowSelection() {
-    const bool custom = DeviceList->currentRow() == DeviceList->count() - 1;
+// The greyed fields show the selected device's resolution; the typed one comes back with the
+// custom device.
+void DeviceDialog::ShowFields(bool custom) {
+    const bool wasCustom = CustomX->isEnabled();
+    if (wasCustom) typed_ = {CustomX->text(), CustomY->text()};
     CustomX->setEnabled(custom);
     CustomY->setEnabled(custom);
+    if (custom && wasCustom) return;
+    const QSignalBlocker blockX(CustomX), blockY(CustomY);
+    if (custom) {
+        CustomX->setText(typed_.first);
+        CustomY->setText(typed_.second);
+        return;
+    }
+    const int row = DeviceList->currentRow();
+    const bool known = row >= 0 && row < static_cast<int>(devices_.size()) && devices_[row].HasResolution();
+    CustomX->setText(known ? QString::number(devices_[row].resolutionX) : QString());
+    CustomY->setText(known ? QString::number(devices_[row].resolutionY) : QString());
+}
+
+void DeviceDialog::ShowSelection() {
+    ShowFields(DeviceList->currentRow() == DeviceList->count() - 1);
     Problem->clear();
     const std::optional<OutputDevice> device = Selection();
     if (!device)

@@ -3,6 +3,7 @@
 // devices, and a device of typed resolutions. Confirming returns the selection; typed
 // resolutions outside 1..32767 are refused in the dialog, which then stays open.
 #include <QDialog>
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -39,9 +40,11 @@ public:
 
 private:
     void ShowSelection();
+    void ShowFields(bool custom);
     std::optional<OutputDevice> Selection();
 
     std::vector<OutputDevice> devices_;
+    std::pair<QString, QString> typed_;  // the custom device's fields as last typed
     std::optional<OutputDevice> chosen_;
 };
 

@@ -36,6 +36,12 @@ std::vector<FamilyStyles> GroupByFamily(const std::vector<FaceEntry>& faces) {
     return families;
 }
 
+std::vector<std::string> StylesInReadingOrder(const FontCatalog& catalog, const std::string& family) {
+    std::vector<std::string> styles;
+    for (const FamilyFace& face : catalog.ListFamilyFaces(family)) styles.push_back(face.face.style);
+    return styles;
+}
+
 SampleView::SampleView(FaceCache& faces, QWidget* parent) : QWidget(parent), faces_(faces) {
     setMinimumHeight(100);
 }
@@ -52,8 +58,16 @@ void SampleView::paintEvent(QPaintEvent*) {
     PainterCanvas canvas(painter, faces_);
     canvas.Fill(0, 0, width(), height(), kWhite);
     if (family_.empty()) return;
-    const int cellHeight = std::min(height() - 4, static_cast<int>(std::lround(pointSize_ * logicalDpiY() / 72.0)));
+    int cellHeight = std::min(height() - 4, static_cast<int>(std::lround(pointSize_ * logicalDpiY() / 72.0)));
     canvas.SetFont({family_, style_, cellHeight, kBlack});
+    // A line wider than the view is shown smaller, whole, rather than cut at the right.
+    int lineWidth = 0;
+    for (const char* byte = kSampleText; *byte != '\0'; ++byte)
+        lineWidth += canvas.CodeAdvance(static_cast<std::uint8_t>(*byte));
+    if (const int room = width() - 8; lineWidth > room && lineWidth > 0) {
+        cellHeight = std::max(1, cellHeight * room / lineWidth);
+        canvas.SetFont({family_, style_, cellHeight, kBlack});
+    }
     int x = 4;
     for (const char* byte = kSampleText; *byte != '\0'; ++byte) {
         const auto code = static_cast<std::uint8_t>(*byte);
@@ -63,8 +77,11 @@ void SampleView::paintEvent(QPaintEvent*) {
 }
 
 FontDialog::FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable, RegularStyle regularStyle,
-                       const std::optional<FontChoice>& initial, QWidget* parent)
-    : QDialog(parent), families_(GroupByFamily(faces)), regularStyle_(std::move(regularStyle)) {
+                       StyleOrder styleOrder, const std::optional<FontChoice>& initial, QWidget* parent)
+    : QDialog(parent),
+      families_(GroupByFamily(faces)),
+      regularStyle_(std::move(regularStyle)),
+      styleOrder_(std::move(styleOrder)) {
     setObjectName("FontDialog1");
     setWindowTitle("Font");
     FamilyEdit = new QLineEdit(this);
@@ -116,6 +133,7 @@ FontDialog::FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable,
     SizeBox->setValue(initial ? initial->pointSize : kDefaultPointSize);
     if (initial) {
         FamilyEdit->setText(QString::fromStdString(initial->family));
+        FamilyEdit->selectAll();  // typing a name replaces the last one, as in other font dialogs
         FamilyTyped();
         const QList<QListWidgetItem*> style = StyleList->findItems(QString::fromStdString(initial->style), Qt::MatchExactly);
         if (!style.isEmpty()) StyleList->setCurrentItem(style.front());
@@ -161,7 +179,7 @@ void FontDialog::ShowStyles(const FamilyStyles* family) {
         const QSignalBlocker blocker(StyleList);
         StyleList->clear();
         if (family)
-            for (const std::string& style : family->styles) StyleList->addItem(QString::fromStdString(style));
+            for (const std::string& style : StylesInOrder(*family)) StyleList->addItem(QString::fromStdString(style));
         const QList<QListWidgetItem*> same = StyleList->findItems(previous, Qt::MatchExactly);
         StyleList->setCurrentRow(same.isEmpty() ? (family ? RegularStyleRow(*family) : -1) : StyleList->row(same.front()));
     }
@@ -170,9 +188,22 @@ void FontDialog::ShowStyles(const FamilyStyles* family) {
 }
 
 int FontDialog::RegularStyleRow(const FamilyStyles& family) const {
-    const std::string regular = regularStyle_(family.family);
-    const auto found = std::find(family.styles.begin(), family.styles.end(), regular);
-    return found == family.styles.end() ? 0 : static_cast<int>(found - family.styles.begin());
+    const std::vector<std::string> styles = StylesInOrder(family);
+    const auto found = std::find(styles.begin(), styles.end(), regularStyle_(family.family));
+    return found == styles.end() ? 0 : static_cast<int>(found - styles.begin());
+}
+
+// The order asked for, keeping only the styles the family has and any it leaves out at the end.
+std::vector<std::string> FontDialog::StylesInOrder(const FamilyStyles& family) const {
+    if (!styleOrder_) return family.styles;
+    std::vector<std::string> ordered;
+    for (const std::string& style : styleOrder_(family.family))
+        if (std::find(family.styles.begin(), family.styles.end(), style) != family.styles.end() &&
+            std::find(ordered.begin(), ordered.end(), style) == ordered.end())
+            ordered.push_back(style);
+    for (const std::string& style : family.styles)
+        if (std::find(ordered.begin(), ordered.end(), style) == ordered.end()) ordered.push_back(style);
+    return ordered;
 }
 
 void FontDialog::ShowSample() {
@@ -189,7 +220,7 @@ void FontDialog::accept() {
     }
     const QListWidgetItem* style = StyleList->currentItem();
     chosen_ = FontChoice{family->family,
-                         style ? style->text().toStdString() : family->styles[RegularStyleRow(*family)],
+                         style ? style->text().toStdString() : StylesInOrder(*family)[RegularStyleRow(*family)],
                          SizeBox->value()};
     QDialog::accept();
 }
@@ -201,7 +232,8 @@ std::optional<FontChoice> QtFontChooser::Choose(const std::optional<FontChoice>&
         const std::optional<FaceEntry> regular = catalog->FindFaceEntry(family, "");
         return regular ? regular->style : std::string();
     };
-    FontDialog dialog(catalog->ListTrueTypeFaces(), drawable_, regularStyle, initial, parent_);
+    const auto styleOrder = [&catalog](const std::string& family) { return StylesInReadingOrder(*catalog, family); };
+    FontDialog dialog(catalog->ListTrueTypeFaces(), drawable_, regularStyle, styleOrder, initial, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Chosen();
 }

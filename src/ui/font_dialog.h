@@ -34,6 +34,10 @@ struct FamilyStyles {
 };
 std::vector<FamilyStyles> GroupByFamily(const std::vector<FaceEntry>& faces);
 
+// The styles of `family` by weight, then width, then slant (Lato: Regular, Italic, Bold, Bold
+// Italic, Black, ...), the order people read them in.
+std::vector<std::string> StylesInReadingOrder(const FontCatalog& catalog, const std::string& family);
+
 // A line of text in one face at one size, drawn through the glyph tables' canvas.
 class SampleView final : public QWidget {
     Q_OBJECT
@@ -57,9 +61,12 @@ public:
     // The regular style of a family (its regular weight, upright, normal width), which a family
     // picked first selects.
     using RegularStyle = std::function<std::string(const std::string& family)>;
+    // A family's styles in the order people read them: by weight, then width, then slant. Empty:
+    // the catalog's order.
+    using StyleOrder = std::function<std::vector<std::string>(const std::string& family)>;
 
     FontDialog(const std::vector<FaceEntry>& faces, FaceCache& drawable, RegularStyle regularStyle,
-               const std::optional<FontChoice>& initial, QWidget* parent = nullptr);
+               StyleOrder styleOrder, const std::optional<FontChoice>& initial, QWidget* parent = nullptr);
 
     const std::optional<FontChoice>& Chosen() const { return chosen_; }
 
@@ -84,9 +91,11 @@ private:
     void ShowStyles(const FamilyStyles* family);
     void ShowSample();
     int RegularStyleRow(const FamilyStyles& family) const;
+    std::vector<std::string> StylesInOrder(const FamilyStyles& family) const;
 
     std::vector<FamilyStyles> families_;
     RegularStyle regularStyle_;
+    StyleOrder styleOrder_;
     std::optional<FontChoice> chosen_;
 };
 

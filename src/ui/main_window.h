@@ -1,11 +1,12 @@
 #pragma once
-// TForm1, the main window: the glyph table of the chosen face, the file name, the resolution,
+// The main window: the glyph table of the chosen face, the file name, the resolution,
 // the magnification, the gauge and the Convert and Print glyphs buttons; the menu dispatches the
 // commands. The window wires: the engine converts, the glyph table library draws, and every
 // outside service arrives through the interfaces of outside_services.h.
 #include <QImage>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,10 @@
 #include "common/messages.h"
 #include "engine/conversion_job.h"
 #include "raster/render_context.h"
+#include "settings/output_record.h"
 #include "settings/settings_file.h"
+#include "ui/background_conversion.h"
+#include "ui/held_messages.h"
 #include "ui/output_device.h"
 #include "ui/outside_services.h"
 #include "ui/painter_canvas.h"
@@ -35,8 +39,8 @@ class QPushButton;
 
 namespace rastrum::ui {
 
-class TAboutBox;
-class TOptDlg;
+class AboutBox;
+class OptionsDialog;
 
 struct WindowServices {
     SettingsFile& settingsFile;
@@ -61,41 +65,43 @@ struct WindowServices {
 // <program>/manual/index.html beside a built program; nothing when neither exists.
 std::optional<std::string> ManualPath(const std::string& programDirectory);
 
-class TForm1 final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(WindowServices services, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    QLabel* Image1;
-    QFrame* Bevel1;
-    QFrame* Bevel2;
-    QLabel* Label1;
-    QFrame* Panel1;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox1;
-    QLabel* LabelRes;
-    QGroupBox* GroupBox2;
-    QComboBox* ComboBox1;
-    QPushButton* BitBtn1;
-    QProgressBar* Gauge1;
-    QPushButton* BtnPrGl;
-    QLabel* StatusFolder;  // in the status bar: where the GF and PL files go
+    QLabel* glyphTable;
+    QFrame* tableFrame;
+    QFrame* statusFrame;
+    QLabel* statusLine;
+    QFrame* sidePanel;
+    QLabel* fileNameLabel;
+    QLineEdit* fileNameEdit;
+    QGroupBox* resolutionBox;
+    QLabel* resolutionLabel;
+    QGroupBox* scaledBox;
+    QComboBox* magnificationBox;
+    QPushButton* convertButton;
+    QProgressBar* gauge;
+    QPushButton* printGlyphsButton;
+    QLabel* outputFolderStatus;  // in the status bar: where the GF and PL files go
+    QPushButton* cancelButton;  // in the status bar while a conversion runs
 
-    QMenuBar* MainMenu1;
-    QMenu* File1;
-    QAction* OutputFolder1;
-    QAction* Exit1;
-    QAction* Font1;
-    QAction* Device1;
-    QAction* Options1;
-    QMenu* Help1;
-    QAction* Contents1;
-    QAction* About2;
+    QMenuBar* mainMenu;
+    QMenu* fileMenu;
+    QAction* outputFolderAction;
+    QAction* exitAction;
+    QAction* fontAction;
+    QAction* deviceAction;
+    QAction* optionsAction;
+    QMenu* viewMenu;  // the glyph table's sizes
+    QMenu* helpMenu;
+    QAction* contentsAction;
+    QAction* aboutAction;
 
-    TOptDlg* OptDlg;
-    TAboutBox* AboutBox;
+    OptionsDialog* optionsDialog;
+    AboutBox* aboutBox;
 
     const rastrum::SelectedFont& CurrentFont() const { return selectedFont_; }
     const OutputDevice& CurrentDevice() const { return device_; }
@@ -109,34 +115,63 @@ public:
     const std::string& OutputFolder() const { return outputFolder_; }
     // The outcome of the last conversion that finished.
     const std::optional<ConversionOutcome>& LastConversion() const { return lastConversion_; }
+    // The status bar's last news whole, as its tooltip holds it; the bar may show it shortened.
+    QString StatusNews() const;
+    bool Converting() const { return converting_; }
+    // A stop was asked for the running conversion and the engine has not yet seen it.
+    bool StopRequested() const { return converting_ && engineProgress_->StopRequested(); }
+    int TableSize() const { return tableSize_; }
 
 public slots:
-    void OutputFolder1Click();
-    void Exit1Click();
-    void Font1Click();
-    void Device1Click();
-    void Options1Click();
-    void Contents1Click();
-    void About2Click();
-    void Button1Click();
-    void PrintGlyphs1Click();
+    void ChooseOutputFolder();
+    void Exit();
+    void ChooseFont();
+    void ChooseDevice();
+    void ShowOptions();
+    void ShowManual();
+    void ShowAbout();
+    void Convert();
+    void PrintGlyphs();
+    // Asks the running conversion to stop after its current glyph.
+    void StopConversion();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
+    void LoadStartState();
     void BuildControls();
     void BuildMenu();
+    void PlaceControls();
+    void RememberInSettings(const std::function<void()>& store);
+    void ChooseTableSize(int size);
     void ReadResolution(const OutputDevice& device, bool warnOnFailure);
     void RestoreRememberedFace();
     void TakeFont(const FontChoice& choice);
     void DrawGlyphTable();
     void ShowOutputFolder();
-    bool MayReplaceOutput(const std::string& fileNameText);
+    bool MayReplaceOutput(const std::string& gfPath, const std::string& plPath);
+    bool ToolFoldersExist(const Settings& settings);
+    bool SaysWhenNoCodeTable(const Settings& settings);
+    ConversionOutcome ConvertOffThisThread(const ConversionRequest& request);
+    void Converted(const ConversionOutcome& outcome, const Settings& settings);
+    void RememberMaker(const std::string& gfPath);
+    std::optional<OutputMaker> MakerNow() const;
+    void ShowNews(const QString& whole);
+    QString ForStatusBar(const QString& whole) const;
     void WatchTools(const std::vector<LaunchedTool>& tools);
     QPrinter& PrintPrinter();
     ConversionEngine& Engine();
 
     WindowServices services_;
+    HeldMessages messages_;
     std::unique_ptr<GaugeProgress> progress_;
+    std::unique_ptr<CrossThreadMessages> engineMessages_;
+    std::unique_ptr<CrossThreadProgress> engineProgress_;
+    bool converting_ = false;
+    bool closeWhenStopped_ = false;
+    SettingsFile outputRecord_;
     ToolReaper reaper_;
     rastrum::SelectedFont selectedFont_;
     std::optional<FontChoice> fontChoice_;
@@ -144,6 +179,9 @@ private:
     std::int16_t resolutionX_ = 0;
     std::int16_t resolutionY_ = 0;
     int density_ = 96;
+    int tableSize_ = 1;  // in the View menu
+    bool settingsWriteTold_ = false;
+    std::vector<QAction*> tableSizeActions_;
     QImage picture_;
     CodeMap tableCodes_;
     std::string outputFolder_;

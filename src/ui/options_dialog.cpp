@@ -15,7 +15,10 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "postprocess/tex_tools_launch.h"
+#include "settings/window_settings.h"
 #include "ui/layout96.h"
+#include "ui/missing_folders.h"
 #include "ui/qt_sinks.h"
 
 namespace rastrum::ui {
@@ -76,8 +79,8 @@ constexpr const char* kRunOnly =
 
 }  // namespace
 
-TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders, MessageSink& messages,
-                 QWidget* parent)
+OptionsDialog::OptionsDialog(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders,
+                             MessageSink& messages, QWidget* parent)
     : QDialog(parent), settingsFile_(settingsFile), files_(files), folders_(folders), messages_(messages) {
     setObjectName("OptDlg");
     setWindowTitle("Rastrum options");
@@ -102,15 +105,15 @@ TOptDlg::TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, Folder
     CloseUnstored = Named(new QPushButton("Cancel", this), "CloseUnstored");
     layout.Place(CloseUnstored, 204, 144, 80, 20);
     CloseUnstored->hide();
-    connect(Cancel, &QPushButton::clicked, this, &TOptDlg::CancelClick);
-    connect(CloseUnstored, &QPushButton::clicked, this, &TOptDlg::reject);
-    connect(Button1, &QPushButton::clicked, this, &TOptDlg::Button1Click);
+    connect(Cancel, &QPushButton::clicked, this, &OptionsDialog::CancelClick);
+    connect(CloseUnstored, &QPushButton::clicked, this, &OptionsDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, &OptionsDialog::Button1Click);
     connect(Dir1Browse, &QPushButton::clicked, this, [this] { ChooseFolder(Dir1); });
     connect(Dir2Browse, &QPushButton::clicked, this, [this] { ChooseFolder(Dir2); });
     FormCreate();
 }
 
-void TOptDlg::BuildCommonTab(QWidget* page) {
+void OptionsDialog::BuildCommonTab(QWidget* page) {
     const Layout96 layout(Layout96::ScreenDensity());
     rgEncode = Named(new QGroupBox(" Glyph preview encoding ", page), "rgEncode");
     layout.Place(rgEncode, 8, 8, 137, 48);
@@ -122,6 +125,9 @@ void TOptDlg::BuildCommonTab(QWidget* page) {
     encoding_ = new QButtonGroup(this);
     encoding_->addButton(rbSource, 0);
     encoding_->addButton(rbDestination, 1);
+    // Offers again the warning that Convert's "Do not show this again" turned off.
+    cbWarnNoCodeTable = Named(new QCheckBox("&Warn without code table", page), "cbWarnNoCodeTable");
+    layout.Place(cbWarnNoCodeTable, 156, 16, 152, 17);
     Label3 = Named(new QLabel("&CodeTable file:", page), "Label3");
     layout.Place(Label3, 8, 64, 200, 13);  // the layout's 71 pixels fitted "MS Sans Serif" alone
     Button1 = Named(new QPushButton("Browse...", page), "Button1");
@@ -132,7 +138,7 @@ void TOptDlg::BuildCommonTab(QWidget* page) {
     Label3->setBuddy(Edit1);
 }
 
-void TOptDlg::FormCreate() {
+void OptionsDialog::FormCreate() {
     settings_ = LoadSettings(settingsFile_);
     Dir1->setText(QString::fromStdString(settings_.PKpath));
     Dir2->setText(QString::fromStdString(settings_.TFMpath));
@@ -140,9 +146,10 @@ void TOptDlg::FormCreate() {
     SelectEncoding(settings_.Preview < 0 ? -1 : settings_.Preview > 1 ? 1 : settings_.Preview);
     cbGFtoPK->setChecked(settings_.CallGFtoPK);
     cbPLtoTF->setChecked(settings_.CallPLtoTF);
+    cbWarnNoCodeTable->setChecked(LoadWarnWithoutCodeTable(settingsFile_));
 }
 
-void TOptDlg::SelectEncoding(int index) {
+void OptionsDialog::SelectEncoding(int index) {
     if (index < 0) {
         encoding_->setExclusive(false);  // an exclusive group keeps one button checked
         rbSource->setChecked(false);
@@ -153,9 +160,9 @@ void TOptDlg::SelectEncoding(int index) {
     encoding_->button(index)->setChecked(true);
 }
 
-int TOptDlg::EncodingIndex() const { return encoding_->checkedId(); }
+int OptionsDialog::EncodingIndex() const { return encoding_->checkedId(); }
 
-void TOptDlg::Button1Click() {
+void OptionsDialog::Button1Click() {
     const QString start = QDir::current().exists("ctfpath") ? QDir::current().absoluteFilePath("ctfpath") : QString();
     const std::optional<std::string> chosen = files_.Choose(start);
     if (!chosen) return;
@@ -163,15 +170,15 @@ void TOptDlg::Button1Click() {
     Edit1->setText(QString::fromStdString(settings_.CTfile));
 }
 
-void TOptDlg::ChooseFolder(QLineEdit* field) {
+void OptionsDialog::ChooseFolder(QLineEdit* field) {
     const std::optional<std::string> chosen = folders_.Choose("Choose a folder", field->text());
     if (!chosen) return;
     field->setText(QString::fromStdString(CutText(chosen->ends_with('/') ? *chosen : *chosen + "/")));
 }
 
-void TOptDlg::CancelClick() { accept(); }
+void OptionsDialog::CancelClick() { accept(); }
 
-void TOptDlg::TakeValues() {
+void OptionsDialog::TakeValues() {
     settings_.PKpath = DirectoryPart(TypedFolder(Dir1->text()));
     Dir1->setText(QString::fromStdString(settings_.PKpath));
     settings_.TFMpath = DirectoryPart(TypedFolder(Dir2->text()));
@@ -182,10 +189,13 @@ void TOptDlg::TakeValues() {
     settings_.CallPLtoTF = cbPLtoTF->isChecked();
 }
 
-bool TOptDlg::FormClose() {
+bool OptionsDialog::FormClose() {
     TakeValues();
     try {
         StoreSettings(settingsFile_, settings_);
+        // Written only when changed, so that the settings file stays as the six keys leave it.
+        if (cbWarnNoCodeTable->isChecked() != LoadWarnWithoutCodeTable(settingsFile_))
+            StoreWarnWithoutCodeTable(settingsFile_, cbWarnNoCodeTable->isChecked());
     } catch (const RastrumError& error) {
         Message report = ErrorReport(error);
         report.detail = (report.detail.empty() ? "" : report.detail + ".\n") + kRunOnly;
@@ -194,10 +204,12 @@ bool TOptDlg::FormClose() {
         CloseUnstored->show();
         return false;
     }
+    const std::vector<std::string> missing = MissingToolFolders(settings_, {});
+    if (!missing.empty()) messages_.Show(MissingFoldersMessage(missing, "The TeX tools cannot run until they exist."));
     return true;
 }
 
-void TOptDlg::done(int result) {
+void OptionsDialog::done(int result) {
     if (storeFailed_ && result == QDialog::Rejected) {
         TakeValues();
     } else if (!FormClose()) {
@@ -206,7 +218,8 @@ void TOptDlg::done(int result) {
     QDialog::done(result);
 }
 
-void TOptDlg::showEvent(QShowEvent* event) {
+void OptionsDialog::showEvent(QShowEvent* event) {
+    cbWarnNoCodeTable->setChecked(LoadWarnWithoutCodeTable(settingsFile_));  // Convert may have turned it off
     storeFailed_ = false;
     CloseUnstored->hide();
     QDialog::showEvent(event);

@@ -1,5 +1,5 @@
 #pragma once
-// TOptDlg, "Rastrum options": the six settings on three tabs. Loads them from the settings file
+// OptionsDialog, "Rastrum options": the six settings on three tabs. Loads them from the settings file
 // when created and stores all six every time it closes, by "OK", the title-bar close or Escape.
 // A store that fails is reported with its reason and keeps the dialog open: "OK" tries again,
 // while "Cancel" (shown from then on), Escape and the title-bar close close it, the values in
@@ -21,11 +21,11 @@ class QTabWidget;
 
 namespace rastrum::ui {
 
-class TOptDlg final : public QDialog {
+class OptionsDialog final : public QDialog {
     Q_OBJECT
 public:
-    TOptDlg(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders, MessageSink& messages,
-            QWidget* parent = nullptr);
+    OptionsDialog(SettingsFile& settingsFile, CodeTableFileChooser& files, FolderChooser& folders,
+                  MessageSink& messages, QWidget* parent = nullptr);
 
     const Settings& CurrentSettings() const { return settings_; }
 
@@ -44,6 +44,7 @@ public:
     QLabel* Label2;
     QLineEdit* Dir2;
     QPushButton* Dir2Browse;
+    QCheckBox* cbWarnNoCodeTable;  // Convert's warning when no code table is given
     QPushButton* Cancel;  // captioned "OK"
     QPushButton* CloseUnstored;  // "Cancel", shown once a store has failed
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "ui/output_device.h"
 
 class QDialog;
@@ -58,12 +59,14 @@ public:
     virtual std::optional<std::string> Choose(const QString& title, const QString& startFolder) = 0;
 };
 
-// A question with the answers Yes and No.
+// A question with the answers Yes and No, and a message the user may turn off.
 class Questions {
 public:
     virtual ~Questions() = default;
     // True when the user answered Yes.
     virtual bool Ask(const QString& title, const QString& text) = 0;
+    // Shows `message` with a "Do not show this again" check box; true when the user ticked it.
+    virtual bool TellUnlessTurnedOff(const Message& message) = 0;
 };
 
 class UrlOpener {
@@ -83,10 +86,13 @@ public:
 };
 
 // The printer and page the Print glyphs command prints on, or nothing when cancelled.
+// `pdfProposal`, when not empty, is the PDF file offered when the user picks printing to a file,
+// where a printer of the printing system is chosen now: setting the file name on the printer
+// itself would switch that printer to a PDF file.
 class PrintDialog {
 public:
     virtual ~PrintDialog() = default;
-    virtual bool Choose(QPrinter& printer) = 0;
+    virtual bool Choose(QPrinter& printer, const QString& pdfProposal) = 0;
 };
 
 }  // namespace rastrum::ui

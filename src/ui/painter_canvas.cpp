@@ -149,4 +149,10 @@ void PainterCanvas::DrawLine(int x1, int y1, int x2, int y2) {
     painter_.drawLine(x1, y1, x2, y2);
 }
 
+void PainterCanvas::SetClip(int left, int top, int width, int height) {
+    painter_.setClipRect(left, top, width, height);
+}
+
+void PainterCanvas::ClearClip() { painter_.setClipping(false); }
+
 }  // namespace rastrum::ui

@@ -73,6 +73,8 @@ public:
     void DrawText(int x, int y, const std::string& text) override;
     void DrawCode(int x, int y, std::uint8_t code) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
+    void SetClip(int left, int top, int width, int height) override;
+    void ClearClip() override;
 
     // The advance of `code` in the current face in pixels; 0 without a glyph.
     int CodeAdvance(std::uint8_t code) const;

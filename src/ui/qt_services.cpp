@@ -2,8 +2,15 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+
+#include <memory>
+
+#include "ui/qt_sinks.h"
 
 namespace rastrum::ui {
 
@@ -39,8 +46,34 @@ bool MessageBoxQuestions::Ask(const QString& title, const QString& text) {
            QMessageBox::Yes;
 }
 
-bool QtPrintDialog::Choose(QPrinter& printer) {
+bool MessageBoxQuestions::TellUnlessTurnedOff(const Message& message) {
+    QMessageBox box(parent_);
+    FillMessageBox(box, message);
+    auto* turnOff = new QCheckBox("Do not show this again", &box);
+    turnOff->setObjectName("DoNotShowAgain");
+    box.setCheckBox(turnOff);
+    box.exec();
+    return turnOff->isChecked();
+}
+
+void ProposePdfFile(QPrintDialog& dialog, const QString& file) {
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    if (file.isEmpty() || !printers || !name) return;
+    // After Qt's own handler, which enables the field for the PDF entry alone and sets its text
+    // again (so the field's own modified flag does not last).
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(name, &QLineEdit::textEdited, name, [typed] { *typed = true; });
+    const auto propose = [name, file, typed] {
+        if (name->isEnabled() && !*typed) name->setText(file);
+    };
+    QObject::connect(printers, &QComboBox::currentIndexChanged, name, propose);
+    propose();
+}
+
+bool QtPrintDialog::Choose(QPrinter& printer, const QString& pdfProposal) {
     QPrintDialog dialog(&printer, parent_);
+    ProposePdfFile(dialog, pdfProposal);
     dialog.setWindowTitle("Print glyphs");
     // One page: page ranges, copies and collation do not apply.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);

@@ -6,6 +6,7 @@
 #include "ui/outside_services.h"
 #include "ui/tool_reaper.h"
 
+class QPrintDialog;
 class QWidget;
 
 namespace rastrum::ui {
@@ -30,12 +31,17 @@ private:
     QWidget* parent_;
 };
 
+// Qt's print dialog proposes a PDF file in the current folder, or in the home folder when the
+// current one lies outside it; this makes `dialog` propose `file` instead, as soon as the PDF
+// entry is picked, unless the user has typed a name of their own.
+void ProposePdfFile(QPrintDialog& dialog, const QString& file);
+
 // Qt's print dialog: the printers of the printing system, and printing to a PDF file.
 class QtPrintDialog final : public PrintDialog {
 public:
     explicit QtPrintDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
-    bool Choose(QPrinter& printer) override;
+    bool Choose(QPrinter& printer, const QString& pdfProposal) override;
 
 private:
     QWidget* parent_;
@@ -56,6 +62,7 @@ public:
     explicit MessageBoxQuestions(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     bool Ask(const QString& title, const QString& text) override;
+    bool TellUnlessTurnedOff(const Message& message) override;
 
 private:
     QWidget* parent_;

@@ -1,5 +1,8 @@
 #include "ui/qt_sinks.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -19,11 +22,26 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 
 }  // namespace
 
-void MessageBoxSink::Show(const Message& message) {
-    QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.title), QString::fromStdString(message.text),
-                    QMessageBox::Ok, parent_);
+void FillMessageBox(QMessageBox& box, const Message& message) {
+    box.setIcon(BoxIcon(message.icon));
+    box.setWindowTitle(QString::fromStdString(message.title));
+    box.setText(QString::fromStdString(message.text));
+    box.setStandardButtons(QMessageBox::Ok);
     // The cause (a glyph's code and the rasterizer's reason, why a file could not be written).
     box.setInformativeText(QString::fromStdString(message.detail));
+    // A box sizes itself by its text alone, and a short text cut its title ("R... or"); the title
+    // bar's buttons and margins need about as much room again as its text.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics titleFont(QApplication::font("QMdiSubWindowTitleBar"));
+        const int room = 2 * titleFont.horizontalAdvance(box.windowTitle()) + 48;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+}
+
+void MessageBoxSink::Show(const Message& message) {
+    QMessageBox box(parent_);
+    FillMessageBox(box, message);
     box.exec();
 }
 

@@ -6,10 +6,15 @@
 #include "common/error.h"
 #include "common/messages.h"
 
+class QMessageBox;
 class QProgressBar;
 class QWidget;
 
 namespace rastrum::ui {
+
+// `box` with the message's icon, title, text and detail and one OK button, wide enough for its title
+// to show whole in the title bar.
+void FillMessageBox(QMessageBox& box, const Message& message);
 
 class MessageBoxSink final : public MessageSink {
 public:

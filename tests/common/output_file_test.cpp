@@ -112,6 +112,30 @@ TEST(OutputFileTest, BadPlacesAreReportedAndLoseNothing) {
     }
 }
 
+TEST(OutputFileTest, AFailureCarriesItsPathAndReason) {
+    TempDir dir;
+    const std::string path = dir.File("missing/font.gf");
+    try {
+        WriteWhole(path, "new");
+        ADD_FAILURE() << "writing into a missing folder succeeded";
+    } catch (const RastrumError& error) {
+        EXPECT_EQ(error.Path(), path);
+        EXPECT_EQ(error.Reason(), "No such file or directory");
+        EXPECT_EQ(error.Kind(), ErrorKind::Io);
+    }
+}
+
+TEST(RastrumErrorTest, ContextGoesBeforeTheTextAndKeepsTheFields) {
+    const RastrumError step = RastrumError::AboutFile("cannot create", "/t/fonts", "Permission denied");
+    EXPECT_STREQ(step.what(), "cannot create /t/fonts: Permission denied");
+    const RastrumError told = step.InContext("Cannot write to the TEXMF tree", ErrorKind::General);
+    EXPECT_STREQ(told.what(), "Cannot write to the TEXMF tree: cannot create /t/fonts: Permission denied");
+    EXPECT_EQ(told.Path(), "/t/fonts");
+    EXPECT_EQ(told.Reason(), "Permission denied");
+    EXPECT_EQ(told.Kind(), ErrorKind::General);
+    EXPECT_EQ(RastrumError("plain", "the cause").InContext("Around", ErrorKind::Io).Detail(), "the cause");
+}
+
 TEST(OutputFileTest, AFolderWithoutWritePermissionIsReported) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
     TempDir dir;

@@ -181,6 +181,56 @@ TEST_F(ConversionJobTest, AConversionWithNoGlyphRenderedWritesNothing) {
     EXPECT_EQ(progress.visibility, (std::vector<bool>{true, false}));
 }
 
+// A progress sink that asks to stop once it has been asked `askedBefore` times.
+class StoppingProgress final : public ProgressSink {
+public:
+    explicit StoppingProgress(int askedBefore) : askedBefore_(askedBefore) {}
+    void SetVisible(bool visible) override { visibility.push_back(visible); }
+    void SetProgress(int percent) override { values.push_back(percent); }
+    bool StopRequested() override { return asked++ >= askedBefore_; }
+    std::vector<bool> visibility;
+    std::vector<int> values;
+    int asked = 0;
+
+private:
+    int askedBefore_;
+};
+
+// A stopped conversion ends as a failed one does: the earlier files as they were, no temporary
+// file, no tool, no warning about the glyphs it did not reach; in the bitmap pass right after the
+// glyph it was asked at, and in the metrics pass too.
+TEST_F(ConversionJobTest, AStoppedConversionWritesNothingAndStartsNoTool) {
+    const struct {
+        int askedBefore;
+        const char* where;
+    } cases[] = {{0, "at the first glyph"}, {255, "at the last glyph of the bitmap pass"}, {258, "in the metrics pass"}};
+    for (const auto& c : cases) {
+        testing::WriteFile(dir.File("Sample F.gf"), "old gf");
+        testing::WriteFile(dir.File("Sample F.pl"), "old pl");
+        request.settings.CallGFtoPK = request.settings.CallPLtoTF = true;
+        FakeGlyph huge = FakeGlyph::FromRows({"#"}, 0, 1, 1);
+        huge.byteCount = static_cast<std::int32_t>(kGlyphBitmapBound + 1);
+        context.SetGlyph(-42, 'M', huge);  // its warning would come after both passes
+        StoppingProgress stopping(c.askedBefore);
+        ConversionEngine stoppable{rasterizer, messages, stopping, clock, starter};
+        messages.shown.clear();
+        try {
+            stoppable.Convert(request);
+            ADD_FAILURE() << "the conversion went on " << c.where;
+        } catch (const RastrumError& error) {
+            EXPECT_EQ(error.Kind(), ErrorKind::Stopped) << c.where;
+            EXPECT_STREQ(error.what(), "Conversion stopped");
+        }
+        EXPECT_EQ(stopping.asked, c.askedBefore + 1) << c.where;
+        EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified})) << c.where;
+        EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.gf")), "old gf");
+        EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.pl")), "old pl");
+        EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"}));
+        EXPECT_TRUE(starter.calls.empty());
+        EXPECT_EQ(stopping.visibility, (std::vector<bool>{true, false})) << c.where;
+    }
+}
+
 TEST_F(ConversionJobTest, ASizeThatDoesNotFitEndsTheJobBeforeAnyFile) {
     const struct {
         int pointSize;

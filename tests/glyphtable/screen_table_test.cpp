@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <variant>
 #include <vector>
@@ -192,6 +193,52 @@ TEST(ScreenTableTest, DestinationOrderWithoutACodeTableWarnsAndDrawsTheIdentity)
     ASSERT_EQ(destination.messages.shown.size(), 1u);
     EXPECT_EQ(destination.messages.shown[0].text, "Codetable file is not specified. No convertion is supported.");
     EXPECT_EQ(destination.canvas.calls, Draw(96, false).canvas.calls);
+}
+
+}  // namespace
+}  // namespace rastrum
+
+namespace rastrum {
+namespace {
+
+// Each glyph is drawn inside its own cell, short of the grid line on the cell's last column and
+// row, so that a wide one (0x89 per mille, a bold italic W) cannot run into the next cell; the
+// labels and lines after the glyphs are not clipped.
+TEST(ScreenTableTest, EachGlyphIsClippedToItsCell) {
+    class ClipRecorder final : public Canvas {
+    public:
+        void Fill(int, int, int, int, Rgb) override {}
+        void SetFont(const CanvasFont&) override {}
+        void SetPen(Rgb) override {}
+        void DrawText(int, int, const std::string&) override { textClipped |= clipped; }
+        void DrawCode(int x, int y, std::uint8_t) override {
+            EXPECT_TRUE(clipped);
+            EXPECT_EQ(clip, (std::array<int, 4>{x - 1, y, cell - 1, cell - 1}));
+            ++codes;
+        }
+        void DrawLine(int, int, int, int) override { lineClipped |= clipped; }
+        void SetClip(int left, int top, int width, int height) override {
+            clip = {left, top, width, height};
+            clipped = true;
+        }
+        void ClearClip() override { clipped = false; }
+        int cell = 0;
+        std::array<int, 4> clip{};
+        bool clipped = false, textClipped = false, lineClipped = false;
+        int codes = 0;
+    };
+    for (const int density : {96, 192}) {
+        ClipRecorder canvas;
+        canvas.cell = ScreenTableSizesFor(density).cell;
+        ScreenTableRequest request;
+        request.density = density;
+        CodeMap codes;
+        RecordingMessages messages;
+        DrawScreenTable(canvas, request, codes, messages);
+        EXPECT_EQ(canvas.codes, 224);
+        EXPECT_FALSE(canvas.textClipped);
+        EXPECT_FALSE(canvas.lineClipped);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "settings/settings.h"
 #include "support/limited_run.h"
 #include "support/temp_dir.h"
@@ -55,6 +56,22 @@ TEST_F(SettingsFailureTest, AWriteFailingAtAnyByteKeepsTheFileAsItWas) {
     const ChildCall call = testing::CallWithFileSizeLimit([&] { file_.WriteString("PKpath", "/new/pk/"); }, length);
     EXPECT_EQ(call.ending, ChildCall::Ending::Returned) << call.error;
     EXPECT_EQ(file_.ReadString("PKpath"), "/new/pk/");
+}
+
+// The text names the settings file; the detail is the system's reason, as the file's write gave it.
+TEST_F(SettingsFailureTest, AFailedWriteGivesTheSystemsReasonAsItsDetail) {
+    fs::create_directories(dir_.File("rastrum"));
+    const ChildCall call = testing::CallWithFileSizeLimit(
+        [&] {
+            try {
+                file_.WriteString("PKpath", "/new/pk/");
+            } catch (const RastrumError& error) {
+                throw RastrumError(std::string(error.what()) + " | " + error.Detail());
+            }
+        },
+        0);
+    EXPECT_EQ(call.ending, ChildCall::Ending::RastrumError);
+    EXPECT_EQ(call.error, "Unable to write to " + path_ + " | File too large");
 }
 
 // StoreSettings writes key after key; the first that fails ends it, and the file holds the keys

@@ -122,7 +122,7 @@ protected:
     void SetUp() override {
         TreeOfItsOwn::SetUp();
         if (IsSkipped()) return;
-        if (GetParam().needsRoot && !IsRoot()) GTEST_SKIP() << "making a device takes root";
+        if (GetParam().needsRoot && !IsRoot()) GTEST_SKIP() << "making a device needs the superuser";
         fs::create_directories(victim);
         testing::WriteFile((victim / "v1").string(), "data");
         fs::create_directories(home / "fonts" / "tfm" / "public");
@@ -194,7 +194,7 @@ protected:
     void SetUp() override {
         TreeOfItsOwn::SetUp();
         if (IsSkipped()) return;
-        if (!IsRoot()) GTEST_SKIP() << "acting as another user takes root";
+        if (!IsRoot()) GTEST_SKIP() << "acting as another user needs the superuser";
         if (testing::RunTool("setpriv", {"--version"}).exitCode != 0) GTEST_SKIP() << "setpriv is not installed";
         fs::permissions(root.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);

@@ -10,6 +10,7 @@
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 #include "support/same_bytes.h"
+#include "common/file_copy.h"
 #include "texmf/font_maker.h"
 
 namespace rastrum::texmf {

@@ -150,19 +150,19 @@ void ConvertTest::windowWritesWhatTheCommandLineWrites() {
     TempDir cliFolder;
     {
         CurrentFolder current(windowFolder.Path());
-        TForm1& window = rig.Open();
+        MainWindow& window = rig.Open();
         rig.fonts.answer = kSerif;
-        window.Font1->trigger();
-        window.ComboBox1->setCurrentText(magnification);
+        window.fontAction->trigger();
+        window.magnificationBox->setCurrentText(magnification);
         std::vector<int> gauge;
         bool busyThroughout = true;
-        connect(window.Gauge1, &QProgressBar::valueChanged, [&](int value) {
+        connect(window.gauge, &QProgressBar::valueChanged, [&](int value) {
             gauge.push_back(value);
             busyThroughout &= QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         });
-        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(window.convertButton, Qt::LeftButton);
         QCOMPARE(rig.messages.shown, std::vector<Message>{kNoCodeTable});
-        QVERIFY(window.Gauge1->isHidden());
+        QVERIFY(window.gauge->isHidden());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(busyThroughout);
         QVERIFY(!gauge.empty());
@@ -205,11 +205,11 @@ void ConvertTest::anErrorEndsTheCommandWithTheStandardBox() {
     TempDir folder;
     if (blockGfFile) std::filesystem::create_directory(folder.Path() / "DejaVu S.gf");
     CurrentFolder current(folder.Path());
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", size};
-    window.Font1->trigger();
-    window.ComboBox1->setCurrentText(magnification);
-    window.Button1Click();
+    window.fontAction->trigger();
+    window.magnificationBox->setCurrentText(magnification);
+    window.Convert();
     QCOMPARE(rig.messages.shown.size(), std::size_t(2));
     QCOMPARE(rig.messages.shown[0], kNoCodeTable);
     const Message& report = rig.messages.shown[1];
@@ -217,7 +217,7 @@ void ConvertTest::anErrorEndsTheCommandWithTheStandardBox() {
     QCOMPARE(report.icon, MessageIcon::Stop);
     QVERIFY(QString::fromStdString(report.text).startsWith(textStart));
     QVERIFY(QString::fromStdString(report.text).endsWith("."));
-    QVERIFY(window.Gauge1->isHidden());
+    QVERIFY(window.gauge->isHidden());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!std::filesystem::exists(folder.Path() / "DejaVu S.pl"));
 }
@@ -236,10 +236,10 @@ void ConvertTest::theToolsAreReapedWithoutWaiting() {
     std::filesystem::create_directories(folder.Path() / "pk");
     std::filesystem::create_directories(folder.Path() / "tfm");
     CurrentFolder current(folder.Path());
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 5};
-    window.Font1->trigger();
-    window.Button1Click();
+    window.fontAction->trigger();
+    window.Convert();
     ::setenv("PATH", path.c_str(), 1);
     QCOMPARE(rig.messages.shown, std::vector<Message>{kNoCodeTable});
     QVERIFY(window.LastConversion());
@@ -281,10 +281,10 @@ void ConvertTest::aFailingToolIsReportedAndLeavesNoEmptyFolder() {
     rastrum::testing::WriteFile(rig.settings.Path(),
                                 "[Options]\nCallGFtoPK=1\nCallPLtoTF=1\nPKpath=pk/\nTFMpath=tfm/\n");
     CurrentFolder current(folder.Path());
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 5};
-    window.Font1->trigger();
-    window.Button1Click();
+    window.fontAction->trigger();
+    window.Convert();
     QCOMPARE(rig.messages.shown, std::vector<Message>{kNoCodeTable});  // nothing waited for
     QVERIFY(std::filesystem::is_directory(folder.Path() / "pk/dpi600"));
     QTRY_COMPARE_WITH_TIMEOUT(window.Tools().Pending(), std::size_t(0), 10000);
@@ -292,10 +292,13 @@ void ConvertTest::aFailingToolIsReportedAndLeavesNoEmptyFolder() {
     QCOMPARE(rig.messages.shown[1], (Message{"gftopk failed with exit status 1", "Rastrum: Error", MessageIcon::Stop,
                                              "Bad GF file: Locator for this character already found"}));
     QVERIFY(!std::filesystem::exists(folder.Path() / "pk/dpi600"));
-    const QString status = window.statusBar()->currentMessage();
+    // Both tools' results, whole in the tooltip, cut in the middle where the bar is too narrow.
+    const QString status = window.StatusNews();
     QVERIFY2(status.contains("gftopk failed with exit status 1"), qPrintable(status));
     QVERIFY2(status.contains(QString::fromStdString("TFM file written: " + folder.File("tfm/DejaVu S.tfm"))),
              qPrintable(status));
+    QVERIFY2(ShowsWholeOrCutInTheMiddle(window.statusBar()->currentMessage(), status),
+             qPrintable(window.statusBar()->currentMessage()));
     QCOMPARE(Zombies(), 0);
 }
 
@@ -307,29 +310,29 @@ void ConvertTest::theOutputFolderIsChosenRememberedAndUsed() {
     CurrentFolder inCurrent(current.Path());
     WindowRig rig;
     {
-        TForm1& window = rig.Open();
+        MainWindow& window = rig.Open();
         QCOMPARE(window.OutputFolder(), std::string());  // none chosen: the current folder
-        QVERIFY2(ShowsWholeOrCutInTheMiddle(window.StatusFolder->text(),
+        QVERIFY2(ShowsWholeOrCutInTheMiddle(window.outputFolderStatus->text(),
                                             "Output folder: the current folder, " + QDir::currentPath()),
-                 qPrintable(window.StatusFolder->text()));
-        QCOMPARE(window.StatusFolder->toolTip(), "the current folder, " + QDir::currentPath());
-        window.OutputFolder1->trigger();  // cancelled
+                 qPrintable(window.outputFolderStatus->text()));
+        QCOMPARE(window.outputFolderStatus->toolTip(), "the current folder, " + QDir::currentPath());
+        window.outputFolderAction->trigger();  // cancelled
         QCOMPARE(window.OutputFolder(), std::string());
         rig.folders.answer = output.Path().string();
-        window.OutputFolder1->trigger();
+        window.outputFolderAction->trigger();
         QCOMPARE(window.OutputFolder(), output.Path().string());
     }
     rig.window.reset();
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     QCOMPARE(window.OutputFolder(), output.Path().string());
     const QString chosen = QString::fromStdString(output.Path().string());
-    QVERIFY2(ShowsWholeOrCutInTheMiddle(window.StatusFolder->text(), "Output folder: " + chosen),
-             qPrintable(window.StatusFolder->text()));
-    QCOMPARE(window.StatusFolder->toolTip(), chosen);
-    QVERIFY(window.BitBtn1->toolTip().contains(QString::fromStdString(output.Path().string())));
+    QVERIFY2(ShowsWholeOrCutInTheMiddle(window.outputFolderStatus->text(), "Output folder: " + chosen),
+             qPrintable(window.outputFolderStatus->text()));
+    QCOMPARE(window.outputFolderStatus->toolTip(), chosen);
+    QVERIFY(window.convertButton->toolTip().contains(QString::fromStdString(output.Path().string())));
     rig.fonts.answer = kSerif;
-    window.Font1->trigger();
-    window.Button1Click();
+    window.fontAction->trigger();
+    window.Convert();
     QCOMPARE(rastrum::testing::FileNamesIn(output.Path()), (std::vector<std::string>{"DejaVu S.gf", "DejaVu S.pl"}));
     QCOMPARE(rastrum::testing::FileNamesIn(current.Path()), std::vector<std::string>{});
     QCOMPARE(GfTypeProblems(output.File("DejaVu S.gf")), std::string());
@@ -339,7 +342,7 @@ void ConvertTest::theOutputFolderIsChosenRememberedAndUsed() {
         proposed = printer.outputFileName();
         return false;
     };
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(proposed, QString::fromStdString(output.File("Glyph table of DejaVu Serif.pdf")));
 }
 
@@ -351,11 +354,11 @@ void ConvertTest::filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo() {
     TempDir folder;
     CurrentFolder current(folder.Path());
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     const auto convert = [&](const FontChoice& face) {
         rig.fonts.answer = face;
-        window.Font1->trigger();
-        window.Button1Click();
+        window.fontAction->trigger();
+        window.Convert();
     };
     convert({"DejaVu Sans", "Book", 10});
     QVERIFY(rig.questions.asked.empty());
@@ -365,7 +368,8 @@ void ConvertTest::filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo() {
     convert(kSerif);
     QCOMPARE(rig.questions.asked.size(), std::size_t(1));
     const QString question = rig.questions.asked[0].second;
-    QVERIFY2(question.contains("made from DejaVu Sans") && question.contains("with DejaVu Serif?"), qPrintable(question));
+    QVERIFY2(question.contains("made from DejaVu Sans Book 10 pt") && question.contains("with DejaVu Serif Book 10 pt?"),
+             qPrintable(question));
     QVERIFY(ReadFile(folder.File("DejaVu S.gf")) == sans);  // No: nothing written
 
     rig.questions.answer = true;
@@ -376,13 +380,38 @@ void ConvertTest::filesOfAnotherFaceAreReplacedOnlyWhenTheUserSaysSo() {
 
     convert(kSerif);  // its own files: no question
     QCOMPARE(rig.questions.asked.size(), std::size_t(2));
+
+    // The files record the family alone: another style or size of it is told by the record the
+    // window keeps beside the settings, and the question names both faces whole.
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif", "Bold"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif", "Bold").c_str());
+    const std::string book = ReadFile(folder.File("DejaVu S.gf"));
+    const struct {
+        FontChoice face;
+        const char* madeFrom;
+        const char* replacedWith;
+    } others[] = {{{"DejaVu Serif", "Bold", 10}, "DejaVu Serif Book 10 pt", "DejaVu Serif Bold 10 pt"},
+                  {{"DejaVu Serif", "Book", 12}, "DejaVu Serif Book 10 pt", "DejaVu Serif Book 12 pt"}};
+    rig.questions.answer = false;
+    for (const auto& other : others) {
+        rig.questions.asked.clear();
+        convert(other.face);
+        QCOMPARE(rig.questions.asked.size(), std::size_t(1));
+        const QString asked = rig.questions.asked[0].second;
+        QVERIFY2(asked.contains(QString("made from ") + other.madeFrom) &&
+                     asked.contains(QString("with ") + other.replacedWith + "?"),
+                 qPrintable(asked));
+        QVERIFY(ReadFile(folder.File("DejaVu S.gf")) == book);
+    }
+    QVERIFY(std::filesystem::exists(rig.dir.File("config/outputs.ini")));  // beside the settings
+    QVERIFY(ReadFile(rig.settings.Path()).find("DejaVu S.gf") == std::string::npos);
 }
 
 void ConvertTest::theGlyphTableShowsTheFaceItself() {
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     rig.fonts.answer = kSerif;
-    window.Font1->trigger();
+    window.fontAction->trigger();
     const QImage picture = window.Picture().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), QSize(272, 240));
     const QRgb grey = qRgb(128, 128, 128);
@@ -489,11 +518,11 @@ void ConvertTest::aDamagedFaceGivesOneBoxWithItsCauseThenOneSummary() {
         CurrentFolder current(folder.Path());
         WindowRig rig;
         rig.catalog = CatalogSource(std::make_shared<const FontCatalog>(std::vector<std::string>{fonts.Path().string()}));
-        TForm1& window = rig.Open();
+        MainWindow& window = rig.Open();
         rig.fonts.answer = FontChoice{"Rastrum Test Cell", "Regular", 10};
-        window.Font1->trigger();
+        window.fontAction->trigger();
         rig.messages.shown.clear();
-        window.Button1Click();
+        window.Convert();
         QCOMPARE(rig.messages.shown.size(), std::size_t(spared ? 3 : 2));
         QCOMPARE(rig.messages.shown[0], kNoCodeTable);
         const Message& first = rig.messages.shown[1];

@@ -73,6 +73,16 @@ void DeviceTest::dialogOffersTheBuiltInDevices() {
     dialog.DeviceList->setCurrentRow(7);
     QCOMPARE(dialog.ResolutionLabel->text(), QString("Resolution: 360x180dpi"));
     QVERIFY(!dialog.CustomX->isEnabled());
+    // The greyed fields show the selected device's resolution; the typed one comes back with the
+    // custom device.
+    QCOMPARE(QStringList({dialog.CustomX->text(), dialog.CustomY->text()}), QStringList({"360", "180"}));
+    dialog.SelectDevice(kCustomDeviceName);
+    dialog.CustomX->setText("1270");
+    dialog.DeviceList->setCurrentRow(0);
+    QCOMPARE(QStringList({dialog.CustomX->text(), dialog.CustomY->text()}), QStringList({"300", "300"}));
+    dialog.SelectDevice(kCustomDeviceName);
+    QCOMPARE(QStringList({dialog.CustomX->text(), dialog.CustomY->text()}), QStringList({"1270", "600"}));
+    dialog.DeviceList->setCurrentRow(7);
     dialog.show();
     dialog.accept();
     QVERIFY(!dialog.isVisible());
@@ -104,8 +114,11 @@ void DeviceTest::typedResolutionsAreCheckedInTheDialog() {
     QVERIFY(dialog.CustomX->isEnabled());
     dialog.CustomX->setText(x);
     dialog.CustomY->setText(y);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int width = dialog.width();
     dialog.accept();
     QCOMPARE(dialog.isVisible(), !accepted);
+    QCOMPARE(dialog.width(), width);  // the error line wraps, the dialog keeps its width
     QCOMPARE(dialog.Chosen().has_value(), accepted);
     if (accepted) {
         QCOMPARE(dialog.Chosen()->kind, DeviceKind::Custom);
@@ -136,10 +149,10 @@ void DeviceTest::deviceCommandSetsTheResolutionAndRemembersTheDevice() {
     const OutputDevice device{DeviceKind(kind), name.toStdString(), std::int16_t(x), std::int16_t(y)};
     WindowRig rig;
     rastrum::testing::WriteFile(rig.settings.Path(), "[Options]\nPreview=1\n");
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     rig.devices.answer = device;
-    window.Device1->trigger();
-    QCOMPARE(window.LabelRes->text(), label);
+    window.deviceAction->trigger();
+    QCOMPARE(window.resolutionLabel->text(), label);
     QCOMPARE(int(window.ResolutionX()), x);
     QCOMPARE(int(window.ResolutionY()), y);
     QCOMPARE(LoadRememberedDevice(rig.settings), std::optional<RememberedDevice>(ToRemembered(device)));
@@ -147,8 +160,8 @@ void DeviceTest::deviceCommandSetsTheResolutionAndRemembersTheDevice() {
 
     // The next start comes back to it.
     rig.window.reset();
-    TForm1& again = rig.Open();
-    QCOMPARE(again.LabelRes->text(), label);
+    MainWindow& again = rig.Open();
+    QCOMPARE(again.resolutionLabel->text(), label);
     QCOMPARE(again.CurrentDevice(), device);
     QCOMPARE(rig.devices.asked.size(), std::size_t(1));
     QVERIFY(rig.messages.shown.empty());
@@ -157,12 +170,12 @@ void DeviceTest::deviceCommandSetsTheResolutionAndRemembersTheDevice() {
 void DeviceTest::cancellingTheDeviceCommandChangesNothing() {
     WindowRig rig;
     StoreRememberedDevice(rig.settings, {"400 dpi", 400, 400});
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     const std::string before = rastrum::testing::ReadFile(rig.settings.Path());
-    window.Device1->trigger();
+    window.deviceAction->trigger();
     QCOMPARE(rig.devices.asked.size(), std::size_t(1));
     QCOMPARE(rig.devices.asked[0].name, std::string("400 dpi"));  // the dialog starts at the current device
-    QCOMPARE(window.LabelRes->text(), QString("400x400dpi"));
+    QCOMPARE(window.resolutionLabel->text(), QString("400x400dpi"));
     QCOMPARE(rastrum::testing::ReadFile(rig.settings.Path()), before);
 }
 
@@ -182,9 +195,9 @@ void DeviceTest::dialogListsThePrintersWithTheResolutionTheyReport() {
 
     // Without a remembered device the window starts on the default printer.
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     QCOMPARE(window.CurrentDevice().name, std::string(kPrinter));
-    QCOMPARE(window.LabelRes->text(), QString("300x300dpi"));
+    QCOMPARE(window.resolutionLabel->text(), QString("300x300dpi"));
 }
 
 void DeviceTest::aPrinterWithoutAResolutionIsWarnedAboutAtStartUp() {
@@ -195,16 +208,18 @@ void DeviceTest::aPrinterWithoutAResolutionIsWarnedAboutAtStartUp() {
                                                              OutputDevice{DeviceKind::Printer, "RastrumRaw", 0, 0}));
     WindowRig rig;
     StoreRememberedDevice(rig.settings, {"RastrumRaw", 300, 300});
-    TForm1& window = rig.Open();
-    QCOMPARE(rig.messages.shown,
-             (std::vector<Message>{{"No output device drivers are installed.", "Rastrum: Error", MessageIcon::Warning}}));
-    QCOMPARE(window.LabelRes->text(), QString());
+    MainWindow& window = rig.Open();
+    QVERIFY(rig.messages.shown.empty());  // no box before the window
+    window.show();
+    QTRY_COMPARE(rig.messages.shown,
+                 (std::vector<Message>{{"No output device drivers are installed.", "Rastrum: Error", MessageIcon::Warning}}));
+    QCOMPARE(window.resolutionLabel->text(), QString());
     QCOMPARE(window.ResolutionX(), std::int16_t(0));
     QCOMPARE(window.ResolutionY(), std::int16_t(0));
 
     rig.devices.answer = *QtPrinterDirectory().Printer(kPrinter);  // a later Device command fills it in
-    window.Device1->trigger();
-    QCOMPARE(window.LabelRes->text(), QString("300x300dpi"));
+    window.deviceAction->trigger();
+    QCOMPARE(window.resolutionLabel->text(), QString("300x300dpi"));
     QCOMPARE(rig.messages.shown.size(), std::size_t(1));
     QVERIFY2(cups_->RemovePrinter("RastrumRaw"), cups_->Failure().c_str());
 }
@@ -216,9 +231,9 @@ void DeviceTest::aRememberedPrinterThatIsGoneFallsBack() {
     QCOMPARE(rig.Open().CurrentDevice().name, std::string(kPrinter));  // to the default printer
     QVERIFY2(cups_->RemovePrinter(kPrinter), cups_->Failure().c_str());
     rig.window.reset();
-    TForm1& window = rig.Open();  // no printer left: the built-in 600 dpi device
+    MainWindow& window = rig.Open();  // no printer left: the built-in 600 dpi device
     QCOMPARE(window.CurrentDevice(), DefaultBuiltInDevice());
-    QCOMPARE(window.LabelRes->text(), QString("600x600dpi"));
+    QCOMPARE(window.resolutionLabel->text(), QString("600x600dpi"));
     QVERIFY(rig.messages.shown.empty());
 }
 

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 
 #include "support/temp_dir.h"
 #include "ui/font_dialog.h"
+#include "support/installed_faces.h"
 #include "ui_test_support.h"
 
 using namespace rastrum;
@@ -30,6 +32,7 @@ private slots:
     void offersTheTrueTypeFamiliesAndNothingElse();
     void offersTheStylesEachFamilyHas_data();
     void offersTheStylesEachFamilyHas();
+    void listsStylesByWeightWidthAndSlant();
     void returnsFamilyStyleAndSize();
     void refusesATypedNameThatIsNoFamily_data();
     void refusesATypedNameThatIsNoFamily();
@@ -46,6 +49,7 @@ private:
     rastrum::testing::TempDir dir_;
     std::unique_ptr<CatalogSource> catalog_;
     std::unique_ptr<FaceCache> faces_;
+    FontDialog::StyleOrder styleOrder_;  // empty: the catalog's order
 };
 
 void FontChooserTest::initTestCase() {
@@ -64,7 +68,8 @@ std::unique_ptr<FontDialog> FontChooserTest::Dialog(const std::optional<FontChoi
         const std::optional<FaceEntry> regular = catalog_->Get()->FindFaceEntry(family, "");
         return regular ? regular->style : std::string();
     };
-    auto dialog = std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, regularStyle, initial);
+    auto dialog =
+        std::make_unique<FontDialog>(catalog_->Get()->ListTrueTypeFaces(), *faces_, regularStyle, styleOrder_, initial);
     dialog->show();
     return dialog;
 }
@@ -95,6 +100,22 @@ void FontChooserTest::offersTheStylesEachFamilyHas() {
     dialog->FamilyList->setCurrentRow(dialog->Families().indexOf(family));
     QCOMPARE(dialog->FamilyEdit->text(), family);
     QCOMPARE(dialog->Styles(), styles);
+}
+
+// The chooser lists a family's styles by weight, width and slant, not alphabetically; the style
+// a family picked selects is still its regular one.
+void FontChooserTest::listsStylesByWeightWidthAndSlant() {
+    styleOrder_ = [this](const std::string& family) { return StylesInReadingOrder(*catalog_->Get(), family); };
+    const auto dialog = Dialog();
+    styleOrder_ = nullptr;
+    dialog->FamilyList->setCurrentRow(dialog->Families().indexOf("Rastrum Chooser"));
+    QCOMPARE(dialog->Styles(), QStringList({"Regular", "Bold"}));
+    QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
+    if (rastrum::testing::InstalledFaceFile("DejaVu Serif", "Bold Italic")) {
+        const std::vector<std::string> serif = StylesInReadingOrder(FontCatalog(), "DejaVu Serif");
+        const auto at = [&](const char* style) { return std::find(serif.begin(), serif.end(), style) - serif.begin(); };
+        QVERIFY(at("Book") < at("Italic") && at("Italic") < at("Bold") && at("Bold") < at("Bold Italic"));
+    }
 }
 
 void FontChooserTest::returnsFamilyStyleAndSize() {
@@ -153,11 +174,25 @@ void FontChooserTest::drawsTheSampleInTheFace() {
     QVERIFY2(boxes > 50, qPrintable(QString::number(boxes)));
     dialog->SizeBox->setValue(6);
     QVERIFY(darkPixels(dialog->Sample->grab().toImage()) < boxes);
+    // At 72 points the whole line shows, made smaller where the view is too narrow for it: the
+    // last column stays white.
+    dialog->SizeBox->setValue(72);
+    const QImage large = dialog->Sample->grab().toImage();
+    QVERIFY(darkPixels(large) > boxes);
+    for (int y = 0; y < large.height(); ++y)
+        QVERIFY2(qGray(large.pixel(large.width() - 2, y)) > 64, qPrintable(QString("row %1 cut at the right").arg(y)));
 }
 
 void FontChooserTest::startsFromTheLastChoice() {
     const auto dialog = Dialog(FontChoice{"Rastrum Chooser", "Regular", 30});
     QCOMPARE(dialog->FamilyEdit->text(), QString("Rastrum Chooser"));
+    // Selected, so that a name typed replaces it instead of being appended.
+    QCOMPARE(dialog->FamilyEdit->selectedText(), QString("Rastrum Chooser"));
+    QTest::keyClicks(dialog->FamilyEdit, "Rastrum Test Box");
+    QCOMPARE(dialog->FamilyEdit->text(), QString("Rastrum Test Box"));
+    dialog->FamilyEdit->setText("Rastrum Chooser");
+    dialog->FamilyList->setCurrentRow(dialog->Families().indexOf("Rastrum Chooser"));
+    dialog->StyleList->setCurrentRow(dialog->Styles().indexOf("Regular"));
     QCOMPARE(dialog->FamilyList->currentItem()->text(), QString("Rastrum Chooser"));
     QCOMPARE(dialog->StyleList->currentItem()->text(), QString("Regular"));
     QCOMPARE(dialog->SizeBox->value(), 30);

@@ -27,8 +27,8 @@ void InstalledManualTest::contentsOpensTheInstalledManual() {
 
     WindowRig rig;
     rig.programDirectory = prefix.File("bin") + "/";  // where the installed program runs from
-    TForm1& window = rig.Open();
-    window.Contents1->trigger();
+    MainWindow& window = rig.Open();
+    window.contentsAction->trigger();
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     QCOMPARE(rig.urls.opened,
              std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(prefix.File("share/doc/rastrum/index.html")))});

@@ -47,6 +47,10 @@ private slots:
     void optionsShowsTheDialogWhichStoresOnClose();
     void printGlyphsWithoutAFontIsRefused();
     void exitClosesTheWindow();
+    void anUnwritableSettingsFileIsToldOncePerRun();
+    void theIconIsDrawnFromItsSvgAtEverySize();
+    void aLargerTableGrowsTheWindowAndKeepsTheSideControls_data();
+    void aLargerTableGrowsTheWindowAndKeepsTheSideControls();
 };
 
 void MainWindowTest::startsWithEveryControlInPlace_data() {
@@ -83,7 +87,7 @@ void MainWindowTest::startsWithEveryControlInPlace() {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     QCOMPARE(window.Density(), 96);  // the offscreen screen: the layout's own density
     auto* widget = window.findChild<QWidget*>(name);
     QVERIFY(widget);
@@ -93,27 +97,27 @@ void MainWindowTest::startsWithEveryControlInPlace() {
 
 void MainWindowTest::startsInItsFirstState() {
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     QCOMPARE(window.windowTitle(), QString("Convert TrueType into TeX fonts"));
     QCOMPARE(window.centralWidget()->size(), QSize(400, 276));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
-    for (QWidget* control : {static_cast<QWidget*>(window.Edit1), static_cast<QWidget*>(window.ComboBox1),
-                             static_cast<QWidget*>(window.BitBtn1), static_cast<QWidget*>(window.BtnPrGl)})
+    for (QWidget* control : {static_cast<QWidget*>(window.fileNameEdit), static_cast<QWidget*>(window.magnificationBox),
+                             static_cast<QWidget*>(window.convertButton), static_cast<QWidget*>(window.printGlyphsButton)})
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-    QVERIFY(window.Gauge1->isHidden());
-    QCOMPARE(window.Edit1->toolTip(), QString("Mind spaces!"));
-    QVERIFY(window.BitBtn1->toolTip().contains(QDir::currentPath()));
+    QVERIFY(window.gauge->isHidden());
+    QCOMPARE(window.fileNameEdit->toolTip(), QString("Mind spaces!"));
+    QVERIFY(window.convertButton->toolTip().contains(QDir::currentPath()));
     QStringList items;
-    for (int i = 0; i < window.ComboBox1->count(); ++i) items << window.ComboBox1->itemText(i);
+    for (int i = 0; i < window.magnificationBox->count(); ++i) items << window.magnificationBox->itemText(i);
     QCOMPARE(items, QStringList({"800", "900", "1000", "1095", "1200", "1440", "1728", "2074", "2488"}));
     QCOMPARE(window.CurrentFont().faceName, std::string("System"));
     // No printer (the printing system is out of reach in this test): the built-in 600 dpi device.
     QCOMPARE(window.ResolutionX(), std::int16_t(600));
     QCOMPARE(window.ResolutionY(), std::int16_t(600));
     QVERIFY(rig.messages.shown.empty());
-    QVERIFY(window.OptDlg && window.AboutBox);
-    QVERIFY(window.OptDlg->isHidden() && window.AboutBox->isHidden());
+    QVERIFY(window.optionsDialog && window.aboutBox);
+    QVERIFY(window.optionsDialog->isHidden() && window.aboutBox->isHidden());
 }
 
 // Run at 96 dpi with the other tests, and again on a 120 dpi screen of its own (see
@@ -122,7 +126,7 @@ void MainWindowTest::scalesWithTheScreenDensity() {
     if (!rastrum::testing::InstalledFaceFile("DejaVu Serif"))
         QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     const int density = window.Density();
     const double ratio = window.devicePixelRatioF();  // Qt's own scaling of the window, if any
     const auto px = [density](int at96) { return int(std::lround(at96 * density / 96.0)); };
@@ -131,11 +135,11 @@ void MainWindowTest::scalesWithTheScreenDensity() {
                      int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
     };
     QCOMPARE(onScreen(window.centralWidget()->rect()), QRect(0, 0, px(400), px(276)));
-    QCOMPARE(onScreen(window.Image1->geometry()), QRect(px(6), px(6), px(272), px(240)));
-    QCOMPARE(onScreen(window.BitBtn1->geometry()), QRect(px(288), px(180), px(104), px(40)));
-    QCOMPARE(onScreen(window.OptDlg->rect()), QRect(0, 0, px(320), px(168)));
+    QCOMPARE(onScreen(window.glyphTable->geometry()), QRect(px(6), px(6), px(272), px(240)));
+    QCOMPARE(onScreen(window.convertButton->geometry()), QRect(px(288), px(180), px(104), px(40)));
+    QCOMPARE(onScreen(window.optionsDialog->rect()), QRect(0, 0, px(320), px(168)));
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
-    window.Font1->trigger();
+    window.fontAction->trigger();
     QCOMPARE(window.Picture().size(), QSize(px(272), px(240)));  // shown pixel for pixel
     const int cell = px(16);  // 16 at 96 dpi, 20 at 120
     const QImage picture = window.Picture().convertToFormat(QImage::Format_RGB32);
@@ -146,32 +150,35 @@ void MainWindowTest::scalesWithTheScreenDensity() {
 
 void MainWindowTest::menuHoldsTheCommands() {
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     QStringList top;
-    for (QAction* action : window.MainMenu1->actions()) top << action->text();
-    QCOMPARE(top, QStringList({"Fil&e", "&Font", "&Device", "&Options", "&Help"}));
+    for (QAction* action : window.mainMenu->actions()) top << action->text();
+    QCOMPARE(top, QStringList({"Fil&e", "&Font", "&Device", "&Options", "&View", "&Help"}));
+    QStringList view;
+    for (QAction* action : window.viewMenu->actions()) view << action->text() + (action->isChecked() ? " *" : "");
+    QCOMPARE(view, QStringList({"&Small table *", "&Medium table", "&Large table"}));
     QStringList file;
-    for (QAction* action : window.File1->actions()) file << action->text();
+    for (QAction* action : window.fileMenu->actions()) file << action->text();
     QCOMPARE(file, QStringList({"&Output folder...", "", "E&xit"}));
-    QCOMPARE(window.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QCOMPARE(window.BitBtn1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    QCOMPARE(window.BtnPrGl->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    QVERIFY2(window.BitBtn1->toolTip().endsWith("(Ctrl+R)"), qPrintable(window.BitBtn1->toolTip()));
-    QVERIFY2(window.BtnPrGl->toolTip().endsWith("(Ctrl+P)"), qPrintable(window.BtnPrGl->toolTip()));
+    QCOMPARE(window.exitAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(window.convertButton->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QCOMPARE(window.printGlyphsButton->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QVERIFY2(window.convertButton->toolTip().endsWith("(Ctrl+R)"), qPrintable(window.convertButton->toolTip()));
+    QVERIFY2(window.printGlyphsButton->toolTip().endsWith("(Ctrl+P)"), qPrintable(window.printGlyphsButton->toolTip()));
     // The labels of the fields carry mnemonics that move to their fields.
-    QCOMPARE(window.Label2->buddy(), static_cast<QWidget*>(window.Edit1));
+    QCOMPARE(window.fileNameLabel->buddy(), static_cast<QWidget*>(window.fileNameEdit));
     // No two of them share a letter: Qt would then take neither.
     QStringList mnemonics;
     const auto mnemonic = [](const QString& text) {
         const qsizetype at = text.indexOf('&');
         return at >= 0 && at + 1 < text.size() ? text.mid(at + 1, 1).toLower() : QString();
     };
-    for (QAction* action : window.MainMenu1->actions()) mnemonics << mnemonic(action->text());
+    for (QAction* action : window.mainMenu->actions()) mnemonics << mnemonic(action->text());
     for (QLabel* label : window.centralWidget()->findChildren<QLabel*>()) mnemonics << mnemonic(label->text());
     mnemonics.removeAll(QString());
     QCOMPARE(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size());
     QStringList help;
-    for (QAction* action : window.Help1->actions()) help << (action->isSeparator() ? "-" : action->text());
+    for (QAction* action : window.helpMenu->actions()) help << (action->isSeparator() ? "-" : action->text());
     QCOMPARE(help, QStringList({"Contents...", "-", "About"}));
     for (const char* name : {"OutputFolder1", "Exit1", "Font1", "Device1", "Options1", "Contents1", "About2"})
         QVERIFY2(window.findChild<QAction*>(name), name);
@@ -190,44 +197,44 @@ void MainWindowTest::fontCommandUnlocksTheWindowAndDescribesTheFace() {
                           Case{"[Options]\nPreview=1\n", "DejaVu Serif at 10 pt (destination)", 1}}) {
         WindowRig rig;
         rastrum::testing::WriteFile(rig.settings.Path(), c.options);
-        TForm1& window = rig.Open();
-        window.Font1->trigger();  // cancelled: nothing changes
-        QVERIFY(!window.BitBtn1->isEnabled());
+        MainWindow& window = rig.Open();
+        window.fontAction->trigger();  // cancelled: nothing changes
+        QVERIFY(!window.convertButton->isEnabled());
         QCOMPARE(window.CurrentFont().faceName, std::string("System"));
 
         rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
-        window.Font1->trigger();
-        QCOMPARE(window.Label1->text(), QString(c.label));
-        QCOMPARE(window.Edit1->text(), QString("DejaVu Serif10"));
-        for (QWidget* control : {static_cast<QWidget*>(window.Edit1), static_cast<QWidget*>(window.ComboBox1),
-                                 static_cast<QWidget*>(window.BitBtn1), static_cast<QWidget*>(window.BtnPrGl)})
+        window.fontAction->trigger();
+        QCOMPARE(window.statusLine->text(), QString(c.label));
+        QCOMPARE(window.fileNameEdit->text(), QString("DejaVu Serif10"));
+        for (QWidget* control : {static_cast<QWidget*>(window.fileNameEdit), static_cast<QWidget*>(window.magnificationBox),
+                                 static_cast<QWidget*>(window.convertButton), static_cast<QWidget*>(window.printGlyphsButton)})
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
         QCOMPARE(window.CurrentFont().faceName, std::string("DejaVu Serif"));
         QCOMPARE(window.CurrentFont().style, std::string("Book"));
         QCOMPARE(window.CurrentFont().pointSize, 10);
         QCOMPARE(window.Picture().size(), QSize(272, 240));
-        QVERIFY(!window.Image1->pixmap().isNull());
+        QVERIFY(!window.glyphTable->pixmap().isNull());
         QCOMPARE(rig.messages.shown.size(), c.messages);
         // The chooser starts from the last confirmed choice.
-        window.Font1->trigger();
+        window.fontAction->trigger();
         QCOMPARE(rig.fonts.asked.back(), std::optional<FontChoice>(FontChoice{"DejaVu Serif", "Book", 10}));
     }
 }
 
 void MainWindowTest::fileNameFieldRefusesANinthTypedCharacter() {
     WindowRig rig;
-    TForm1& window = rig.Open();
-    window.Edit1->setEnabled(true);
-    QTest::keyClicks(window.Edit1, "ABCDEFGHI");
-    QCOMPARE(window.Edit1->text(), QString("ABCDEFGH"));
+    MainWindow& window = rig.Open();
+    window.fileNameEdit->setEnabled(true);
+    QTest::keyClicks(window.fileNameEdit, "ABCDEFGHI");
+    QCOMPARE(window.fileNameEdit->text(), QString("ABCDEFGH"));
     // A longer text the program put there stays; it can be shortened but not lengthened.
-    window.Edit1->setText("DejaVu Serif10");
-    QCOMPARE(window.Edit1->text(), QString("DejaVu Serif10"));
-    window.Edit1->end(false);
-    QTest::keyClick(window.Edit1, Qt::Key_Backspace);
-    QCOMPARE(window.Edit1->text(), QString("DejaVu Serif1"));
-    QTest::keyClicks(window.Edit1, "X");
-    QCOMPARE(window.Edit1->text(), QString("DejaVu Serif1"));
+    window.fileNameEdit->setText("DejaVu Serif10");
+    QCOMPARE(window.fileNameEdit->text(), QString("DejaVu Serif10"));
+    window.fileNameEdit->end(false);
+    QTest::keyClick(window.fileNameEdit, Qt::Key_Backspace);
+    QCOMPARE(window.fileNameEdit->text(), QString("DejaVu Serif1"));
+    QTest::keyClicks(window.fileNameEdit, "X");
+    QCOMPARE(window.fileNameEdit->text(), QString("DejaVu Serif1"));
 }
 
 void MainWindowTest::aClickOnTheAboutBoxContentClosesIt_data() {
@@ -239,7 +246,7 @@ void MainWindowTest::aClickOnTheAboutBoxContentClosesIt_data() {
 void MainWindowTest::aClickOnTheAboutBoxContentClosesIt() {
     QFETCH(QString, content);
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     bool closedByClick = false;
     rig.dialogs.answer = [&](QDialog& dialog) {
         QVERIFY(dialog.isVisible());
@@ -248,12 +255,12 @@ void MainWindowTest::aClickOnTheAboutBoxContentClosesIt() {
         QTest::mouseClick(dialog.findChild<QWidget*>(content), Qt::LeftButton);
         closedByClick = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
     };
-    window.About2->trigger();
+    window.aboutAction->trigger();
     QCOMPARE(rig.dialogs.shown, std::vector<QString>{"AboutBox"});
     QVERIFY(closedByClick);
-    QCOMPARE(window.AboutBox->ProductName->text(), QString("Rastrum"));
-    QCOMPARE(window.AboutBox->Version->text(), QString("Version 1.32"));
-    QVERIFY(!(window.AboutBox->windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(window.aboutBox->ProductName->text(), QString("Rastrum"));
+    QCOMPARE(window.aboutBox->Version->text(), QString("Version 1.32"));
+    QVERIFY(!(window.aboutBox->windowFlags() & Qt::WindowCloseButtonHint));
 }
 
 void MainWindowTest::contentsOpensTheManual() {
@@ -276,8 +283,8 @@ void MainWindowTest::contentsOpensTheManual() {
             rastrum::testing::WriteFile(rig.programDirectory + manual, "<html></html>");
         }
         rig.urls.opens = c.opens;
-        TForm1& window = rig.Open();
-        window.Contents1->trigger();
+        MainWindow& window = rig.Open();
+        window.contentsAction->trigger();
         if (c.opened) {
             QCOMPARE(rig.urls.opened.size(), std::size_t(1));
             QCOMPARE(rig.urls.opened[0], QUrl::fromLocalFile(QString::fromStdString(rig.dir.File(*c.opened))));
@@ -294,25 +301,25 @@ void MainWindowTest::contentsOpensTheManual() {
 
 void MainWindowTest::optionsShowsTheDialogWhichStoresOnClose() {
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     rig.dialogs.answer = [](QDialog& dialog) {
         auto* destination = dialog.findChild<QAbstractButton*>("rbDestination");
         QVERIFY(destination);
         destination->click();
         QTest::mouseClick(dialog.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
     };
-    window.Options1->trigger();
+    window.optionsAction->trigger();
     QCOMPARE(rig.dialogs.shown, std::vector<QString>{"OptDlg"});
-    QVERIFY(window.OptDlg->isHidden());
+    QVERIFY(window.optionsDialog->isHidden());
     QCOMPARE(rig.settings.ReadInteger("Preview", 0), 1);
-    QCOMPARE(window.OptDlg->CurrentSettings().Preview, std::int16_t(1));
+    QCOMPARE(window.optionsDialog->CurrentSettings().Preview, std::int16_t(1));
 }
 
 void MainWindowTest::printGlyphsWithoutAFontIsRefused() {
     WindowRig rig;
-    TForm1& window = rig.Open();
-    window.PrintGlyphs1Click();
-    window.Button1Click();
+    MainWindow& window = rig.Open();
+    window.PrintGlyphs();
+    window.Convert();
     const Message refused{"No font selected.", "Rastrum: Error", MessageIcon::None};
     QCOMPARE(rig.messages.shown, (std::vector<Message>{refused, refused}));
     QVERIFY(!QApplication::overrideCursor());
@@ -320,10 +327,10 @@ void MainWindowTest::printGlyphsWithoutAFontIsRefused() {
 
 void MainWindowTest::exitClosesTheWindow() {
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Exit1->trigger();
+    window.exitAction->trigger();
     QVERIFY(!window.isVisible());
     QVERIFY(rig.messages.shown.empty());
 }
@@ -353,8 +360,8 @@ void MainWindowTest::contentsReportsAnOpenerThatFails() {
     PosixProcessStarter starter(tools);
     DesktopUrlOpener urls(starter);
     rig.urlOpener = &urls;
-    TForm1& window = rig.Open();
-    window.Contents1->trigger();
+    MainWindow& window = rig.Open();
+    window.contentsAction->trigger();
     const Message failure{"Unable to launch the help viewer", "Rastrum: Error", MessageIcon::Stop};
     if (reported) {
         QTRY_COMPARE(rig.messages.shown, std::vector<Message>{failure});
@@ -372,16 +379,16 @@ void MainWindowTest::everyTextFitsItsControl() {
     WindowRig rig;
     // An output folder longer than the status bar: cut in its middle.
     rastrum::testing::WriteFile(rig.settings.Path(), "[Window]\nOutputFolder=/" + std::string(200, 'f') + "\n");
-    TForm1& window = rig.Open();
-    QVERIFY2(window.StatusFolder->text().contains(QChar(0x2026)), qPrintable(window.StatusFolder->text()));
-    QCOMPARE(window.StatusFolder->toolTip(), QString::fromStdString("/" + std::string(200, 'f')));
-    window.LabelRes->setText("32767x32767dpi");  // the widest resolution there is
+    MainWindow& window = rig.Open();
+    QVERIFY2(window.outputFolderStatus->text().contains(QChar(0x2026)), qPrintable(window.outputFolderStatus->text()));
+    QCOMPARE(window.outputFolderStatus->toolTip(), QString::fromStdString("/" + std::string(200, 'f')));
+    window.resolutionLabel->setText("32767x32767dpi");  // the widest resolution there is
     window.show();
-    window.OptDlg->show();
-    window.AboutBox->show();
+    window.optionsDialog->show();
+    window.aboutBox->show();
     QStringList checked;
-    for (QWidget* top : {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.OptDlg),
-                         static_cast<QWidget*>(window.AboutBox)}) {
+    for (QWidget* top : {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.optionsDialog),
+                         static_cast<QWidget*>(window.aboutBox)}) {
         for (QWidget* widget : top->findChildren<QWidget*>()) {
             const QString name = top->objectName() + "." + widget->objectName();
             if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty() && !label->wordWrap()) {
@@ -431,13 +438,13 @@ void MainWindowTest::everyTextFitsItsControl() {
 // whatever the progress.
 void MainWindowTest::theGaugeShowsItsPercentageOverBothParts() {
     WindowRig rig;
-    TForm1& window = rig.Open();
+    MainWindow& window = rig.Open();
     window.show();
-    window.Gauge1->show();
+    window.gauge->show();
     const QColor navy(0, 0, 128);
     for (const int percent : {0, 45, 60, 100}) {
-        window.Gauge1->setValue(percent);
-        const QImage image = window.Gauge1->grab().toImage();
+        window.gauge->setValue(percent);
+        const QImage image = window.gauge->grab().toImage();
         const QRect inside = image.rect().adjusted(2, 2, -2, -2);
         int onBar = 0;  // light pixels on the filled part, the text drawn there
         int onWhite = 0;  // dark pixels on the empty part
@@ -448,7 +455,7 @@ void MainWindowTest::theGaugeShowsItsPercentageOverBothParts() {
                 if (x < filledRight - 1) onBar += gray > 128;
                 if (x > filledRight + 1) onWhite += gray < 128;
             }
-        const int textWidth = window.Gauge1->fontMetrics().horizontalAdvance(window.Gauge1->text());
+        const int textWidth = window.gauge->fontMetrics().horizontalAdvance(window.gauge->text());
         const int textLeft = (image.width() - textWidth) / 2;
         if (filledRight > textLeft + textWidth / 2) QVERIFY2(onBar > 5, qPrintable(QString::number(percent)));
         if (filledRight < textLeft + textWidth / 2) QVERIFY2(onWhite > 5, qPrintable(QString::number(percent)));
@@ -463,20 +470,20 @@ void MainWindowTest::theLastFaceComesBackAtStartUp() {
         QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
     {
         WindowRig rig;
-        TForm1& window = rig.Open();
+        MainWindow& window = rig.Open();
         rig.fonts.answer = FontChoice{"DejaVu Serif", "Bold", 14};
-        window.Font1->trigger();
+        window.fontAction->trigger();
         const std::string stored = rastrum::testing::ReadFile(rig.settings.Path());
         QVERIFY2(stored.find("[Window]") != std::string::npos, stored.c_str());
         rig.window.reset();
-        TForm1& again = rig.Open();
+        MainWindow& again = rig.Open();
         QCOMPARE(again.CurrentFont().faceName, std::string("DejaVu Serif"));
         QCOMPARE(again.CurrentFont().style, std::string("Bold"));
         QCOMPARE(again.CurrentFont().pointSize, 14);
-        QCOMPARE(again.Label1->text(), QString("DejaVu Serif at 14 pt (source)"));
-        QVERIFY(again.BitBtn1->isEnabled());
-        QVERIFY(!again.Image1->pixmap().isNull());
-        again.Font1->trigger();  // the chooser starts from it
+        QCOMPARE(again.statusLine->text(), QString("DejaVu Serif at 14 pt (source)"));
+        QVERIFY(again.convertButton->isEnabled());
+        QVERIFY(!again.glyphTable->pixmap().isNull());
+        again.fontAction->trigger();  // the chooser starts from it
         QCOMPARE(rig.fonts.asked.back(), std::optional<FontChoice>(FontChoice{"DejaVu Serif", "Bold", 14}));
     }
     for (const char* gone : {"Face=Rastrum No Such Face\nStyle=Regular\nSize=10\n",
@@ -484,11 +491,90 @@ void MainWindowTest::theLastFaceComesBackAtStartUp() {
                              "Face=DejaVu Serif\nStyle=Book\nSize=900\n"}) {
         WindowRig rig;
         rastrum::testing::WriteFile(rig.settings.Path(), std::string("[Window]\n") + gone);
-        TForm1& window = rig.Open();
+        MainWindow& window = rig.Open();
         QCOMPARE(window.CurrentFont().faceName, std::string("System"));
-        QVERIFY(!window.BitBtn1->isEnabled());
+        QVERIFY(!window.convertButton->isEnabled());
         QVERIFY(rig.messages.shown.empty());
     }
+}
+
+// Every Font and Device choice would write the settings file: its failure is told at the first,
+// and the choices are in force all the same.
+void MainWindowTest::anUnwritableSettingsFileIsToldOncePerRun() {
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
+    WindowRig rig;
+    std::filesystem::create_directory(rig.settings.Path());  // a folder where the file should be
+    MainWindow& window = rig.Open();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
+    window.fontAction->trigger();
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 12};
+    window.fontAction->trigger();
+    rig.devices.answer = CustomDevice(300, 300);
+    window.deviceAction->trigger();
+    QCOMPARE(rig.messages.shown.size(), std::size_t(1));
+    QCOMPARE(rig.messages.shown[0].title, std::string("Rastrum"));
+    QCOMPARE(window.CurrentFont().pointSize, 12);
+    QCOMPARE(window.resolutionLabel->text(), QString("300x300dpi"));
+}
+
+// The SVG's dots at every size: the R's first dot (6 x 6 units at 11, 8 of 64) fills its square,
+// and a point between two grid lines inside the frame is the paper's colour.
+void MainWindowTest::theIconIsDrawnFromItsSvgAtEverySize() {
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon = ProgramIcon(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(size, size));
+        const auto at = [&](double units) { return static_cast<int>(units * size / 64); };
+        QCOMPARE(QColor(icon.pixel(at(14), at(11))), QColor("#1f2d5c"));
+        if (size >= 64) QCOMPARE(QColor(icon.pixel(at(50), at(29))), QColor("#fbfaf4"));
+    }
+    WindowRig rig;
+    QVERIFY(rig.Open().windowIcon().availableSizes().isEmpty());  // scalable, not a set of bitmaps
+}
+
+void MainWindowTest::aLargerTableGrowsTheWindowAndKeepsTheSideControls_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("cell");  // at 96 dpi
+    QTest::newRow("the layout's") << 1 << 16;
+    QTest::newRow("medium") << 2 << 24;
+    QTest::newRow("large") << 3 << 32;
+}
+
+// The table grows by whole cells; the status line stays below it, the side controls beside it
+// where the layout puts them; the window is as large as that needs and stays fixed; a later run
+// starts with the size chosen.
+void MainWindowTest::aLargerTableGrowsTheWindowAndKeepsTheSideControls() {
+    QFETCH(int, size);
+    QFETCH(int, cell);
+    if (!rastrum::testing::InstalledFaceFile("DejaVu Serif"))
+        QSKIP(rastrum::testing::MissingFaceReason("DejaVu Serif").c_str());
+    WindowRig rig;
+    rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
+    const QSize before = window.size();
+    window.findChild<QAction*>(QString("TableSize%1").arg(size))->trigger();
+    QCOMPARE(window.TableSize(), size);
+    const int wider = 17 * cell - 272, taller = 15 * cell - 240;
+    QCOMPARE(window.Picture().size(), QSize(17 * cell, 15 * cell));
+    QCOMPARE(window.glyphTable->geometry(), QRect(6, 6, 17 * cell, 15 * cell));
+    QCOMPARE(window.centralWidget()->size(), QSize(400 + wider, 276 + taller));
+    QCOMPARE(window.size(), before + QSize(wider, taller));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.statusLine->geometry(), QRect(8, 254 + taller, 268 + wider, 16));
+    QCOMPARE(window.sidePanel->geometry(), QRect(284 + wider, 4, 112, 172));
+    QCOMPARE(window.convertButton->geometry(), QRect(288 + wider, 180, 104, 40));
+    QCOMPARE(window.printGlyphsButton->geometry(), QRect(288 + wider, 244, 104, 28));
+    // The grid's last lines on the picture's last column and row.
+    const QImage picture = window.Picture().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.pixel(17 * cell - 1, 5 * cell + 3), qRgb(128, 128, 128));
+    QCOMPARE(picture.pixel(5 * cell + 3, 15 * cell - 1), qRgb(128, 128, 128));
+
+    rig.window.reset();
+    MainWindow& again = rig.Open();
+    QCOMPARE(again.TableSize(), size);
+    QCOMPARE(again.centralWidget()->size(), QSize(400 + wider, 276 + taller));
+    QVERIFY(again.findChild<QAction*>(QString("TableSize%1").arg(size))->isChecked());
 }
 
 QTEST_MAIN(MainWindowTest)

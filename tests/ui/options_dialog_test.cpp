@@ -31,17 +31,17 @@ struct DialogRig {
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
     ScriptedFolders folders;
-    std::unique_ptr<TOptDlg> dialog;
+    std::unique_ptr<OptionsDialog> dialog;
 
-    TOptDlg& Open(const std::string& fileText = "") {
+    OptionsDialog& Open(const std::string& fileText = "") {
         if (!fileText.empty()) WriteFile(settings.Path(), fileText);
-        dialog = std::make_unique<TOptDlg>(settings, files, folders, messages);
+        dialog = std::make_unique<OptionsDialog>(settings, files, folders, messages);
         dialog->show();
         return *dialog;
     }
 };
 
-void PressOk(TOptDlg& dialog) { QTest::mouseClick(dialog.Cancel, Qt::LeftButton); }
+void PressOk(OptionsDialog& dialog) { QTest::mouseClick(dialog.Cancel, Qt::LeftButton); }
 
 }  // namespace
 
@@ -70,19 +70,21 @@ void OptionsDialogTest::loadsAndStoresEachKey_data() {
     QTest::addColumn<int>("selected");  // the radio button shown: -1 none, 0 source, 1 destination
     QTest::addColumn<bool>("gftopk");
     QTest::addColumn<QStringList>("stored");  // the six keys as written on close
+    QTest::addColumn<QString>("told");  // the beginning of the one message on close; empty: none
     auto keys = [](const char* preview, const char* gftopk = "0", const char* pltotf = "0", const char* pk = "",
                    const char* tfm = "", const char* ct = "") {
         return QStringList{QString("PKpath=") + pk,         QString("TFMpath=") + tfm,
                            QString("CTfile=") + ct,         QString("Preview=") + preview,
                            QString("CallGFtoPK=") + gftopk, QString("CallPLtoTF=") + pltotf};
     };
-    QTest::newRow("no file") << "" << 0 << 0 << false << keys("0");
-    QTest::newRow("hexadecimal 1") << "[Options]\nPreview=0x1\n" << 1 << 1 << false << keys("1");
-    QTest::newRow("not a number") << "[Options]\nPreview=abc\n" << 0 << 0 << false << keys("0");
-    QTest::newRow("5 shows destination") << "[Options]\nPreview=5\n" << 5 << 1 << false << keys("1");
-    QTest::newRow("-3 selects nothing") << "[Options]\nPreview=-3\n" << -3 << -1 << false << keys("-1");
+    QTest::newRow("no file") << "" << 0 << 0 << false << keys("0") << "";
+    QTest::newRow("hexadecimal 1") << "[Options]\nPreview=0x1\n" << 1 << 1 << false << keys("1") << "";
+    QTest::newRow("not a number") << "[Options]\nPreview=abc\n" << 0 << 0 << false << keys("0") << "";
+    QTest::newRow("5 shows destination") << "[Options]\nPreview=5\n" << 5 << 1 << false << keys("1") << "";
+    QTest::newRow("-3 selects nothing") << "[Options]\nPreview=-3\n" << -3 << -1 << false << keys("-1") << "";
     QTest::newRow("2 is true") << "[Options]\nCallGFtoPK=2\nCallPLtoTF=1\nPKpath=/tex/pk/\nTFMpath=tfm/\nCTfile=a b.ctf\n"
-                               << 0 << 0 << true << keys("0", "1", "1", "/tex/pk/", "tfm/", "a b.ctf");
+                               << 0 << 0 << true << keys("0", "1", "1", "/tex/pk/", "tfm/", "a b.ctf")
+                               << "The folders /tex/pk/ and tfm/ do not exist (missing from /tex on)";
 }
 
 void OptionsDialogTest::loadsAndStoresEachKey() {
@@ -91,8 +93,9 @@ void OptionsDialogTest::loadsAndStoresEachKey() {
     QFETCH(int, selected);
     QFETCH(bool, gftopk);
     QFETCH(QStringList, stored);
+    QFETCH(QString, told);
     DialogRig rig;
-    TOptDlg& dialog = rig.Open(file.toStdString());
+    OptionsDialog& dialog = rig.Open(file.toStdString());
     QCOMPARE(int(dialog.CurrentSettings().Preview), preview);
     QCOMPARE(dialog.EncodingIndex(), selected);
     QCOMPARE(dialog.cbGFtoPK->isChecked(), gftopk);
@@ -105,7 +108,12 @@ void OptionsDialogTest::loadsAndStoresEachKey() {
     QCOMPARE(lines[0], QString("[Options]"));
     for (const QString& key : stored) QVERIFY2(lines.contains(key), qPrintable(key));
     QCOMPARE(int(dialog.CurrentSettings().Preview), selected);
-    QVERIFY(rig.messages.shown.empty());
+    if (told.isEmpty()) {
+        QVERIFY(rig.messages.shown.empty());
+    } else {  // the tools' folders that are not there, in the message Convert gives
+        QCOMPARE(rig.messages.shown.size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(rig.messages.shown[0].text).startsWith(told), rig.messages.shown[0].text.c_str());
+    }
 }
 
 void OptionsDialogTest::directoriesKeepTheirDirectoryPart_data() {
@@ -123,7 +131,7 @@ void OptionsDialogTest::directoriesKeepTheirDirectoryPart() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     DialogRig rig;
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     dialog.Dir1->setText(typed);
     dialog.Dir2->setText(typed);
     dialog.Edit1->setText(typed);  // the code table path is stored as typed
@@ -145,7 +153,7 @@ void OptionsDialogTest::everyWayOfClosingStores_data() {
 void OptionsDialogTest::everyWayOfClosingStores() {
     QFETCH(int, way);
     DialogRig rig;
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     QCOMPARE(dialog.TabbedNotebook1->currentIndex(), 0);
     dialog.cbPLtoTF->setChecked(true);
     if (way == 0) PressOk(dialog);
@@ -161,7 +169,7 @@ void OptionsDialogTest::browseStartsInCtfpathAndTakesTheFileAtOnce() {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(work.Path().string()));
     DialogRig rig;
-    TOptDlg& dialog = rig.Open("[Options]\nCTfile=old.ctf\n");
+    OptionsDialog& dialog = rig.Open("[Options]\nCTfile=old.ctf\n");
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);  // cancelled; no ctfpath folder yet
     QCOMPARE(dialog.Edit1->text(), QString("old.ctf"));
     QCOMPARE(rig.files.starts.back(), QString());
@@ -198,7 +206,7 @@ void OptionsDialogTest::aFailingWriteIsReportedAndKeepsTheDialogOpen() {
     rastrum::testing::RecordingMessages messages;
     ScriptedFiles files;
     ScriptedFolders folders;
-    TOptDlg dialog(settings, files, folders, messages);
+    OptionsDialog dialog(settings, files, folders, messages);
     dialog.show();
     QVERIFY(dialog.CloseUnstored->isHidden());
     dialog.Dir1->setText("/tex/pk");
@@ -252,7 +260,7 @@ void OptionsDialogTest::folderFieldsKeepATypedFolder() {
     std::filesystem::create_directories(rig.dir.File("pk/modeless"));
     WriteFile(rig.dir.File("pk/file"), "");
     const QString root = QString::fromStdString(rig.dir.Path().string());
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     dialog.Dir1->setText(QString(typed).replace("@", root));
     dialog.Dir2->setText(QString(typed).replace("@", root));
     PressOk(dialog);
@@ -262,7 +270,7 @@ void OptionsDialogTest::folderFieldsKeepATypedFolder() {
 
 void OptionsDialogTest::folderButtonsChooseAFolder() {
     DialogRig rig;
-    TOptDlg& dialog = rig.Open("[Options]\nPKpath=/old/pk/\n");
+    OptionsDialog& dialog = rig.Open("[Options]\nPKpath=/old/pk/\n");
     QTest::mouseClick(dialog.Dir1Browse, Qt::LeftButton);  // cancelled
     QCOMPARE(dialog.Dir1->text(), QString("/old/pk/"));
     QCOMPARE(rig.folders.asked.back().second, QString("/old/pk/"));
@@ -282,7 +290,7 @@ void OptionsDialogTest::folderButtonsChooseAFolder() {
 
 void OptionsDialogTest::layoutAndCaptions() {
     DialogRig rig;
-    TOptDlg& dialog = rig.Open();
+    OptionsDialog& dialog = rig.Open();
     QCOMPARE(dialog.windowTitle(), QString("Rastrum options"));
     QCOMPARE(dialog.size(), QSize(320, 168));
     QCOMPARE(dialog.TabbedNotebook1->geometry(), QRect(0, 0, 320, 140));

@@ -3,6 +3,8 @@
 // of a CUPS server this test starts.
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 
 #include "cups_server.h"
 #include "settings/device_settings.h"
+#include "settings/window_settings.h"
 #include "support/installed_faces.h"
 #include "support/run_tool.h"
 #include "ui/print_command.h"
@@ -146,11 +149,11 @@ int PixelOf(double points, const Page& page) { return int(std::lround(points * p
 bool HasFace(const std::string& style) { return rastrum::testing::InstalledFaceFile(kFace, style).has_value(); }
 
 // A window on a device of `dpi` with the DejaVu Serif face of `style` chosen.
-TForm1& WindowWithFace(WindowRig& rig, int dpi, const std::string& style = "Book") {
+MainWindow& WindowWithFace(WindowRig& rig, int dpi, const std::string& style = "Book") {
     StoreRememberedDevice(rig.settings, {std::to_string(dpi) + " dpi", std::int16_t(dpi), std::int16_t(dpi)});
     rig.fonts.answer = FontChoice{kFace, style, 10};
-    TForm1& window = rig.Open();
-    window.Font1->trigger();
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
     return window;
 }
 
@@ -173,6 +176,8 @@ private slots:
     void aPrinterThatIsGoneIsReported();
     void aFaceWhoseFileHasGoneIsReportedAndNothingPrinted();
     void qtPrintDialogOffersThePrintersAndAPdfFile();
+    void pickingPdfProposesTheOutputFolder();
+    void aPrinterDeviceStaysAPrinterAndTheDialogGetsTheProposal();
 
 private:
     std::unique_ptr<CupsServer> cups_;
@@ -206,14 +211,15 @@ void PrintTest::pdfFileHoldsTheTableAtTheDeviceResolution() {
     QFETCH(int, gy);
     if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, dpi);
+    MainWindow& window = WindowWithFace(rig, dpi);
     const std::string pdf = rig.dir.File("serif.pdf");
     rig.print.answer = ToPdfFile(pdf);
-    window.BtnPrGl->click();
+    window.printGlyphsButton->click();
     QCOMPARE(rig.print.asked, 1);
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
+    QCOMPARE(window.StatusNews(), QString::fromStdString("PDF file written: " + pdf));  // no box for good news
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window.LabelRes->text(), QString::fromStdString(ResolutionText(dpi, dpi)));
+    QCOMPARE(window.resolutionLabel->text(), QString::fromStdString(ResolutionText(dpi, dpi)));
 
     QVERIFY2(HasOnePage(pdf), PdfInfo(pdf).c_str());
     const std::string text = PdfText(pdf);
@@ -250,10 +256,10 @@ void PrintTest::pdfFileHoldsTheTableAtTheDeviceResolution() {
 void PrintTest::printingTwiceGivesTheSamePage() {
     if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, 300);
+    MainWindow& window = WindowWithFace(rig, 300);
     for (const char* name : {"first.pdf", "second.pdf"}) {
         rig.print.answer = ToPdfFile(rig.dir.File(name));
-        window.PrintGlyphs1Click();
+        window.PrintGlyphs();
     }
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     QVERIFY(Rendered(rig.dir.File("first.pdf"), 300) == Rendered(rig.dir.File("second.pdf"), 300));
@@ -265,9 +271,9 @@ void PrintTest::boldFacePrintsBoldGlyphsWithRegularLabels() {
     std::vector<Picture> pictures;
     for (const char* style : {"Book", "Bold"}) {
         WindowRig rig;
-        TForm1& window = WindowWithFace(rig, page.dpi, style);
+        MainWindow& window = WindowWithFace(rig, page.dpi, style);
         rig.print.answer = ToPdfFile(rig.dir.File("page.pdf"));
-        window.PrintGlyphs1Click();
+        window.PrintGlyphs();
         QCOMPARE(rig.messages.shown, std::vector<Message>{});
         pictures.push_back(Rendered(rig.dir.File("page.pdf"), page.dpi));
     }
@@ -290,10 +296,10 @@ void PrintTest::destinationOrderFollowsTheCodeTable() {
     const std::string table = rig.dir.File("table.ctf");
     rastrum::testing::WriteFile(table, "[Encoding]\nc65=-1\nc66=1\nc1=-1\n");  // A left out, B into cell 01
     rastrum::testing::WriteFile(rig.settings.Path(), "[Options]\nPreview=1\nCTfile=" + table + "\n");
-    TForm1& window = WindowWithFace(rig, 300);
+    MainWindow& window = WindowWithFace(rig, 300);
     rig.messages.shown.clear();
     rig.print.answer = ToPdfFile(rig.dir.File("page.pdf"));
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     const Picture picture = Rendered(rig.dir.File("page.pdf"), 300);
     const Page page{300, 133, 22};
@@ -323,11 +329,11 @@ void PrintTest::refusedOrFailedJobsLeaveNoFile() {
     rastrum::testing::WriteFile(target.File("blocker"), "");
     StoreRememberedDevice(rig.settings, {kCustomDeviceName, std::int16_t(dpi), std::int16_t(dpi)});
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
-    TForm1& window = rig.Open();
-    window.Font1->trigger();
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
     const auto choose = ToPdfFile(target.File(file.toStdString()));
     rig.print.answer = [&](QPrinter& printer) { return choose(printer) && confirmed; };
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
 
     QCOMPARE(rig.print.asked, 1);
     QVERIFY(!QApplication::overrideCursor());
@@ -350,13 +356,13 @@ void PrintTest::printerPageArrivesInThePrintersOutputFolder() {
     const TempDir out;
     QVERIFY2(cups_->AddPdfPrinterWritingTo("RastrumPages", out.File("pages")), cups_->Failure().c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, 600);  // the printer reports 300 dpi
+    MainWindow& window = WindowWithFace(rig, 600);  // the printer reports 300 dpi
     const OutputDevice device = window.CurrentDevice();
     rig.print.answer = [](QPrinter& printer) {
         printer.setPrinterName("RastrumPages");
         return printer.outputFormat() == QPrinter::NativeFormat;
     };
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.messages.shown, std::vector<Message>{});
     QVERIFY(!QApplication::overrideCursor());
 
@@ -383,7 +389,7 @@ void PrintTest::printerPageArrivesInThePrintersOutputFolder() {
 
     // Another printer in this dialog leaves the device, its label and the next conversion's
     // resolution as they were.
-    QCOMPARE(window.LabelRes->text(), QString("600x600dpi"));
+    QCOMPARE(window.resolutionLabel->text(), QString("600x600dpi"));
     QCOMPARE(window.ResolutionX(), std::int16_t(600));
     QCOMPARE(window.ResolutionY(), std::int16_t(600));
     QCOMPARE(window.CurrentDevice(), device);
@@ -394,12 +400,12 @@ void PrintTest::aPrinterThatIsGoneIsReported() {
     if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
     QVERIFY2(cups_->AddPdfPrinter("RastrumGone", false), cups_->Failure().c_str());
     WindowRig rig;
-    TForm1& window = WindowWithFace(rig, 300);
+    MainWindow& window = WindowWithFace(rig, 300);
     rig.print.answer = [this](QPrinter& printer) {
         printer.setPrinterName("RastrumGone");
         return printer.printerName() == "RastrumGone" && cups_->RemovePrinter("RastrumGone");  // gone meanwhile
     };
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.messages.shown.size(), std::size_t(1));
     const Message& shown = rig.messages.shown.front();
     QVERIFY2(shown.text.starts_with("Unable to print on RastrumGone: "), shown.text.c_str());
@@ -418,11 +424,11 @@ void PrintTest::aFaceWhoseFileHasGoneIsReportedAndNothingPrinted() {
     WindowRig rig;
     rig.catalog = CatalogSource(std::make_shared<const FontCatalog>(std::vector<std::string>{fonts.Path().string()}));
     rig.fonts.answer = FontChoice{"Rastrum Test Box", "Regular", 10};
-    TForm1& window = rig.Open();
-    window.Font1->trigger();
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
     fs::remove(file);
     rig.print.answer = ToPdfFile(rig.dir.File("box.pdf"));
-    window.PrintGlyphs1Click();
+    window.PrintGlyphs();
     QCOMPARE(rig.print.asked, 0);
     QCOMPARE(rig.messages.shown.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(rig.messages.shown[0].text),
@@ -430,7 +436,7 @@ void PrintTest::aFaceWhoseFileHasGoneIsReportedAndNothingPrinted() {
     QCOMPARE(rig.messages.shown[0].title, std::string("Rastrum"));
     QVERIFY(!fs::exists(rig.dir.File("box.pdf")));
     QVERIFY(!QApplication::overrideCursor());
-    window.Button1Click();  // Convert says the same, after its code table warning
+    window.Convert();  // Convert says the same, after its code table warning
     QCOMPARE(rig.messages.shown.size(), std::size_t(3));
     QCOMPARE(rig.messages.shown.back().text, rig.messages.shown[0].text);
 }
@@ -450,9 +456,70 @@ void PrintTest::qtPrintDialogOffersThePrintersAndAPdfFile() {
         shown->reject();
     });
     closer.start(20);
-    QVERIFY(!dialog.Choose(printer));
+    QVERIFY(!dialog.Choose(printer, {}));
     QVERIFY2(offered.contains("RastrumListed") && offered.contains("Print to File (PDF)"), qPrintable(offered.join(", ")));
     QVERIFY2(cups_->RemovePrinter("RastrumListed"), cups_->Failure().c_str());
+}
+
+// With a printer of the printing system chosen, picking "Print to File (PDF)" offers the PDF file
+// in the output folder, not in the current or home folder, and the printer stays a printer until
+// then; a name the user typed is kept.
+void PrintTest::pickingPdfProposesTheOutputFolder() {
+    if (!cups_) QSKIP(cupsMissing_.c_str());
+    QVERIFY2(cups_->AddPdfPrinter("RastrumProposing", false), cups_->Failure().c_str());
+    const TempDir output;
+    const QString proposal = QString::fromStdString(output.File("Glyph table of DejaVu Serif.pdf"));
+    for (const bool typed : {false, true}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName("RastrumProposing");
+        QPrintDialog dialog(&printer);
+        ProposePdfFile(dialog, proposal);
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        QVERIFY(printers && file);
+        QCOMPARE(printers->currentText(), QString("RastrumProposing"));
+        QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+        if (typed) {
+            file->setEnabled(true);
+            QTest::keyClicks(file, "x");
+            file->setEnabled(false);
+        }
+        const QString before = file->text();
+        printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+        QCOMPARE(file->text(), typed ? before : proposal);
+        dialog.reject();
+    }
+    QVERIFY2(cups_->RemovePrinter("RastrumProposing"), cups_->Failure().c_str());
+}
+
+// The window with a printer as its device: Print glyphs hands the dialog a printer still in its
+// own mode, and the PDF file to propose in the output folder, which a PDF device gets at once.
+void PrintTest::aPrinterDeviceStaysAPrinterAndTheDialogGetsTheProposal() {
+    if (!cups_) QSKIP(cupsMissing_.c_str());
+    if (!HasFace("")) QSKIP(rastrum::testing::MissingFaceReason(kFace).c_str());
+    QVERIFY2(cups_->AddPdfPrinter("RastrumDevice", false), cups_->Failure().c_str());
+    const TempDir output;
+    WindowRig rig;
+    StoreRememberedDevice(rig.settings, {"RastrumDevice", 300, 300});
+    StoreOutputFolder(rig.settings, output.Path().string());
+    rig.fonts.answer = FontChoice{kFace, "Book", 10};
+    MainWindow& window = rig.Open();
+    QCOMPARE(window.CurrentDevice().kind, DeviceKind::Printer);
+    window.fontAction->trigger();
+    QPrinter::OutputFormat format = QPrinter::PdfFormat;
+    QString file = "unset";
+    rig.print.answer = [&](QPrinter& printer) {
+        format = printer.outputFormat();
+        file = printer.outputFileName();
+        return false;
+    };
+    window.PrintGlyphs();
+    QCOMPARE(format, QPrinter::NativeFormat);
+    QCOMPARE(file, QString());
+    QCOMPARE(rig.print.proposals,
+             std::vector<QString>{QString::fromStdString(output.File("Glyph table of DejaVu Serif.pdf"))});
+    QVERIFY2(cups_->RemovePrinter("RastrumDevice"), cups_->Failure().c_str());
 }
 
 QTEST_MAIN(PrintTest)

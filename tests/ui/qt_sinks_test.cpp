@@ -20,6 +20,7 @@ private slots:
     void messagesAreBoxesWithOneOkButton_data();
     void messagesAreBoxesWithOneOkButton();
     void theGaugeShowsItsProgress();
+    void aShortMessageLeavesRoomForItsTitle();
 };
 
 void QtSinksTest::messagesAreBoxesWithOneOkButton_data() {
@@ -73,6 +74,21 @@ void QtSinksTest::theGaugeShowsItsProgress() {
     QCOMPARE(ErrorReport("Integer overflow"), (Message{"Integer overflow.", "Rastrum", MessageIcon::Stop}));
     QCOMPARE(ErrorReport(RastrumError("Unable to write to /x/rastrum.ini", "Permission denied")),
              (Message{"Unable to write to /x/rastrum.ini.", "Rastrum", MessageIcon::Stop, "Permission denied"}));
+}
+
+// A box sizes itself by its text: with a short text the title bar cut the title ("R... or"). The
+// box is at least as wide as its title needs with the title bar's buttons.
+void QtSinksTest::aShortMessageLeavesRoomForItsTitle() {
+    for (const char* title : {"Rastrum: Error", "Rastrum: Warning"}) {
+        QMessageBox box;
+        FillMessageBox(box, {"Invalid file name.", title, MessageIcon::None});
+        box.show();
+        const int needed = 2 * QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        QVERIFY2(box.width() >= needed, qPrintable(QString("%1: %2 < %3").arg(title).arg(box.width()).arg(needed)));
+        QCOMPARE(box.windowTitle(), QString(title));
+        QCOMPARE(box.buttons().size(), qsizetype(1));
+        box.close();
+    }
 }
 
 QTEST_MAIN(QtSinksTest)

@@ -76,14 +76,29 @@ public:
     std::vector<std::pair<QString, QString>> asked;  // title, start folder
 };
 
+// Answers questions; a message with "Do not show this again" is also recorded among `shownIn`'s
+// messages, in the order the window said it, and the box is ticked when `turnOff` says so.
 class ScriptedQuestions final : public Questions {
 public:
+    explicit ScriptedQuestions(MessageSink* shownIn = nullptr) : shownIn_(shownIn) {}
     bool Ask(const QString& title, const QString& text) override {
         asked.push_back({title, text});
+        if (whenAsked) whenAsked();
         return answer;
     }
+    bool TellUnlessTurnedOff(const Message& message) override {
+        told.push_back(message);
+        if (shownIn_) shownIn_->Show(message);
+        return turnOff;
+    }
     bool answer = false;
+    bool turnOff = false;
+    std::function<void()> whenAsked;
     std::vector<std::pair<QString, QString>> asked;  // title, text
+    std::vector<Message> told;
+
+private:
+    MessageSink* shownIn_;
 };
 
 class RecordingUrls final : public UrlOpener {
@@ -113,12 +128,14 @@ public:
 // object, as a person would in Qt's print dialog, and says whether the dialog was confirmed.
 class ScriptedPrint final : public PrintDialog {
 public:
-    bool Choose(QPrinter& printer) override {
+    bool Choose(QPrinter& printer, const QString& pdfProposal) override {
         ++asked;
+        proposals.push_back(pdfProposal);
         return answer && answer(printer);
     }
     std::function<bool(QPrinter&)> answer;
     int asked = 0;
+    std::vector<QString> proposals;  // the PDF file the dialog would offer for the PDF entry
 };
 
 class FixedClock final : public Clock {
@@ -138,7 +155,7 @@ struct WindowRig {
     QtPrinterDirectory printers;
     ScriptedFiles files;
     ScriptedFolders folders;
-    ScriptedQuestions questions;
+    ScriptedQuestions questions{&messages};
     RecordingUrls urls;
     UrlOpener* urlOpener = &urls;  // a test may hand in the real one
     ScriptedDialogs dialogs;
@@ -148,10 +165,10 @@ struct WindowRig {
     CatalogSource catalog;
     FaceCache faces{catalog};
     std::string programDirectory = dir.File("bin") + "/";
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
-    TForm1& Open() {
-        window = std::make_unique<TForm1>(WindowServices{settings, messages, fonts, devices, printers, files, folders,
+    MainWindow& Open() {
+        window = std::make_unique<MainWindow>(WindowServices{settings, messages, fonts, devices, printers, files, folders,
                                                          questions, *urlOpener, dialogs, starter, clock, catalog, faces,
                                                          programDirectory, &print});
         return *window;

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     // An output folder as a user would have chosen it, for the status bar (nothing is written).
     rastrum::testing::WriteFile(rig.settings.Path(), "[Window]\nOutputFolder=/home/user/fonts\n");
     rig.fonts.answer = FontChoice{"DejaVu Serif", "Book", 10};
-    TForm1& window = rig.Open();
-    window.Font1->trigger();
+    MainWindow& window = rig.Open();
+    window.fontAction->trigger();
     window.show();
     QApplication::processEvents();
     if (!window.grab().save(argv[1])) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
             printer.setPageSize(QPageSize(QPageSize::A4));
             return true;
         };
-        window.BtnPrGl->click();
+        window.printGlyphsButton->click();
     }
     for (const rastrum::Message& message : rig.messages.shown)
         std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
