@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/render_context.h"
+#include "job/font_request.h"
 
 struct _FcConfig;
 
