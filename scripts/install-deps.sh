@@ -15,7 +15,7 @@ packages=(
   texlive-binaries texlive-base texlive-latex-base texlive-lang-cyrillic dvipng libpng-dev
   ghostscript cups printer-driver-cups-pdf poppler-utils
   xvfb xauth xdotool desktop-file-utils groff-base libxml2-utils
-  strace debootstrap
+  debootstrap
 )
 if [ "${RASTRUM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
