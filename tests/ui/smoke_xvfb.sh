@@ -14,6 +14,7 @@ set -eu
 program=$1
 held=$2
 cups=$3
+steps="$(cd "$(dirname "$0")" && pwd)/smoke_steps.sh"
 # Each tool with the Debian package that holds it; xvfb-run needs xauth.
 for tool in xvfb-run:xvfb xauth:xauth xdotool:xdotool; do
   command -v "${tool%%:*}" >/dev/null || { echo "skipped: ${tool%%:*} is not installed (Debian: ${tool#*:})"; exit 77; }
@@ -29,20 +30,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   cd "$3"
   "$1" &
   pid=$!
-  fail() { echo "$1"; kill "$pid" 2>/dev/null; exit 1; }
-  # Waits for a window of the caption $1 and focuses it. A search or focus can meet a window that
-  # is being destroyed meanwhile (a dialog closing) and fail with BadWindow: it is tried again.
-  focus() {
-    for _ in $(seq 1 150); do
-      window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-      if [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null; then
-        sleep 0.5
-        return 0
-      fi
-      sleep 0.2
-    done
-    fail "no window captioned \"$1\""
-  }
+  . "$4"
   focus "^Convert TrueType into TeX fonts$"
   echo "window: $(xdotool getwindowname "$window")"
   xdotool key alt+f
@@ -89,7 +77,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   done
   kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
   wait "$pid"
-' smoke "$program" "$work/out" "$work/start"
+' smoke "$program" "$work/out" "$work/start" "$steps"
 
 mkdir -p "$work/held-out" "$work/held-config/rastrum"
 printf "old gf" > "$work/held-out/DejaVu S.gf"
@@ -102,15 +90,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   cd "$3"
   "$1" &
   pid=$!
-  fail() { echo "$1"; kill "$pid" 2>/dev/null; exit 1; }
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --name "^Convert TrueType into TeX fonts$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || fail "no main window"
-  sleep 0.5
+  . "$4"
+  focus "^Convert TrueType into TeX fonts$"
   xdotool key ctrl+r
   for _ in $(seq 1 150); do
     [ -f "$RASTRUM_SMOKE_HELD" ] && break
@@ -129,7 +110,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     fail "the stopped conversion changed the earlier files"
   [ "$(ls -A "$out" | tr "\n" "|")" = "DejaVu S.gf|DejaVu S.pl|" ] || fail "files left: $(ls -A "$out")"
   echo "stopped with Escape at the first glyph: the earlier files are as they were"
-' held "$held" "$work/held-out" "$work/start"
+' held "$held" "$work/held-out" "$work/start" "$steps"
 
 mkdir -p "$work/print-out" "$work/print-config/rastrum" "$work/home" "$work/pages"
 printf "[Window]\nOutputFolder=%s\nFace=DejaVu Serif\nStyle=Book\nSize=10\n" "$work/print-out" \
@@ -156,18 +137,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   cd "$3"
   "$1" &
   pid=$!
-  fail() { echo "$1"; kill "$pid" 2>/dev/null; exit 1; }
-  focus() {
-    for _ in $(seq 1 150); do
-      window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-      if [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null; then
-        sleep 0.5
-        return 0
-      fi
-      sleep 0.2
-    done
-    fail "no window captioned \"$1\""
-  }
+  . "$4"
   focus "^Convert TrueType into TeX fonts$"
   xdotool key ctrl+p
   focus "^Print glyphs$"
@@ -190,4 +160,4 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   done
   kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
   wait "$pid"
-' print "$program" "$work/print-out" "$work/start"
+' print "$program" "$work/print-out" "$work/start" "$steps"
