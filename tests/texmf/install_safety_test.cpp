@@ -56,16 +56,6 @@ std::vector<fs::path> Leftovers(const fs::path& folder) {
     return found;
 }
 
-// The names under a tree with the map's text: what a complete install leaves, whatever the times
-// inside its PK files.
-std::string Outline(const fs::path& tree) {
-    std::string outline;
-    for (const std::string& entry : testing::TreeOf(tree)) outline += entry.substr(0, entry.find(" = ")) + "\n";
-    std::error_code ignored;
-    if (fs::exists(FontMapPath(tree), ignored)) outline += testing::ReadFile(FontMapPath(tree).string());
-    return outline;
-}
-
 class InstallSafety : public TreeOfItsOwn {
 protected:
     std::vector<std::string> Arguments(const std::string& texmf, bool ligatures = false) const {

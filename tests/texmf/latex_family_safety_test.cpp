@@ -30,16 +30,6 @@ std::vector<std::string> FamilyArguments(const fs::path& tree, const std::string
     return {"install", kFamily, "--latex", "dvsm", "--encoding", encodings, "--texmf", tree.string(), "--threads", "1"};
 }
 
-// The names under a tree with the font map's text: what a complete install leaves, whatever the
-// times inside its PK files.
-std::string Outline(const fs::path& tree) {
-    std::string outline;
-    for (const std::string& entry : testing::TreeOf(tree)) outline += entry.substr(0, entry.find(" = ")) + "\n";
-    std::error_code ignored;
-    if (fs::exists(FontMapPath(tree), ignored)) outline += testing::ReadFile(FontMapPath(tree).string());
-    return outline;
-}
-
 // The entries of `a` and `b` that differ, by name only: the files' bytes would flood the report.
 std::string Differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     std::vector<std::string> differing;

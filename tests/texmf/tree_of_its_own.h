@@ -17,8 +17,19 @@
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "texmf/install.h"
+#include "texmf/texmf_paths.h"
 
 namespace rastrum::texmf {
+
+// The names under a tree with the font map's text: what a complete install leaves, whatever the
+// times inside its PK files.
+inline std::string Outline(const std::filesystem::path& tree) {
+    std::string outline;
+    for (const std::string& entry : testing::TreeOf(tree)) outline += entry.substr(0, entry.find(" = ")) + "\n";
+    std::error_code ignored;
+    if (std::filesystem::exists(FontMapPath(tree), ignored)) outline += testing::ReadFile(FontMapPath(tree).string());
+    return outline;
+}
 
 class TreeOfItsOwn : public ::testing::Test {
 protected:
