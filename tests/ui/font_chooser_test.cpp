@@ -9,8 +9,12 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include <cstdlib>
@@ -239,9 +243,14 @@ void FontChooserTest::aFontInstalledMeanwhileIsOfferedNextTime() {
     catalog.Refresh();  // nothing changed: the same catalog
     QCOMPARE(catalog.Generation(), 0);
 
-    // fontconfig compares whole seconds, and takes a time ahead of the clock for a clock fault.
+    // fontconfig compares whole seconds of time() with the folder's time, and takes a time ahead
+    // of time() for a clock fault. A file system's times can run a little ahead of time(), so the
+    // folder and the file are given time()'s second, a second or more after the last look.
     QTest::qSleep(1100);
     std::filesystem::copy_file(RASTRUM_TEST_FONTS "/RastrumTestBox.ttf", dir.File("fonts/RastrumTestBox.ttf"));
+    const timespec now[2] = {{std::time(nullptr), 0}, {std::time(nullptr), 0}};
+    for (const std::string& changed : {dir.File("fonts/RastrumTestBox.ttf"), dir.File("fonts")})
+        QCOMPARE(::utimensat(AT_FDCWD, changed.c_str(), now, 0), 0);
     catalog.Refresh();
     QCOMPARE(catalog.Generation(), 1);
     const std::vector<FaceEntry> listed = catalog.Get()->ListTrueTypeFaces();
