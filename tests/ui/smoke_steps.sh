@@ -16,3 +16,14 @@ focus() {
   done
   fail "no window captioned \"$1\""
 }
+
+# Exit (Ctrl+Q) ends the program; $1 is what to say when it does not.
+exit_program() {
+  xdotool key ctrl+q
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1"
+  wait "$pid"
+}

@@ -70,13 +70,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   xdotool key ctrl+1
   sleep 1
   [ "$(size)" = "$small" ] || fail "the small table left the window at $(size), not $small"
-  xdotool key ctrl+q
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
-  wait "$pid"
+  exit_program "Exit did not end the program"
 ' smoke "$program" "$work/out" "$work/start" "$steps"
 
 mkdir -p "$work/held-out" "$work/held-config/rastrum"
@@ -99,13 +93,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   done
   [ -f "$RASTRUM_SMOKE_HELD" ] || fail "the conversion was not held at its first glyph"
   xdotool key Escape
-  xdotool key ctrl+q
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the stopped conversion did not let Exit end the program"
-  wait "$pid"
+  exit_program "the stopped conversion did not let Exit end the program"
   [ "$(cat "$out/DejaVu S.gf")" = "old gf" ] && [ "$(cat "$out/DejaVu S.pl")" = "old pl" ] ||
     fail "the stopped conversion changed the earlier files"
   [ "$(ls -A "$out" | tr "\n" "|")" = "DejaVu S.gf|DejaVu S.pl|" ] || fail "files left: $(ls -A "$out")"
@@ -153,11 +141,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   [ -z "$(ls -A "$HOME" | grep -i pdf)" ] || fail "a PDF file in the home folder: $(ls -A "$HOME")"
   echo "printed to PDF with a printer set up: $(basename "$pdf") in the output folder"
   focus "^Convert TrueType into TeX fonts$"
-  xdotool key ctrl+q
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
-  wait "$pid"
+  exit_program "Exit did not end the program"
 ' print "$program" "$work/print-out" "$work/start" "$steps"
