@@ -15,22 +15,21 @@ namespace {
 TEST(FaceRole, SerifSansAndMonospacedFaces) {
     const struct {
         const char* family;
-        const char* package;
         FaceRole role;
     } cases[] = {
-        {"DejaVu Serif", "fonts-dejavu-core", FaceRole::Roman},
-        {"DejaVu Sans", "fonts-dejavu-core", FaceRole::SansSerif},
-        {"DejaVu Sans Mono", "fonts-dejavu-core", FaceRole::Typewriter},
-        {"Liberation Serif", "fonts-liberation2", FaceRole::Roman},
-        {"Liberation Sans", "fonts-liberation2", FaceRole::SansSerif},
-        {"Liberation Mono", "fonts-liberation2", FaceRole::Typewriter},
-        {"Carlito", "fonts-crosextra-carlito", FaceRole::SansSerif},
-        {"Lato", "fonts-lato", FaceRole::SansSerif},
-        {"Open Sans", "fonts-open-sans", FaceRole::SansSerif},
+        {"DejaVu Serif", FaceRole::Roman},
+        {"DejaVu Sans", FaceRole::SansSerif},
+        {"DejaVu Sans Mono", FaceRole::Typewriter},
+        {"Liberation Serif", FaceRole::Roman},
+        {"Liberation Sans", FaceRole::SansSerif},
+        {"Liberation Mono", FaceRole::Typewriter},
+        {"Carlito", FaceRole::SansSerif},
+        {"Lato", FaceRole::SansSerif},
+        {"Open Sans", FaceRole::SansSerif},
     };
     for (const auto& c : cases) {
         const std::optional<std::string> file = testing::InstalledFaceFile(c.family);
-        if (!file) GTEST_SKIP() << testing::MissingFaceReason(c.family) << " (Debian package " << c.package << ")";
+        if (!file) GTEST_SKIP() << testing::MissingFaceReason(c.family);
         EXPECT_EQ(RoleOfFace(*file, 0, false), c.role) << c.family;
     }
 }

@@ -23,7 +23,6 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 struct ShapedFace {
     const char* family;
-    const char* package;
 };
 
 void PrintTo(const ShapedFace& face, std::ostream* out) { *out << face.family; }
@@ -32,7 +31,7 @@ class KerningAsShaped : public ::testing::TestWithParam<ShapedFace> {};
 
 TEST_P(KerningAsShaped, EveryT1KernIsHarfBuzzsPositioningOfThePair) {
     const std::optional<std::string> file = testing::InstalledFaceFile(GetParam().family);
-    if (!file) GTEST_SKIP() << testing::MissingFaceReason(GetParam().family) << " (Debian package " << GetParam().package << ")";
+    if (!file) GTEST_SKIP() << testing::MissingFaceReason(GetParam().family);
     testing::TempDir dir;
     const testing::ToolRun convert =
         testing::RunTool(RASTRUM_CLI, {"convert", *file, "--encoding", "T1", "--name", "shaped"}, dir.Path().string());
@@ -71,9 +70,9 @@ TEST_P(KerningAsShaped, EveryT1KernIsHarfBuzzsPositioningOfThePair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, KerningAsShaped,
-                         ::testing::Values(ShapedFace{"DejaVu Serif", "fonts-dejavu-core"},
-                                           ShapedFace{"Lato", "fonts-lato"},
-                                           ShapedFace{"Open Sans", "fonts-open-sans"}),
+                         ::testing::Values(ShapedFace{"DejaVu Serif"},
+                                           ShapedFace{"Lato"},
+                                           ShapedFace{"Open Sans"}),
                          [](const auto& test) {
                              std::string name = test.param.family;
                              std::erase(name, ' ');

@@ -30,7 +30,6 @@ struct Box {
 
 struct BoxedFace {
     const char* family;
-    const char* package;
     std::vector<Box> boxes;
 };
 
@@ -55,7 +54,7 @@ class TexBoxes : public ::testing::TestWithParam<BoxedFace> {};
 TEST_P(TexBoxes, AreAsWideAsHarfBuzzShapesThem) {
     const BoxedFace& face = GetParam();
     const std::optional<std::string> file = testing::InstalledFaceFile(face.family);
-    if (!file) GTEST_SKIP() << testing::MissingFaceReason(face.family) << " (Debian package " << face.package << ")";
+    if (!file) GTEST_SKIP() << testing::MissingFaceReason(face.family);
     testing::TempDir dir;
     const testing::ToolRun convert = testing::RunTool(
         RASTRUM_CLI, {"convert", *file, "--encoding", "T1", "--size", std::to_string(kDesignSize), "--name", "boxes"},
@@ -91,15 +90,15 @@ TEST_P(TexBoxes, AreAsWideAsHarfBuzzShapesThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faces, TexBoxes,
-    ::testing::Values(BoxedFace{"DejaVu Serif", "fonts-dejavu-core",
+    ::testing::Values(BoxedFace{"DejaVu Serif",
                                 {{"L\\char\"11", "L\u201D", {U"L\u201D"}},
                                  {"T\\char\"0D", "T\u201A", {U"T\u201A"}},
                                  {"\\char\"DF", "\\SS", {U"SS"}},
                                  {"shelf\\char\"17 ful", "shelf\\textcompwordmark ful", {U"shelf", U"ful"}},
                                  {"AV", "AV", {U"AV"}}}},
-                      BoxedFace{"Lato", "fonts-lato",
+                      BoxedFace{"Lato",
                                 {{"L'", "L\u2019", {U"L\u2019"}}, {".'", ".\u2019", {U".\u2019"}}, {"\\char\"DF", "\\SS", {U"SS"}}}},
-                      BoxedFace{"Open Sans", "fonts-open-sans",
+                      BoxedFace{"Open Sans",
                                 {{"P\\char\"12", "P\u201E", {U"P\u201E"}}, {"To", "To", {U"To"}}}}),
     [](const auto& test) {
         std::string name = test.param.family;

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -48,8 +49,15 @@ std::optional<std::string> InstalledFaceFile(const std::string& family, const st
 }
 
 // fonts-dejavu-core holds the regular and bold faces of DejaVu Serif, Sans and Sans Mono;
-// fonts-dejavu-extra every other DejaVu face (italic, oblique, condensed, light).
+// fonts-dejavu-extra every other DejaVu face (italic, oblique, condensed, light). The other
+// families the tests use come each in a package of its own.
 std::string DebianPackageOf(const std::string& family, const std::string& style) {
+    static const std::map<std::string, std::string> kOthers = {
+        {"Liberation Serif", "fonts-liberation2"}, {"Liberation Sans", "fonts-liberation2"},
+        {"Liberation Mono", "fonts-liberation2"},  {"Carlito", "fonts-crosextra-carlito"},
+        {"Lato", "fonts-lato"},                    {"Open Sans", "fonts-open-sans"},
+    };
+    if (const auto other = kOthers.find(family); other != kOthers.end()) return other->second;
     if (family.rfind("DejaVu ", 0) != 0) return "";
     const bool coreFamily = family == "DejaVu Serif" || family == "DejaVu Sans" || family == "DejaVu Sans Mono";
     return coreFamily && (IsRegularStyle(style) || style == "Bold") ? "fonts-dejavu-core" : "fonts-dejavu-extra";
