@@ -20,6 +20,7 @@
 #include "floor/floor_render.h"
 #include "common/clock.h"
 #include "engine/conversion_job.h"
+#include "postprocess/font_files.h"
 #include "encoding/code_page.h"
 #include "raster/freetype_rasterizer.h"
 
@@ -35,9 +36,8 @@ struct ConversionFixture {
     NullMessageSink messages;
     NullProgressSink progress;
     SystemClock clock;
-    NullProcessStarter starter;
     std::filesystem::path directory = std::filesystem::temp_directory_path() / "rastrum-bench";
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
+    ConversionEngine engine{rasterizer, messages, progress, clock};
     ConversionRequest request;
 
     explicit ConversionFixture(std::int16_t dpi = kDpi) {
@@ -45,10 +45,12 @@ struct ConversionFixture {
         request.font = SelectedFont{"DejaVu Serif", "", kPointSize, bench::DejaVuSerifFile(), 0};
         request.fileNameText = "dvserif";
         request.resolution = {dpi, dpi};
-        request.outputDirectory = directory.string();
     }
+    // The conversion and its two files, as the command line writes them.
     [[gnu::noinline]] void Run() {
-        if (!engine.Convert(request).finished) throw std::runtime_error("conversion refused");
+        const ConversionOutcome outcome = engine.Convert(request);
+        if (!outcome.finished) throw std::runtime_error("conversion refused");
+        WriteFontFiles(FontFilesIn(directory.string(), outcome.parameters.BaseName), outcome.gf, outcome.pl);
     }
 };
 

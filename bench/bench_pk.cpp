@@ -12,6 +12,7 @@
 #include "common/clock.h"
 #include "engine/conversion_job.h"
 #include "pk/pk_writer.h"
+#include "postprocess/font_files.h"
 #include "postprocess/process_starter.h"
 #include "raster/freetype_rasterizer.h"
 
@@ -32,16 +33,15 @@ struct SerifGf {
         NullMessageSink messages;
         NullProgressSink progress;
         SystemClock clock;
-        NullProcessStarter starter;
-        ConversionEngine engine{rasterizer, messages, progress, clock, starter};
+        ConversionEngine engine{rasterizer, messages, progress, clock};
         ConversionRequest request;
         request.font = SelectedFont{"DejaVu Serif", "", 10, bench::DejaVuSerifFile(), 0};
         request.fileNameText = "dvserif";
         request.resolution = {600, 600};
-        request.outputDirectory = directory.string();
-        if (!engine.Convert(request).finished) throw std::runtime_error("the conversion was refused");
-        std::ifstream file(gfPath, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        ConversionOutcome outcome = engine.Convert(request);
+        if (!outcome.finished) throw std::runtime_error("the conversion was refused");
+        WriteFontFiles(FontFilesIn(directory.string(), outcome.parameters.BaseName), outcome.gf, outcome.pl);
+        bytes = std::move(outcome.gf);
     }
     ~SerifGf() { std::filesystem::remove_all(directory); }
 };

@@ -16,6 +16,7 @@
 #include "common/error.h"
 #include "engine/conversion_job.h"
 #include "fuzz_support.h"
+#include "postprocess/font_files.h"
 #include "raster/freetype_rasterizer.h"
 #include "support/gf_decoder.h"
 
@@ -82,19 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rastrum::NullMessageSink messages;
     rastrum::NullProgressSink progress;
     FixedClock clock;
-    rastrum::NullProcessStarter starter;
-    rastrum::ConversionEngine engine(rasterizer, messages, progress, clock, starter);
+    rastrum::ConversionEngine engine(rasterizer, messages, progress, clock);
 
     rastrum::ConversionRequest request;
     request.font = rastrum::SelectedFont{"Fuzz Face", "", 6, fontPath, 0};
     request.fileNameText = kBaseName;
     request.resolution = {100, 100};
-    request.outputDirectory = outputFolder;
 
     bool finished = false;
     try {
-        finished = engine.Convert(request).finished;
-        Require(finished, "the job was refused");
+        const rastrum::ConversionOutcome outcome = engine.Convert(request);
+        Require(outcome.finished, "the job was refused");
+        rastrum::WriteFontFiles(rastrum::FontFilesIn(outputFolder, outcome.parameters.BaseName), outcome.gf, outcome.pl);
+        finished = true;
     } catch (const rastrum::RastrumError&) {
     }
     const auto [hasGf, hasPl] = CheckOutputFolder(outputFolder);

@@ -11,6 +11,8 @@
 #include "common/error.h"
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
+#include "postprocess/font_files.h"
+#include "postprocess/tex_tools_launch.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
 #include "settings/device_settings.h"
@@ -108,9 +110,9 @@ private:
 };
 
 // The command line waits for the tools, so that the PK and TFM files exist when it returns.
-bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings, Console& console) {
+bool AwaitTools(const std::vector<LaunchedTool>& tools, const Settings& settings, Console& console) {
     bool allSucceeded = true;
-    for (const LaunchedTool& tool : outcome.tools) {
+    for (const LaunchedTool& tool : tools) {
         const int status = WaitForTool(tool.pid);
         if (status != 0) {
             console.Error(tool.program + " failed with exit status " + std::to_string(status));
@@ -118,7 +120,7 @@ bool AwaitTools(const ConversionOutcome& outcome, const Settings& settings, Cons
         }
     }
     const std::size_t asked = (settings.CallGFtoPK ? 1 : 0) + (settings.CallPLtoTF ? 1 : 0);
-    return allSucceeded && outcome.tools.size() == asked;
+    return allSucceeded && tools.size() == asked;
 }
 
 // Errors of the size, resolution and magnification (the rasterizer's, an overflow, no glyph
@@ -140,7 +142,8 @@ int Convert(const ConvertOptions& given, Console& console) {
     std::shared_ptr<const FontCatalog> catalog;
     ConversionRequest request;
     request.font = ChooseFont(options, catalog);
-    request.settings = ChooseSettings(options);
+    const Settings settings = ChooseSettings(options);
+    request.codeTable = settings.CTfile;
     request.fileNameText = FileNameText(options, request.font, console);
     request.magnificationText = std::to_string(options.magnification);
     request.resolution = options.resolution;
@@ -155,12 +158,17 @@ int Convert(const ConvertOptions& given, Console& console) {
     ConversionMessages messages(console, cause);
     NullProgressSink progress;
     SystemClock clock;
-    PosixProcessStarter starter;
-    ConversionEngine engine(rasterizer, messages, progress, clock, starter);
+    ConversionEngine engine(rasterizer, messages, progress, clock);
+    if (request.codeTable.empty() && !RefusalOf(request)) messages.Show(kNoCodeTableMessage);
     const ConversionOutcome outcome = Convert(engine, request, cause);
     if (!outcome.finished) return 1;
-    console.Output("wrote " + EscapeControls(outcome.gfPath) + "\nwrote " + EscapeControls(outcome.plPath) + "\n");
-    return AwaitTools(outcome, request.settings, console) ? 0 : 1;
+    const FontFilePaths files = FontFilesIn({}, outcome.parameters.BaseName);
+    WriteFontFiles(files, outcome.gf, outcome.pl);
+    PosixProcessStarter starter;
+    const std::vector<LaunchedTool> tools =
+        LaunchTexTools(outcome.parameters.BaseName, outcome.parameters.MagnifiedDpi, settings, {}, starter, messages);
+    console.Output("wrote " + EscapeControls(files.gf) + "\nwrote " + EscapeControls(files.pl) + "\n");
+    return AwaitTools(tools, settings, console) ? 0 : 1;
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 #include "engine/conversion_job.h"
 
 #include "codetable/code_table.h"
-#include "common/output_file.h"
 #include "common/text.h"
 #include "engine/glyph_loop.h"
 #include "engine/job_steps.h"
 #include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
 #include "raster/glyph_shape.h"
-
-#include <optional>
 
 namespace rastrum {
 
@@ -41,11 +38,6 @@ Message EmptySlots(const Encoding& encoding, const std::vector<std::uint8_t>& sl
             kWarningTitle, MessageIcon::Warning};
 }
 
-std::string OutputPath(const std::string& directory, const std::string& name) {
-    if (directory.empty()) return name;
-    return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
 // Shows the gauge for the job's lifetime; hides it also when an error ends the job.
 class GaugeShown {
 public:
@@ -66,46 +58,46 @@ private:
 
 }  // namespace
 
+std::optional<Message> RefusalOf(const ConversionRequest& request) {
+    if (request.font.faceName == kNoFontFaceName) return kNoFontSelected;
+    if (BaseNameFromText(request.fileNameText).empty()) return kInvalidFileName;
+    return std::nullopt;
+}
+
 ConversionEngine::ConversionEngine(FontRasterizer& rasterizer, MessageSink& messages, ProgressSink& progress,
-                                   const Clock& clock, ProcessStarter& starter)
-    : rasterizer_(rasterizer), messages_(messages), progress_(progress), starter_(starter), clock_(clock) {}
+                                   const Clock& clock)
+    : rasterizer_(rasterizer), messages_(messages), progress_(progress), clock_(clock) {}
 
 ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
     ConversionOutcome outcome;
-    if (request.font.faceName == kNoFontFaceName) {
-        messages_.Show(kNoFontSelected);
+    if (const std::optional<Message> refusal = RefusalOf(request)) {
+        messages_.Show(*refusal);
         return outcome;
     }
-    const std::string baseName = BaseNameFromText(request.fileNameText);
-    if (baseName.empty()) {
-        messages_.Show(kInvalidFileName);
-        return outcome;
-    }
-    if (request.settings.CTfile.empty() && !request.sayWhenNoCodeTable) codeMap_.SetIdentity();
-    else LoadCodeTable(codeMap_, request.settings.CTfile, messages_, Crosslinks::HigherKept);
+    if (request.codeTable.empty()) codeMap_.SetIdentity();
+    else LoadCodeTable(codeMap_, request.codeTable, messages_, Crosslinks::HigherKept);
 
     std::unique_ptr<RenderContext> context = rasterizer_.Open(request.font, request.resolution, request.shape);
-    if (const std::vector<std::uint8_t> empty = context->EmptySlots(); !empty.empty())
-        messages_.Show(EmptySlots(*request.font.encoding, empty));
-    JobParameters job = ComputeParameters(request, *context, baseName);
+    outcome.emptySlots = context->EmptySlots();
+    if (!outcome.emptySlots.empty()) messages_.Show(EmptySlots(*request.font.encoding, outcome.emptySlots));
+    JobParameters job = ComputeParameters(request, *context, BaseNameFromText(request.fileNameText));
 
-    if (!request.gfInMemory) outcome.gfPath = OutputPath(request.outputDirectory, baseName + ".gf");
-    outcome.plPath = OutputPath(request.outputDirectory, baseName + ".pl");
     GfWriter gf(clock_);
-    RenderCharacters(request, job, *context, gf);
-    WriteFiles(request, job, *context, gf, outcome);
+    outcome.tooLargeCodes = RenderCharacters(request, job, *context, gf);
+    PlFont pl = ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_, request.ligatures);
     context.reset();
-
-    if (!request.gfInMemory)
-        outcome.tools = LaunchTexTools(baseName, job.MagnifiedDpi, request.settings, request.outputDirectory,
-                                       starter_, messages_);
+    pl.header.checksum = request.checksum;
+    outcome.pl = PlFileText(pl);
+    outcome.gf = gf.Bytes({job.IdentifierSpecial, job.CodingSchemeSpecial},
+                          {job.DesignSize, job.Hppp, job.Vppp, request.checksum});
+    outcome.checksum = request.checksum;
     outcome.finished = true;
     outcome.parameters = std::move(job);
     return outcome;
 }
 
-void ConversionEngine::RenderCharacters(const ConversionRequest& request, JobParameters& job, RenderContext& context,
-                                        GfWriter& gf) {
+std::vector<int> ConversionEngine::RenderCharacters(const ConversionRequest& request, JobParameters& job,
+                                                    RenderContext& context, GfWriter& gf) {
     GaugeShown gauge(progress_);
     const Encoding* encoding = request.font.encoding.get();
     const std::bitset<256> blank = IsTexEncoding(encoding) ? encoding->CompoundWordMarks() : std::bitset<256>{};
@@ -114,45 +106,9 @@ void ConversionEngine::RenderCharacters(const ConversionRequest& request, JobPar
     loop.BitmapPass(gf);
     loop.SwitchToEmSquare(job);
     loop.MetricsPass(job, gf);
-    const std::vector<int> tooLarge = loop.TooLargeCodes();
+    std::vector<int> tooLarge = loop.TooLargeCodes();
     if (!tooLarge.empty()) messages_.Show(GlyphsTooLarge(tooLarge));
-}
-
-// Both files are made whole first; they then replace the old ones one right after the other, and
-// should the PL file not go in place, the old GF file goes back.
-void ConversionEngine::WriteFiles(const ConversionRequest& request, const JobParameters& job, RenderContext& context,
-                                  const GfWriter& gf, ConversionOutcome& outcome) {
-    const GfSpecials specials{job.IdentifierSpecial, job.CodingSchemeSpecial};
-    const GfPostambleNumbers postamble{job.DesignSize, job.Hppp, job.Vppp, request.checksum};
-    std::optional<OutputFile> gfFile;
-    if (request.gfInMemory) {
-        outcome.gfBytes = gf.Bytes(specials, postamble);
-    } else {
-        gfFile.emplace(outcome.gfPath);
-        gf.Write(*gfFile, specials, postamble);
-        gfFile->Finish();
-    }
-    OutputFile plFile(outcome.plPath);
-    PlFont pl = ComputePlFont(job, request.font, context, charMetrics_, codeMap_, messages_, request.ligatures);
-    pl.header.checksum = request.checksum;
-    WritePlFile(plFile, pl);
-    plFile.Finish();
-    if (!gfFile) {
-        plFile.Commit();
-        return;
-    }
-    // The pair goes in place as one step: a signal that comes meanwhile is handled once both
-    // files are in place (or, should the PL file fail, the old GF file is back) and the kept
-    // copy of the old GF file is gone.
-    const SignalCleanupHeld held;
-    PreviousVersion previousGf(outcome.gfPath);
-    gfFile->Commit();
-    try {
-        plFile.Commit();
-    } catch (...) {
-        previousGf.Restore();
-        throw;
-    }
+    return tooLarge;
 }
 
 JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& request, RenderContext& context,

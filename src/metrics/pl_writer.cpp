@@ -58,20 +58,18 @@ std::string PlString(std::string_view text, std::size_t length) {
     return CutText(kept, length);
 }
 
-// Builds each line in one buffer, reserved once, and hands it to the file whole.
+// Appends each line to the file's text.
 class PlText {
 public:
-    explicit PlText(OutputFile& file) : file_(file) { line_.reserve(kLineCapacity); }
+    explicit PlText(std::string& text) : text_(text) {}
 
     template <typename... Parts>
     void Line(const Parts&... parts) {
-        line_.clear();
         Append(parts...);
     }
     template <typename... Parts>
     void Indented(const Parts&... parts) {
-        line_.assign("   ");
-        Append(parts...);
+        Append("   ", parts...);
     }
     // (name parts...) on an indented line
     template <typename... Parts>
@@ -80,17 +78,13 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLineCapacity = 128;
-
     template <typename... Parts>
     void Append(const Parts&... parts) {
-        (line_.append(std::string_view(parts)), ...);
-        line_.append("\r\n");
-        file_.Write(line_);
+        (text_.append(std::string_view(parts)), ...);
+        text_.append("\r\n");
     }
 
-    OutputFile& file_;
-    std::string line_;
+    std::string& text_;
 };
 
 void WriteHeader(PlText& out, const PlHeader& header) {
@@ -162,17 +156,19 @@ void WriteCharacter(PlText& out, const PlCharacter& character) {
 
 std::string PlFamily(std::string_view family) { return PlString(family, kFamilyLength); }
 
-void WritePlFile(OutputFile& file, const PlFont& font) {
-    PlText out(file);
+std::string PlFileText(const PlFont& font) {
+    std::string text;
+    PlText out(text);
     WriteHeader(out, font.header);
     if (font.boundaryChar) out.Line("(BOUNDARYCHAR H ", Code(*font.boundaryChar), ")");
     WriteKerning(out, font);
     for (const PlCharacter& character : font.characters) WriteCharacter(out, character);
+    return text;
 }
 
 void WritePlFile(const std::string& path, const PlFont& font) {
     OutputFile file(path);
-    WritePlFile(file, font);
+    file.Write(PlFileText(font));
     file.Commit();
 }
 

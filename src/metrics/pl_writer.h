@@ -30,7 +30,8 @@ void WritePlFile(const std::string& path, const PlFont& font);
 // The family as the PL file's FAMILY holds it: printable ASCII without parentheses, 19 characters.
 std::string PlFamily(std::string_view family);
 
-// Writes `font` into `file` and leaves it to the caller to commit.
-void WritePlFile(OutputFile& file, const PlFont& font);
+// The text of the PL file of `font`, as WritePlFile writes it; raises as WritePlFile does for a
+// real that cannot be written or a value beyond its TFM field.
+std::string PlFileText(const PlFont& font);
 
 }  // namespace rastrum

@@ -82,7 +82,7 @@ void WritePkFile(const std::string& gfPath, const std::string& pkPath) {
     try {
         pk = PackGfFile(gf);
     } catch (const RastrumError& error) {
-        throw RastrumError(gfPath + ": " + error.what(), error.Detail());
+        throw error.InContext(gfPath, error.Kind());
     }
     OutputFile file(pkPath);
     file.Write(pk);

@@ -8,24 +8,14 @@
 #include <filesystem>
 
 #include "common/text.h"
+#include "postprocess/tex_tool_commands.h"
 
 namespace rastrum {
 
 namespace {
 
-constexpr const char* kGfToPk = "gftopk";
-constexpr const char* kPlToTf = "pltotf";
-
 // The working directory, where the GF and PL files are, stands in for a setting without a directory.
 std::string ToolBase(const std::string& setting) { return DirectoryPart(setting).empty() ? "./" : setting; }
-
-// The tools read an argument that begins with "-" as an option; "--" makes it a file name again.
-std::vector<std::string> FileArguments(std::vector<std::string> names) {
-    const bool looksLikeOption =
-        std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with('-'); });
-    if (looksLikeOption) names.insert(names.begin(), "--");
-    return names;
-}
 
 // The GF and PL files are named as the conversion wrote them, in the working directory, with "./"
 // in front: the tools look a bare name up along their font search paths, which need not include
@@ -84,13 +74,13 @@ std::vector<LaunchedTool> LaunchTexTools(const std::string& baseName, std::int16
         const std::string pkFile = pkDirectory + "/" + baseName + ".pk";
         const LaunchedTool tool{kGfToPk, 0, OutputFileOf(pkFile, workingDirectory),
                                 CreatePkDirectory(pkDirectory, workingDirectory, messages)};
-        const ToolCommand command{kGfToPk, FileArguments({InWorkingDirectory(baseName + ".gf"), pkFile})};
+        const ToolCommand command = GfToPkCommand(InWorkingDirectory(baseName + ".gf"), pkFile);
         StartTool(command, tool, workingDirectory, starter, messages, launched);
     }
     if (settings.CallPLtoTF) {
         const std::string tfmFile = ToolBase(settings.TFMpath) + baseName + ".tfm";
         const LaunchedTool tool{kPlToTf, 0, OutputFileOf(tfmFile, workingDirectory), {}};
-        const ToolCommand command{kPlToTf, FileArguments({InWorkingDirectory(baseName + ".pl"), tfmFile})};
+        const ToolCommand command = PlToTfmCommand(InWorkingDirectory(baseName + ".pl"), tfmFile);
         StartTool(command, tool, workingDirectory, starter, messages, launched);
     }
     return launched;

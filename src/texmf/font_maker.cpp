@@ -1,8 +1,6 @@
 #include "texmf/font_maker.h"
 
 #include <algorithm>
-#include <cctype>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "engine/conversion_job.h"
 #include "engine/job_steps.h"
 #include "pk/pk_writer.h"
+#include "postprocess/pl_to_tfm.h"
 #include "raster/face_file.h"
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
@@ -38,88 +37,31 @@ void CheckSizeAndCodeTable(const FontMapEntry& entry) {
     if (!entry.codeTable.empty()) CheckCodeTableReadable(entry.codeTable);
 }
 
-// The last lines of a tool's output, joined for the one line of its failure's detail.
-std::string LastLines(const std::string& output, std::size_t count) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    std::string joined;
-    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-        joined += (joined.empty() ? "" : " / ") + lines[i];
-    return joined;
-}
-
-std::string JoinedDetail(const std::string& a, const std::string& b) { return a.empty() ? b : a + "; " + b; }
-
-// Whether the line ends with pltotf's " (line N)." of an input error, blanks after it allowed.
-bool EndsWithInputLine(std::string_view line) {
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-    if (!line.ends_with(").")) return false;
-    line.remove_suffix(2);
-    std::size_t digits = 0;
-    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[line.size() - 1 - digits]))) ++digits;
-    return digits > 0 && line.substr(0, line.size() - digits).ends_with("(line ");
-}
-
-// Whether a line pltotf prints says that it cleared, dropped or changed part of what the PL file
-// gives (pltotf.web): an error in the input, which it skips or mends (its line number follows,
-// " (line N)."), the ligatures cleared after a loop, a table it has no room for, a dimension set
-// to 0, a NEXTLARGER cycle broken, a step of a missing character changed. Its rounding notes,
-// the characters it adds and the seven-bit flag say nothing of the kind.
-bool DropsData(const std::string& line) {
-    static const std::vector<std::string> kDropping = {
-        "All ligatures will be cleared", "Infinite ligature loop", "Sorry, ", " is too large",
-        "A cycle of NEXTLARGER characters has been broken", "refers to nonexistent character",
-    };
-    return EndsWithInputLine(line) ||
-           std::any_of(kDropping.begin(), kDropping.end(), [&](const std::string& text) { return line.find(text) != std::string::npos; });
-}
-
-std::string LinesDroppingData(const std::string& output) {
-    std::string lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (DropsData(line)) lines += (lines.empty() ? "" : " / ") + line;
-    return lines;
-}
-
-// The PK file packed straight from the conversion's GF file in memory, as gftopk packs it.
-void WritePk(const std::vector<std::uint8_t>& gf, const fs::path& target) {
+template <typename Bytes>
+void WriteWhole(const fs::path& target, const Bytes& bytes) {
     OutputFile file(target.string());
-    file.Write(PackGfFile(gf));
+    file.Write(bytes);
     file.Commit();
 }
 
 }  // namespace
 
-void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter) {
-    // What pltotf says (its rounding notes) is read, and shown only when it fails.
-    const std::optional<ProgramOutput> run = starter.RunForOutput({"pltotf", {plPath, tfmPath}}, OutputStreams::OutputAndErrors);
-    if (!run) throw RastrumError("Unable to launch pltotf");
-    if (run->exitStatus != 0)
-        throw RastrumError("pltotf failed with exit status " + std::to_string(run->exitStatus),
-                           plPath + (run->output.empty() ? "" : ": " + LastLines(run->output, 5)));
-    // A TFM file that lacks part of the font is no font: TeX would set it without a word.
-    if (const std::string dropped = LinesDroppingData(run->output); !dropped.empty())
-        throw RastrumError("pltotf dropped part of the font", plPath + ": " + dropped);
-}
-
-ConvertedFont::ConvertedFont(std::unique_ptr<TemporaryFolder> folder, std::vector<std::uint8_t> gf, std::string plPath,
-                             int magnifiedDpi)
-    : folder_(std::move(folder)), gf_(std::move(gf)), plPath_(std::move(plPath)), magnifiedDpi_(magnifiedDpi) {}
+ConvertedFont::ConvertedFont(ConversionOutcome outcome)
+    : folder_(std::make_unique<TemporaryFolder>(kFolderPrefix)), outcome_(std::move(outcome)) {}
 
 ConvertedFont::~ConvertedFont() = default;
 
 fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
+    const fs::path pl = folder_->Path() / "font.pl";
     const fs::path tfm = folder_->Path() / "font.tfm";
-    CompilePlToTfm(plPath_, tfm.string(), starter);
+    WriteWhole(pl, std::string_view(outcome_.pl));
+    CompilePlToTfm(pl.string(), tfm.string(), starter);
     return tfm;
 }
 
 fs::path ConvertedFont::MakePk() const {
     const fs::path pk = folder_->Path() / "font.pk";
-    WritePk(gf_, pk);
+    WriteWhole(pk, PackGfFile(outcome_.gf));
     return pk;
 }
 
@@ -166,7 +108,7 @@ SelectedFont FontMaker::FaceOf(const FontMapEntry& entry) {
                                                   : FaceOfFileAt(entry.file, entry.faceIndex);
         return SelectedFontOf(face, entry.pointSize);
     } catch (const RastrumError& error) {
-        throw RastrumError(error.what(), JoinedDetail(error.Detail(), "the TeX font " + entry.texName));
+        throw error.InContext("The TeX font " + entry.texName, error.Kind());
     }
 }
 
@@ -191,29 +133,23 @@ std::unique_ptr<ConvertedFont> FontMaker::Convert(const FontMapEntry& entry, Ren
 
 std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const SelectedFont& font, Rendering rendering,
                                            MessageSink& messages, const Clock& clock, int glyphThreads) {
-    auto folder = std::make_unique<TemporaryFolder>(kFolderPrefix);
     ConversionRequest request;
     request.font = font;
     request.fileNameText = "font";
     request.magnificationText = std::to_string(rendering.magnification);
     request.resolution = rendering.resolution;
-    request.settings.CTfile = entry.codeTable;
-    request.outputDirectory = folder->Path().string();
+    request.codeTable = entry.codeTable;  // none is the usual case for a TeX font
     request.ligatures = entry.ligatures;
     request.shape = entry.shape;
     request.checksum = FontChecksum(entry, font);
     request.threads = glyphThreads;
-    request.gfInMemory = true;
-    request.sayWhenNoCodeTable = false;  // a TeX font without one is the usual case
 
     FreeTypeRasterizer rasterizer;  // opens the file: asks no fontconfig on this thread
     NullProgressSink progress;
-    NullProcessStarter noTools;
-    ConversionEngine engine(rasterizer, messages, progress, clock, noTools);
+    ConversionEngine engine(rasterizer, messages, progress, clock);
     ConversionOutcome outcome = engine.Convert(request);
     if (!outcome.finished) throw RastrumError("The conversion of the TeX font " + entry.texName + " did not start");
-    return std::make_unique<ConvertedFont>(std::move(folder), std::move(outcome.gfBytes), outcome.plPath,
-                                           outcome.parameters.MagnifiedDpi);
+    return std::make_unique<ConvertedFont>(std::move(outcome));
 }
 
 }  // namespace rastrum::texmf

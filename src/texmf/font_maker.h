@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/temporary_folder.h"
+#include "engine/conversion_job.h"
 #include "postprocess/process_starter.h"
 #include "raster/render_context.h"
 #include "texmf/font_map.h"
@@ -25,32 +26,26 @@ struct FaceEntry;
 
 namespace rastrum::texmf {
 
-// Compiles a PL file into a TFM file (pltotf); raises RastrumError when that fails, and when
-// pltotf says it cleared or dropped part of the font (a ligature loop, an error in the file).
-void CompilePlToTfm(const std::string& plPath, const std::string& tfmPath, ProcessStarter& starter);
-
-// The GF file (in memory) and the PL file (in a folder of its own that goes with the object) of
-// one conversion.
+// What one conversion made, and a private folder of its own, which goes with the object, where
+// its TFM and PK files are made before they are published.
 class ConvertedFont {
 public:
-    ConvertedFont(std::unique_ptr<TemporaryFolder> folder, std::vector<std::uint8_t> gf, std::string plPath,
-                  int magnifiedDpi);
+    explicit ConvertedFont(ConversionOutcome outcome);
     ~ConvertedFont();
     ConvertedFont(const ConvertedFont&) = delete;
     ConvertedFont& operator=(const ConvertedFont&) = delete;
 
-    int MagnifiedDpi() const { return magnifiedDpi_; }
+    int MagnifiedDpi() const { return outcome_.parameters.MagnifiedDpi; }
     // The GF file, which MakePk packs as gftopk packs it.
-    const std::vector<std::uint8_t>& Gf() const { return gf_; }
-    // Makes the file in the object's folder; returns its path there.
+    const std::vector<std::uint8_t>& Gf() const { return outcome_.gf; }
+    // Makes the file in the object's folder; returns its path there. The TFM file is the PL
+    // text compiled by pltotf (CompilePlToTfm), the PK file the GF file packed in this process.
     std::filesystem::path MakeTfm(ProcessStarter& starter) const;
     std::filesystem::path MakePk() const;
 
 private:
     std::unique_ptr<TemporaryFolder> folder_;
-    std::vector<std::uint8_t> gf_;
-    std::string plPath_;
-    int magnifiedDpi_;
+    ConversionOutcome outcome_;
 };
 
 // Each conversion of a batch says the same things (no code table, glyphs too large): the user

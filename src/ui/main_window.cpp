@@ -478,7 +478,7 @@ ConversionEngine& MainWindow::Engine() {
         engineCatalog_ = services_.catalog.Generation();
         rasterizer_ = std::make_unique<FreeTypeRasterizer>(services_.catalog.Get());
         engine_ = std::make_unique<ConversionEngine>(*rasterizer_, *engineMessages_, *engineProgress_,
-                                                     services_.clock, reaper_);
+                                                     services_.clock);
     }
     return *engine_;
 }
@@ -494,25 +494,22 @@ void MainWindow::Convert() {
     request.fileNameText = fileNameEdit->text().toStdString();
     request.magnificationText = magnificationBox->currentText().toStdString();
     request.resolution = {resolutionX_, resolutionY_};
-    request.settings = settings;
-    // The window starts the tools itself, from its own thread, where it reaps them.
-    request.settings.CallGFtoPK = request.settings.CallPLtoTF = false;
-    request.outputDirectory = outputFolder_;
-    const std::string baseName = BaseNameFromText(request.fileNameText);
-    const bool runs = selectedFont_.faceName != kNoFontFaceName && !baseName.empty();
+    request.codeTable = settings.CTfile;
+    const bool runs = !RefusalOf(request);
     if (runs) {
+        const std::string baseName = BaseNameFromText(request.fileNameText);
         const QDir folder(QString::fromStdString(outputFolder_.empty() ? "." : outputFolder_));
         if (!ToolFoldersExist(settings)) return;
         if (!MayReplaceOutput(folder.absoluteFilePath(QString::fromStdString(baseName + ".gf")).toStdString(),
                               folder.absoluteFilePath(QString::fromStdString(baseName + ".pl")).toStdString()))
             return;
-        request.sayWhenNoCodeTable = SaysWhenNoCodeTable(settings);
+        TellWhenNoCodeTable(settings);
     }
     try {
         std::optional<BusyPointer> busy;
         if (runs) busy.emplace();
-        const ConversionOutcome outcome = ConvertOffThisThread(request);
-        if (outcome.finished) Converted(outcome, settings);
+        if (std::optional<FinishedConversion> finished = ConvertOffThisThread(request))
+            Converted(std::move(*finished), settings);
     } catch (const RastrumError& error) {
         gauge->setVisible(false);
         if (error.Kind() == ErrorKind::Stopped) ShowNews("Conversion stopped; the earlier files are as they were");
@@ -521,9 +518,10 @@ void MainWindow::Convert() {
     if (closeWhenStopped_) close();
 }
 
-// The conversion runs on a thread of its own while this one goes on with its events; the controls
-// that would start another command wait meanwhile, Cancel and Escape stop it.
-ConversionOutcome MainWindow::ConvertOffThisThread(const ConversionRequest& request) {
+// The conversion runs on a thread of its own while this one goes on with its events, and writes
+// its files there; the controls that would start another command wait meanwhile, Cancel and
+// Escape stop it. Nothing when the engine refused the request.
+std::optional<FinishedConversion> MainWindow::ConvertOffThisThread(const ConversionRequest& request) {
     ConversionEngine& engine = Engine();
     std::vector<std::pair<QWidget*, bool>> controls;
     for (QWidget* control : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(sidePanel),
@@ -539,28 +537,36 @@ ConversionOutcome MainWindow::ConvertOffThisThread(const ConversionRequest& requ
         cancelButton->setVisible(false);
         for (const auto& [control, enabled] : controls) control->setEnabled(enabled);
     };
-    ConversionOutcome outcome;
+    std::optional<FinishedConversion> finished;
+    const auto convert = [&] {
+        ConversionOutcome outcome = engine.Convert(request);
+        if (!outcome.finished) return;
+        const FontFilePaths files = FontFilesIn(outputFolder_, outcome.parameters.BaseName);
+        WriteFontFiles(files, outcome.gf, outcome.pl);
+        finished = FinishedConversion{std::move(outcome.parameters), files, {}};
+    };
     try {
-        RunWhileEventsGoOn([&] { outcome = engine.Convert(request); });
+        RunWhileEventsGoOn(convert);
     } catch (...) {
         restore();
         throw;
     }
     restore();
-    return outcome;
+    return finished;
 }
 
 // The tools start once both files are in place; without them, the status bar says where the
 // files went.
-void MainWindow::Converted(const ConversionOutcome& outcome, const Settings& settings) {
-    RememberMaker(QFileInfo(QString::fromStdString(outcome.gfPath)).absoluteFilePath().toStdString());
-    const std::vector<LaunchedTool> tools = LaunchTexTools(outcome.parameters.BaseName, outcome.parameters.MagnifiedDpi,
-                                                           settings, outputFolder_, reaper_, messages_);
-    lastConversion_ = outcome;
-    lastConversion_->tools = tools;
+void MainWindow::Converted(FinishedConversion conversion, const Settings& settings) {
+    const QFileInfo gf(QString::fromStdString(conversion.files.gf));
+    RememberMaker(gf.absoluteFilePath().toStdString());
+    conversion.tools = LaunchTexTools(conversion.parameters.BaseName, conversion.parameters.MagnifiedDpi, settings,
+                                      outputFolder_, reaper_, messages_);
+    lastConversion_ = std::move(conversion);
+    const std::vector<LaunchedTool>& tools = lastConversion_->tools;
     if (tools.empty())
-        ShowNews("GF and PL files written: " + QFileInfo(QString::fromStdString(outcome.gfPath)).absoluteFilePath() +
-                 ", " + QFileInfo(QString::fromStdString(outcome.plPath)).fileName());
+        ShowNews("GF and PL files written: " + gf.absoluteFilePath() + ", " +
+                 QFileInfo(QString::fromStdString(lastConversion_->files.pl)).fileName());
     WatchTools(tools);
 }
 
@@ -572,14 +578,11 @@ bool MainWindow::ToolFoldersExist(const Settings& settings) {
     return false;
 }
 
-// Without a code table the window says so itself, with a way to turn the message off; the
-// engine then says nothing.
-bool MainWindow::SaysWhenNoCodeTable(const Settings& settings) {
-    if (!settings.CTfile.empty()) return true;
-    if (!LoadWarnWithoutCodeTable(services_.settingsFile)) return false;
-    if (!services_.questions.TellUnlessTurnedOff(kNoCodeTableMessage)) return false;
+// Without a code table the window says so itself, with a way to turn the message off.
+void MainWindow::TellWhenNoCodeTable(const Settings& settings) {
+    if (!settings.CTfile.empty() || !LoadWarnWithoutCodeTable(services_.settingsFile)) return;
+    if (!services_.questions.TellUnlessTurnedOff(kNoCodeTableMessage)) return;
     RememberInSettings([&] { StoreWarnWithoutCodeTable(services_.settingsFile, false); });
-    return false;
 }
 
 std::optional<OutputMaker> MainWindow::MakerNow() const {

@@ -15,6 +15,8 @@
 #include "common/clock.h"
 #include "common/messages.h"
 #include "engine/conversion_job.h"
+#include "postprocess/font_files.h"
+#include "postprocess/tex_tools_launch.h"
 #include "raster/render_context.h"
 #include "settings/output_record.h"
 #include "settings/settings_file.h"
@@ -65,6 +67,14 @@ struct WindowServices {
 // <program>/manual/index.html beside a built program; nothing when neither exists.
 std::optional<std::string> ManualPath(const std::string& programDirectory);
 
+// A conversion the window finished: the values it made the files with, the files it wrote and
+// the TeX tools it started on them.
+struct FinishedConversion {
+    JobParameters parameters;
+    FontFilePaths files;
+    std::vector<LaunchedTool> tools;
+};
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -113,8 +123,8 @@ public:
     ToolReaper& Tools() { return reaper_; }
     // The folder the GF and PL files go to; empty: the current directory.
     const std::string& OutputFolder() const { return outputFolder_; }
-    // The outcome of the last conversion that finished.
-    const std::optional<ConversionOutcome>& LastConversion() const { return lastConversion_; }
+    // The last conversion that finished.
+    const std::optional<FinishedConversion>& LastConversion() const { return lastConversion_; }
     // The status bar's last news whole, as its tooltip holds it; the bar may show it shortened.
     QString StatusNews() const;
     bool Converting() const { return converting_; }
@@ -153,9 +163,9 @@ private:
     void ShowOutputFolder();
     bool MayReplaceOutput(const std::string& gfPath, const std::string& plPath);
     bool ToolFoldersExist(const Settings& settings);
-    bool SaysWhenNoCodeTable(const Settings& settings);
-    ConversionOutcome ConvertOffThisThread(const ConversionRequest& request);
-    void Converted(const ConversionOutcome& outcome, const Settings& settings);
+    void TellWhenNoCodeTable(const Settings& settings);
+    std::optional<FinishedConversion> ConvertOffThisThread(const ConversionRequest& request);
+    void Converted(FinishedConversion conversion, const Settings& settings);
     void RememberMaker(const std::string& gfPath);
     std::optional<OutputMaker> MakerNow() const;
     void ShowNews(const QString& whole);
@@ -189,7 +199,7 @@ private:
     std::unique_ptr<FontRasterizer> rasterizer_;
     std::unique_ptr<ConversionEngine> engine_;
     int engineCatalog_ = -1;  // the catalog generation the rasterizer reads
-    std::optional<ConversionOutcome> lastConversion_;
+    std::optional<FinishedConversion> lastConversion_;
     // The printer or PDF file last chosen in the Print glyphs dialog, where the next one starts.
     // Only the Device command changes the resolution of the conversions.
     std::unique_ptr<QPrinter> printer_;

@@ -6,6 +6,7 @@
 
 #include "engine/job_steps.h"
 #include "support/fake_rasterizer.h"
+#include "postprocess/tex_tools_launch.h"
 #include "support/recording_starter.h"
 #include "support/fake_render_context.h"
 #include "support/gf_decoder.h"
@@ -14,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 #include "support/same_bytes.h"
+#include "support/written_conversion.h"
 
 namespace rastrum {
 namespace {
@@ -43,8 +45,10 @@ class ConversionJobTest : public ::testing::Test {
 protected:
     ConversionJobTest() {
         testing::ScriptSampleFace(context);
-        request = testing::SampleFaceRequest(dir.Path().string());
+        request = testing::SampleFaceRequest();
     }
+
+    testing::WrittenConversion ConvertAndWrite() { return testing::ConvertAndWrite(engine, request, dir.Path().string()); }
 
     testing::FakeRenderContext context;
     testing::FakeRasterizer rasterizer{context};
@@ -53,17 +57,17 @@ protected:
     testing::RecordingProgress progress;
     testing::FixedClock clock;
     testing::RecordingStarter starter;
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
+    ConversionEngine engine{rasterizer, messages, progress, clock};
     ConversionRequest request;
 };
 
 TEST_F(ConversionJobTest, WritesGfAndPlFilesThatTheTexToolsRead) {
-    const ConversionOutcome outcome = engine.Convert(request);
+    const testing::WrittenConversion outcome = ConvertAndWrite();
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.gfPath, dir.File("Sample F.gf"));
     EXPECT_EQ(outcome.parameters.RenderHeight, 42);
     EXPECT_EQ(context.HeightsSet(), (std::vector<int>{-42, +1000}));
-    EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified}));
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(progress.visibility, (std::vector<bool>{true, false}));
 
     const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
@@ -79,7 +83,6 @@ TEST_F(ConversionJobTest, WritesGfAndPlFilesThatTheTexToolsRead) {
     testing::ExpectPacksToPk(outcome.gfPath, dir.File("sample.pk"));
     const std::string pl = testing::ExpectCompilesToTfm(outcome.plPath, dir.File("sample.tfm"));
     EXPECT_NE(pl.find("(KRN C V R -0.096)"), std::string::npos) << pl;  // -80 x 1.2 / 1000
-    EXPECT_TRUE(starter.calls.empty());
 }
 
 // Two codes into one destination: reported as crosslinked, and only the higher is converted, so
@@ -87,8 +90,8 @@ TEST_F(ConversionJobTest, WritesGfAndPlFilesThatTheTexToolsRead) {
 TEST_F(ConversionJobTest, CrosslinkedCodesKeepTheHigherCodeOnly) {
     const std::string table = dir.File("crosslink.ctf");
     testing::WriteFile(table, "[Encoding]\nc65=86\n");
-    request.settings.CTfile = table;
-    const ConversionOutcome outcome = engine.Convert(request);
+    request.codeTable = table;
+    const testing::WrittenConversion outcome = ConvertAndWrite();
     ASSERT_TRUE(outcome.finished);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0],
@@ -130,10 +133,10 @@ TEST_F(ConversionJobTest, TooLargeWarningComesOnceBeforeTheFilesArePutInPlace) {
     huge.byteCount = static_cast<std::int32_t>(kGlyphBitmapBound + 1);
     context.SetGlyph(-42, 'M', huge);
     context.SetGlyph(-42, 'W', huge);
-    ASSERT_TRUE(engine.Convert(request).finished);
+    ASSERT_TRUE(ConvertAndWrite().finished);
     const Message tooLarge{"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning",
                            MessageIcon::Warning, "codes left out: 77, 87"};
-    ASSERT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified, tooLarge}));
+    ASSERT_EQ(messages.shown, (std::vector<Message>{tooLarge}));
     EXPECT_FALSE(messages.gfExisted[1]);
     EXPECT_FALSE(messages.plExisted[1]);
 }
@@ -142,11 +145,11 @@ TEST_F(ConversionJobTest, TooLargeWarningComesOnceBeforeTheFilesArePutInPlace) {
 // is written again without it, and the glyph is left out like one too large.
 TEST_F(ConversionJobTest, AGlyphThatCannotBeMeasuredIsLeftOutWithTheWarning) {
     context.FailQuery(+1000, 'V');
-    const ConversionOutcome outcome = engine.Convert(request);
+    const testing::WrittenConversion outcome = ConvertAndWrite();
     ASSERT_TRUE(outcome.finished);
     const Message tooLarge{"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning",
                            MessageIcon::Warning, "codes left out: 86"};
-    EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified, tooLarge}));
+    EXPECT_EQ(messages.shown, (std::vector<Message>{tooLarge}));
     const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
     ASSERT_EQ(gf.chars.size(), 1u);
     EXPECT_EQ(gf.chars[0].c, 'A');
@@ -162,22 +165,20 @@ TEST_F(ConversionJobTest, AGlyphThatCannotBeMeasuredIsLeftOutWithTheWarning) {
 TEST_F(ConversionJobTest, AConversionWithNoGlyphRenderedWritesNothing) {
     testing::WriteFile(dir.File("Sample F.gf"), "old gf");
     testing::WriteFile(dir.File("Sample F.pl"), "old pl");
-    request.settings.CallGFtoPK = request.settings.CallPLtoTF = true;
     context.FailQuery('A');
     context.FailFetch('V');
     try {
-        engine.Convert(request);
+        ConvertAndWrite();
         ADD_FAILURE() << "the conversion did not fail";
     } catch (const RastrumError& error) {
         EXPECT_EQ(error.Kind(), ErrorKind::NothingRendered);
         EXPECT_STREQ(error.what(), "No character of the face could be rendered");
         EXPECT_EQ(error.Detail(), "code 65: scripted failure of the size query of code 65");
     }
-    EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified}));
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.gf")), "old gf");
     EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.pl")), "old pl");
     EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"}));
-    EXPECT_TRUE(starter.calls.empty());
     EXPECT_EQ(progress.visibility, (std::vector<bool>{true, false}));
 }
 
@@ -207,26 +208,24 @@ TEST_F(ConversionJobTest, AStoppedConversionWritesNothingAndStartsNoTool) {
     for (const auto& c : cases) {
         testing::WriteFile(dir.File("Sample F.gf"), "old gf");
         testing::WriteFile(dir.File("Sample F.pl"), "old pl");
-        request.settings.CallGFtoPK = request.settings.CallPLtoTF = true;
         FakeGlyph huge = FakeGlyph::FromRows({"#"}, 0, 1, 1);
         huge.byteCount = static_cast<std::int32_t>(kGlyphBitmapBound + 1);
         context.SetGlyph(-42, 'M', huge);  // its warning would come after both passes
         StoppingProgress stopping(c.askedBefore);
-        ConversionEngine stoppable{rasterizer, messages, stopping, clock, starter};
+        ConversionEngine stoppable{rasterizer, messages, stopping, clock};
         messages.shown.clear();
         try {
-            stoppable.Convert(request);
+            testing::ConvertAndWrite(stoppable, request, dir.Path().string());
             ADD_FAILURE() << "the conversion went on " << c.where;
         } catch (const RastrumError& error) {
             EXPECT_EQ(error.Kind(), ErrorKind::Stopped) << c.where;
             EXPECT_STREQ(error.what(), "Conversion stopped");
         }
         EXPECT_EQ(stopping.asked, c.askedBefore + 1) << c.where;
-        EXPECT_EQ(messages.shown, (std::vector<Message>{kCodeTableNotSpecified})) << c.where;
+        EXPECT_TRUE(messages.shown.empty()) << c.where;
         EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.gf")), "old gf");
         EXPECT_PRED_FORMAT2(testing::SameBytes, testing::ReadFile(dir.File("Sample F.pl")), "old pl");
         EXPECT_EQ(testing::FileNamesIn(dir.Path()), (std::vector<std::string>{"Sample F.gf", "Sample F.pl"}));
-        EXPECT_TRUE(starter.calls.empty());
         EXPECT_EQ(stopping.visibility, (std::vector<bool>{true, false})) << c.where;
     }
 }
@@ -246,7 +245,7 @@ TEST_F(ConversionJobTest, ASizeThatDoesNotFitEndsTheJobBeforeAnyFile) {
         request.font.pointSize = c.pointSize;
         request.resolution = {c.resolution, c.resolution};
         request.magnificationText = c.magnification;
-        EXPECT_EQ(testing::ErrorOf([&] { engine.Convert(request); }), c.error) << c.resolution;
+        EXPECT_EQ(testing::ErrorOf([&] { ConvertAndWrite(); }), c.error) << c.resolution;
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
     }
 }
@@ -254,7 +253,7 @@ TEST_F(ConversionJobTest, ASizeThatDoesNotFitEndsTheJobBeforeAnyFile) {
 TEST_F(ConversionJobTest, MagnificationChangesTheRasterButNotTheResolutionValues) {
     request.magnificationText = "1095";
     context.SetGlyph(-45, 'A', FakeGlyph::FromRows({"#"}, 0, 1, 1));
-    const ConversionOutcome outcome = engine.Convert(request);
+    const testing::WrittenConversion outcome = ConvertAndWrite();
     EXPECT_EQ(outcome.parameters.RenderHeight, 45);
     EXPECT_EQ(outcome.parameters.MagnifiedDpi, 328);
     const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
@@ -262,13 +261,19 @@ TEST_F(ConversionJobTest, MagnificationChangesTheRasterButNotTheResolutionValues
     EXPECT_EQ(gf.post.ds, 10485760);
 }
 
-TEST_F(ConversionJobTest, HandsTheFilesToTheTexToolsAsTheSettingsAsk) {
-    request.settings.CallGFtoPK = true;
-    request.settings.CallPLtoTF = true;
-    request.settings.PKpath = dir.Path().string() + "/pk/";
+// What the front ends do with the outcome: the tools start on the files written, at the
+// resolution the conversion made them for.
+TEST_F(ConversionJobTest, TheOutcomeHandsTheFilesToTheTexToolsAsTheSettingsAsk) {
+    Settings settings;
+    settings.CallGFtoPK = true;
+    settings.CallPLtoTF = true;
+    settings.PKpath = dir.Path().string() + "/pk/";
     std::filesystem::create_directory(dir.Path() / "pk");
-    request.settings.TFMpath = "tfm/";
-    engine.Convert(request);
+    settings.TFMpath = "tfm/";
+    const testing::WrittenConversion outcome = ConvertAndWrite();
+    testing::RecordingMessages launchMessages;
+    LaunchTexTools(outcome.parameters.BaseName, outcome.parameters.MagnifiedDpi, settings, dir.Path().string(), starter,
+                   launchMessages);
     ASSERT_EQ(starter.calls.size(), 2u);
     EXPECT_EQ(starter.calls[0].command.program, "gftopk");
     EXPECT_EQ(starter.calls[0].command.arguments,

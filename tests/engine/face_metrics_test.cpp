@@ -15,7 +15,7 @@
 #include "support/gf_decoder.h"
 #include "support/installed_faces.h"
 #include "support/recording_sinks.h"
-#include "support/recording_starter.h"
+#include "support/written_conversion.h"
 #include "support/temp_dir.h"
 #include "support/test_fonts.h"
 #include "support/tex_tools.h"
@@ -57,14 +57,12 @@ Conversion Convert(const testing::TempDir& dir, const std::string& file, int poi
     testing::RecordingMessages messages;
     testing::RecordingProgress progress;
     testing::FixedClock clock;
-    testing::RecordingStarter starter;
-    ConversionEngine engine(rasterizer, messages, progress, clock, starter);
+    ConversionEngine engine(rasterizer, messages, progress, clock);
     ConversionRequest request;
     request.font = SelectedFont{"Face", "", pointSize, file, 0};
     request.fileNameText = name;
     request.resolution = resolution;
-    request.outputDirectory = dir.Path().string();
-    const ConversionOutcome outcome = engine.Convert(request);
+    const testing::WrittenConversion outcome = testing::ConvertAndWrite(engine, request, dir.Path().string());
     EXPECT_TRUE(outcome.finished);
     return {testing::ReadFile(outcome.plPath), outcome.gfPath, messages.shown};
 }
@@ -171,8 +169,7 @@ TEST(FaceMetrics, LargeSizesConvertEveryGlyph) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pointSize) + " pt at " + std::to_string(c.dpi) + " dpi");
         const Conversion large = Convert(dir, *serif, c.pointSize, {c.dpi, c.dpi}, "large");
-        for (const Message& message : large.messages) EXPECT_EQ(message.title, "Rastrum: Warning") << message.text;
-        EXPECT_EQ(large.messages.size(), 1u);  // the code table's warning alone
+        for (const Message& message : large.messages) ADD_FAILURE() << message.text;  // none too large
         EXPECT_EQ(testing::ParseGfFile(testing::ReadFile(large.gfPath)).chars.size(), glyphs);
         testing::ExpectGfTypeAccepts(large.gfPath);
         testing::ExpectPacksToPk(large.gfPath, dir.File("large.pk"));

@@ -12,7 +12,6 @@
 #include "engine/pl_font_values.h"
 #include "metrics/pl_writer.h"
 #include "support/fake_rasterizer.h"
-#include "support/recording_starter.h"
 #include "support/fake_render_context.h"
 #include "support/limited_run.h"
 #include "support/recording_sinks.h"
@@ -20,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 #include "support/same_bytes.h"
+#include "support/written_conversion.h"
 
 namespace rastrum {
 namespace {
@@ -81,7 +81,7 @@ using testing::TreeOf;
 struct Scene {
     Scene() {
         testing::ScriptSampleFace(context);
-        request = testing::SampleFaceRequest(dir.Path().string());
+        request = testing::SampleFaceRequest();
         WriteFile(gfPath, kOldGf);
         WriteFile(plPath, kOldPl);
     }
@@ -94,14 +94,15 @@ struct Scene {
     // The lengths of the GF and PL files of this conversion when nothing fails.
     std::pair<std::uint64_t, std::uint64_t> NormalLengths() {
         TempDir scratch;
-        ConversionRequest normal = request;
-        normal.outputDirectory = scratch.Path().string();
-        const ConversionOutcome outcome = engine.Convert(normal);
+        const testing::WrittenConversion outcome = testing::ConvertAndWrite(engine, request, scratch.Path().string());
         return {fs::file_size(outcome.gfPath), fs::file_size(outcome.plPath)};
     }
 
+    // The conversion with its files written into `folder`, as the front ends write them.
+    testing::WrittenConversion Convert() { return testing::ConvertAndWrite(engine, request, folder); }
+
     ChildCall ConvertWithFileSizeLimit(std::uint64_t limit) {
-        return testing::CallWithFileSizeLimit([this] { engine.Convert(request); }, limit);
+        return testing::CallWithFileSizeLimit([this] { Convert(); }, limit);
     }
 
     void ExpectOldFilesAlone(const std::string& label) {
@@ -116,9 +117,9 @@ struct Scene {
     testing::RecordingMessages messages;
     testing::RecordingProgress progress;
     testing::FixedClock clock;
-    testing::RecordingStarter starter;
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
+    ConversionEngine engine{rasterizer, messages, progress, clock};
     ConversionRequest request;
+    std::string folder = dir.Path().string();
     std::string gfPath = dir.File("Sample F.gf");
     std::string plPath = dir.File("Sample F.pl");
 };
@@ -158,9 +159,7 @@ TEST_F(ConversionFailureTest, APlWriteFailingKeepsBothOldFiles) {
 // The PL writer on its own, from its first byte on.
 TEST_F(ConversionFailureTest, APlWriteFailingAtAnyByteKeepsTheOldPlFile) {
     TempDir scratch;
-    ConversionRequest normal = request;
-    normal.outputDirectory = scratch.Path().string();
-    const ConversionOutcome outcome = engine.Convert(normal);
+    const testing::WrittenConversion outcome = testing::ConvertAndWrite(engine, request, scratch.Path().string());
     ASSERT_TRUE(outcome.finished);
     const std::uint64_t plLength = fs::file_size(outcome.plPath);
     const auto writePl = [&] {
@@ -200,7 +199,7 @@ TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
         Scene s;
         c.arrange(s);
         try {
-            s.engine.Convert(s.request);
+            s.Convert();
             ADD_FAILURE() << c.name << ": no error";
         } catch (const RastrumError& error) {
             EXPECT_EQ(std::string(error.what()), c.error) << c.name;
@@ -211,7 +210,7 @@ TEST(ConversionFailure, AnErrorWhileTheGfFileIsOpenDropsItsTemporaryFile) {
         // The engine goes on with the next conversion.
         s.context.failing = Step::None;
         s.context.SetGlyph(+16, 'A', FakeGlyph::Box(5, 5, 0, 5, 5));
-        EXPECT_TRUE(s.engine.Convert(s.request).finished) << c.name;
+        EXPECT_TRUE(s.Convert().finished) << c.name;
         testing::ExpectGfTypeAccepts(s.gfPath);
     }
 }
@@ -222,9 +221,9 @@ TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
         std::function<void(Scene&)> arrange;
         std::string error;  // % stands for the output folder
     } cases[] = {
-        {"a folder that does not exist", [](Scene& s) { s.request.outputDirectory = s.dir.File("missing"); },
+        {"a folder that does not exist", [](Scene& s) { s.folder = s.dir.File("missing"); },
          "Unable to create %/missing/Sample F.gf: No such file or directory"},
-        {"a folder that is a file", [](Scene& s) { s.request.outputDirectory = s.gfPath; },
+        {"a folder that is a file", [](Scene& s) { s.folder = s.gfPath; },
          "Unable to create %/Sample F.gf/Sample F.gf: Not a directory"},
         {"a GF name that is a folder",
          [](Scene& s) {
@@ -254,7 +253,7 @@ TEST(ConversionFailure, PlacesThatCannotTakeTheFilesLoseNothing) {
         std::string expected = c.error;
         expected.replace(expected.find('%'), 1, s.dir.Path().string());
         try {
-            s.engine.Convert(s.request);
+            s.Convert();
             ADD_FAILURE() << c.place << ": no error";
         } catch (const RastrumError& error) {
             EXPECT_EQ(std::string(error.what()), expected) << c.place;
@@ -274,7 +273,7 @@ TEST_F(ConversionFailureTest, AFolderWithoutWritePermissionLosesNothing) {
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     std::optional<std::string> error;
     try {
-        engine.Convert(request);
+        Convert();
     } catch (const RastrumError& raised) {
         error = raised.what();
     }

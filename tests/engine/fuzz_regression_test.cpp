@@ -12,7 +12,7 @@
 #include "engine/conversion_job.h"
 #include "raster/freetype_rasterizer.h"
 #include "support/fake_rasterizer.h"
-#include "support/recording_starter.h"
+#include "support/written_conversion.h"
 #include "support/gf_decoder.h"
 #include "support/recording_sinks.h"
 #include "support/regression_inputs.h"
@@ -31,8 +31,7 @@ protected:
     testing::RecordingMessages messages;
     testing::RecordingProgress progress;
     testing::FixedClock clock;
-    testing::RecordingStarter starter;
-    ConversionEngine engine{rasterizer, messages, progress, clock, starter};
+    ConversionEngine engine{rasterizer, messages, progress, clock};
 };
 
 TEST_P(ConversionFuzzRegressionTest, FinishesOrFailsCleanlyAndLeavesOnlyCompleteFiles) {
@@ -45,11 +44,10 @@ TEST_P(ConversionFuzzRegressionTest, FinishesOrFailsCleanlyAndLeavesOnlyComplete
     request.font = SelectedFont{"Fuzz Face", "", 6, fontPath, 0};
     request.fileNameText = "fuzzface";
     request.resolution = {100, 100};
-    request.outputDirectory = outputFolder;
     bool finished = false;
     std::string errorText;
     try {
-        finished = engine.Convert(request).finished;
+        finished = testing::ConvertAndWrite(engine, request, outputFolder).finished;
         EXPECT_TRUE(finished);
     } catch (const RastrumError& error) {
         errorText = error.what();

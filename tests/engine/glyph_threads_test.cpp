@@ -10,7 +10,7 @@
 #include "support/fake_rasterizer.h"
 #include "support/installed_faces.h"
 #include "support/recording_sinks.h"
-#include "support/recording_starter.h"
+#include "support/written_conversion.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
 
@@ -32,17 +32,15 @@ Written ConvertWith(const SelectedFont& font, const Setting& setting, int thread
     testing::RecordingMessages messages;
     testing::RecordingProgress progress;
     const testing::FixedClock clock;
-    testing::RecordingStarter starter;
-    ConversionEngine engine(rasterizer, messages, progress, clock, starter);
+    ConversionEngine engine(rasterizer, messages, progress, clock);
     ConversionRequest request;
     request.font = font;
     request.font.pointSize = setting.pointSize;
     request.fileNameText = "t" + std::to_string(threads);
     request.magnificationText = std::to_string(setting.magnification);
     request.resolution = setting.resolution;
-    request.outputDirectory = dir.Path().string();
     request.threads = threads;
-    const ConversionOutcome outcome = engine.Convert(request);
+    const testing::WrittenConversion outcome = testing::ConvertAndWrite(engine, request, dir.Path().string());
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(progress.values.back(), 100);
     return {testing::ReadFile(outcome.gfPath), testing::ReadFile(outcome.plPath)};

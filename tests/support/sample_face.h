@@ -19,13 +19,12 @@ inline void ScriptSampleFace(FakeRenderContext& context) {
     context.SetKerningPairs({{'A', 'V', -80}});
 }
 
-// Written as "Sample F.gf" and "Sample F.pl" into `outputDirectory`.
-inline ConversionRequest SampleFaceRequest(const std::string& outputDirectory) {
+// Its files are "Sample F.gf" and "Sample F.pl".
+inline ConversionRequest SampleFaceRequest() {
     ConversionRequest request;
     request.font = SelectedFont{"Sample Face", "", 10, "", 0};
     request.fileNameText = "Sample Face10";
     request.resolution = {300, 300};
-    request.outputDirectory = outputDirectory;
     return request;
 }
 

@@ -10,7 +10,7 @@
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
-#include "texmf/font_maker.h"
+#include "postprocess/pl_to_tfm.h"
 #include "texmf/texmf_paths.h"
 #include "tree_of_its_own.h"
 
