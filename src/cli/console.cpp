@@ -59,12 +59,6 @@ std::string WithCause(const std::string& text, const std::string& cause) {
     return cause.empty() ? text : text + " (" + cause + ")";
 }
 
-std::string JoinCauses(const std::string& a, const std::string& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return a + "; " + b;
-}
-
 void Console::Show(const Message& message) {
     const std::string subject = message.subject.empty() ? std::string() : message.subject + ": ";
     ErrorLine(message.title + ": " + subject + WithCause(message.text, message.detail));

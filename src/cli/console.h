@@ -21,9 +21,6 @@ bool HasControls(std::string_view text);
 // "text (cause)", or just "text" when there is no cause.
 std::string WithCause(const std::string& text, const std::string& cause);
 
-// "a; b", leaving out the empty ones.
-std::string JoinCauses(const std::string& a, const std::string& b);
-
 class Console final : public MessageSink {
 public:
     explicit Console(std::FILE* output = stdout, std::FILE* errors = stderr) : output_(output), errors_(errors) {}

@@ -132,7 +132,7 @@ ConversionOutcome Convert(ConversionEngine& engine, const ConversionRequest& req
         const ErrorKind kind = error.Kind();
         if (kind != ErrorKind::Rasterizer && kind != ErrorKind::IntegerOverflow && kind != ErrorKind::NothingRendered)
             throw;
-        throw RastrumError(error.what(), JoinCauses(error.Detail(), cause), error.Kind());
+        throw error.WithCauseAdded(cause);
     }
 }
 

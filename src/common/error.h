@@ -8,6 +8,13 @@
 
 namespace rastrum {
 
+// "a; b", leaving out the empty ones: the causes of an error's (or a message's) detail joined.
+inline std::string JoinCauses(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a + "; " + b;
+}
+
 // What kind of failure an error (or a message) reports, for callers that must tell them apart.
 enum class ErrorKind {
     General,
@@ -41,6 +48,14 @@ public:
         RastrumError error(context + ": " + what(), detail_, kind);
         error.path_ = path_;
         error.reason_ = reason_;
+        return error;
+    }
+
+    // The same error with `cause` added to its detail (JoinCauses); the text, the kind, the path
+    // and the reason are kept.
+    RastrumError WithCauseAdded(const std::string& cause) const {
+        RastrumError error = *this;
+        error.detail_ = JoinCauses(detail_, cause);
         return error;
     }
 

@@ -108,7 +108,7 @@ SelectedFont FontMaker::FaceOf(const FontMapEntry& entry) {
                                                   : FaceOfFileAt(entry.file, entry.faceIndex);
         return SelectedFontOf(face, entry.pointSize);
     } catch (const RastrumError& error) {
-        throw error.InContext("The TeX font " + entry.texName, error.Kind());
+        throw error.WithCauseAdded("the TeX font " + entry.texName);
     }
 }
 
