@@ -84,12 +84,12 @@ ConversionOutcome ConversionEngine::Convert(const ConversionRequest& request) {
 
     GfWriter gf(clock_);
     outcome.tooLargeCodes = RenderCharacters(request, job, *context, gf);
+    outcome.gf = gf.Bytes({job.IdentifierSpecial, job.CodingSchemeSpecial},
+                          {job.DesignSize, job.Hppp, job.Vppp, request.checksum});
     PlFont pl = ComputePlFont(job, request.font, *context, charMetrics_, codeMap_, messages_, request.ligatures);
     context.reset();
     pl.header.checksum = request.checksum;
     outcome.pl = PlFileText(pl);
-    outcome.gf = gf.Bytes({job.IdentifierSpecial, job.CodingSchemeSpecial},
-                          {job.DesignSize, job.Hppp, job.Vppp, request.checksum});
     outcome.checksum = request.checksum;
     outcome.finished = true;
     outcome.parameters = std::move(job);
