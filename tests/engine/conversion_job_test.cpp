@@ -22,9 +22,6 @@ namespace {
 
 using testing::FakeGlyph;
 
-const Message kCodeTableNotSpecified{"Codetable file is not specified. No convertion is supported.",
-                                     "Rastrum: Warning", MessageIcon::Warning};
-
 // Remembers, with each message, whether the GF and PL files stood there when it was shown.
 class FileWatchingMessages final : public MessageSink {
 public:
@@ -67,7 +64,7 @@ TEST_F(ConversionJobTest, WritesGfAndPlFilesThatTheTexToolsRead) {
     EXPECT_EQ(outcome.gfPath, dir.File("Sample F.gf"));
     EXPECT_EQ(outcome.parameters.RenderHeight, 42);
     EXPECT_EQ(context.HeightsSet(), (std::vector<int>{-42, +1000}));
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.shown.empty());  // of a missing code table the front ends tell
     EXPECT_EQ(progress.visibility, (std::vector<bool>{true, false}));
 
     const testing::GfFile gf = testing::ParseGfFile(testing::ReadFile(outcome.gfPath));
