@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pk/gf_specials.h"
-#include "pk/pk_opcodes.h"
+#include "gf/gf_opcodes.h"
 
 namespace rastrum::pk {
 
@@ -19,14 +19,14 @@ void FindPostCommand(GfInput& input) {
         input.MoveTo(at);
         last = input.Byte();
         --at;
-    } while (last == gf_command::filler);
-    if (last != gf_command::gf_id_byte) input.Fail("the last byte before the filler is " + std::to_string(last) + ", not 131");
+    } while (last == gf::filler);
+    if (last != gf::gf_id_byte) input.Fail("the last byte before the filler is " + std::to_string(last) + ", not 131");
     if (at < 5) input.Fail("no room for the postamble");
     input.MoveTo(at - 3);
     const std::int32_t q = input.Quad();
     if (q < 0 || static_cast<std::size_t>(q) > at - 3) input.Fail("the postamble pointer " + std::to_string(q) + " is out of range");
     input.MoveTo(static_cast<std::size_t>(q));
-    if (input.Byte() != gf_command::post) input.Fail("the postamble pointer " + std::to_string(q) + " does not lead to post");
+    if (input.Byte() != gf::post) input.Fail("the postamble pointer " + std::to_string(q) + " does not lead to post");
 
 }
 
@@ -34,7 +34,7 @@ void ReadLocator(std::uint8_t command, GfInput& input, GfPostamble& postamble) {
     const std::uint8_t code = input.Byte();
     GfLocator& locator = postamble.locators[code];
     if (locator.located) input.Fail("a second locator for character " + std::to_string(code));
-    if (command == gf_command::char_loc) {
+    if (command == gf::char_loc) {
         locator.dx = input.Quad();
         locator.dy = input.Quad();
     } else {
@@ -51,8 +51,8 @@ void ReadLocator(std::uint8_t command, GfInput& input, GfPostamble& postamble) {
 GfPostamble ReadGfPostamble(GfInput& input) {
     if (input.Size() < 8) input.Fail("only " + std::to_string(input.Size()) + " bytes long");
     input.MoveTo(0);
-    if (input.Byte() != gf_command::pre) input.Fail("the first byte is not pre");
-    if (input.Byte() != gf_command::gf_id_byte) input.Fail("the identification byte is not 131");
+    if (input.Byte() != gf::pre) input.Fail("the first byte is not pre");
+    if (input.Byte() != gf::gf_id_byte) input.Fail("the identification byte is not 131");
 
     GfPostamble postamble;
     FindPostCommand(input);
@@ -65,11 +65,11 @@ GfPostamble ReadGfPostamble(GfInput& input) {
 
     for (;;) {
         const std::uint8_t command = input.Byte();
-        if (command == gf_command::char_loc || command == gf_command::char_loc0)
+        if (command == gf::char_loc || command == gf::char_loc0)
             ReadLocator(command, input, postamble);
         else if (IsGfSpecial(command))
             CopyGfSpecial(command, input, nullptr);
-        else if (command == gf_command::post_post)
+        else if (command == gf::post_post)
             return postamble;
         else
             input.Fail("unexpected command " + std::to_string(command) + " in the postamble");

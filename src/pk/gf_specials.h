@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "pk/gf_input.h"
+#include "gf/gf_opcodes.h"
 #include "pk/pk_opcodes.h"
 #include "pk/pk_output.h"
 
 namespace rastrum::pk {
 
-inline bool IsGfSpecial(std::uint8_t command) { return command >= gf_command::xxx1 && command <= gf_command::no_op; }
+inline bool IsGfSpecial(std::uint8_t command) { return command >= gf::xxx1 && command <= gf::no_op; }
 
 // Reads the special or no_op that `command` (just read) opens; copies it to `output` unless null.
 void CopyGfSpecial(std::uint8_t command, GfInput& input, PkOutput* output);
