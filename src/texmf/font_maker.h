@@ -13,8 +13,8 @@
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/temporary_folder.h"
+#include "job/font_request.h"
 #include "postprocess/process_starter.h"
-#include "raster/render_context.h"
 #include "texmf/font_map.h"
 #include "texmf/rendering.h"
 
