@@ -9,8 +9,9 @@ namespace rastrum::pk {
 
 namespace {
 
-// The offset of the post command: q, behind the filler and the id byte at the end.
-void FindPostCommand(GfInput& input) {
+// The offset of the post command, q, found behind the filler and the id byte at the end; leaves
+// `input` behind post.
+std::size_t FindPostCommand(GfInput& input) {
     const std::size_t size = input.Size();
     std::size_t at = size - 4;
     std::uint8_t last = 0;
@@ -27,7 +28,7 @@ void FindPostCommand(GfInput& input) {
     if (q < 0 || static_cast<std::size_t>(q) > at - 3) input.Fail("the postamble pointer " + std::to_string(q) + " is out of range");
     input.MoveTo(static_cast<std::size_t>(q));
     if (input.Byte() != gf::post) input.Fail("the postamble pointer " + std::to_string(q) + " does not lead to post");
-
+    return static_cast<std::size_t>(q);
 }
 
 void ReadLocator(std::uint8_t command, GfInput& input, GfPostamble& postamble) {
@@ -55,8 +56,9 @@ GfPostamble ReadGfPostamble(GfInput& input) {
     if (input.Byte() != gf::gf_id_byte) input.Fail("the identification byte is not 131");
 
     GfPostamble postamble;
-    FindPostCommand(input);
-    input.Quad();  // p, the last eoc
+    postamble.postAt = FindPostCommand(input);
+    const std::int32_t p = input.Quad();
+    postamble.closingSpecialsAt = p < 0 ? postamble.postAt + 1 : static_cast<std::size_t>(p);  // a negative p leads nowhere
     postamble.designSize = input.Quad();
     postamble.checkSum = input.Quad();
     postamble.hppp = input.Quad();
@@ -74,6 +76,25 @@ GfPostamble ReadGfPostamble(GfInput& input) {
         else
             input.Fail("unexpected command " + std::to_string(command) + " in the postamble");
     }
+}
+
+std::vector<std::string> ReadGfClosingSpecials(GfInput& input, const GfPostamble& postamble) {
+    if (postamble.closingSpecialsAt > postamble.postAt)
+        input.Fail("the pointer " + std::to_string(postamble.closingSpecialsAt) + " to the last character's end is past post");
+    input.MoveTo(postamble.closingSpecialsAt);
+    std::vector<std::string> texts;
+    while (input.Position() < postamble.postAt) {
+        const std::uint8_t command = input.Byte();
+        if (!IsGfSpecial(command)) input.Fail("unexpected command " + std::to_string(command) + " before the postamble");
+        if (command == gf::yyy || command == gf::no_op) {
+            CopyGfSpecial(command, input, nullptr);
+            continue;
+        }
+        const auto text = ReadGfSpecialText(command, input);
+        texts.emplace_back(text.begin(), text.end());
+    }
+    if (input.Position() != postamble.postAt) input.Fail("a special runs into post");
+    return texts;
 }
 
 }  // namespace rastrum::pk
