@@ -57,8 +57,7 @@ GfPostamble ReadGfPostamble(GfInput& input) {
 
     GfPostamble postamble;
     postamble.postAt = FindPostCommand(input);
-    const std::int32_t p = input.Quad();
-    postamble.closingSpecialsAt = p < 0 ? postamble.postAt + 1 : static_cast<std::size_t>(p);  // a negative p leads nowhere
+    postamble.p = input.Quad();
     postamble.designSize = input.Quad();
     postamble.checkSum = input.Quad();
     postamble.hppp = input.Quad();
@@ -79,9 +78,9 @@ GfPostamble ReadGfPostamble(GfInput& input) {
 }
 
 std::vector<std::string> ReadGfClosingSpecials(GfInput& input, const GfPostamble& postamble) {
-    if (postamble.closingSpecialsAt > postamble.postAt)
-        input.Fail("the pointer " + std::to_string(postamble.closingSpecialsAt) + " to the last character's end is past post");
-    input.MoveTo(postamble.closingSpecialsAt);
+    if (postamble.p < 0 || static_cast<std::size_t>(postamble.p) > postamble.postAt)
+        input.Fail("the pointer p " + std::to_string(postamble.p) + " is out of range");
+    input.MoveTo(static_cast<std::size_t>(postamble.p));
     std::vector<std::string> texts;
     while (input.Position() < postamble.postAt) {
         const std::uint8_t command = input.Byte();

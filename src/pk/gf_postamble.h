@@ -25,8 +25,8 @@ struct GfLocator {
 };
 
 struct GfPostamble {
-    std::size_t closingSpecialsAt = 0;  // p
-    std::size_t postAt = 0;             // q
+    std::int32_t p = 0;       // the byte after the last eoc, where the closing specials start
+    std::size_t postAt = 0;   // q
     std::int32_t designSize = 0;
     std::int32_t checkSum = 0;
     std::int32_t hppp = 0;

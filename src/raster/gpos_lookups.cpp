@@ -89,7 +89,8 @@ PairLookupTraits ReadPairLookupTraits(hb_face_t* face, const hb_set_t* lookups) 
         if (lookup->lookupFlag & kSkipsNonBaseGlyphs) traits.skipsNonBaseGlyphs = true;
         for (std::uint32_t i = 0; i < lookup->subTableCount && chainable; ++i) {
             const auto subtableOffset = gpos.At<std::uint16_t>(lookup->at + 6 + 2 * std::uint64_t{i});
-            chainable = subtableOffset && FirstGlyphPairAdjustment(gpos, lookup->at + *subtableOffset, lookup->lookupType);
+            chainable = subtableOffset &&
+                        FirstGlyphPairAdjustment(gpos, lookup->at + *subtableOffset, lookup->lookupType);
         }
     }
     traits.chainable = chainable;

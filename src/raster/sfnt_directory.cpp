@@ -56,7 +56,8 @@ SfntExtent CheckDirectory(FileParts& file, std::uint64_t directory) {
     if (sfntVersion && !IsDirectoryTag(*sfntVersion)) return SfntExtent::NotSfnt;
     const auto numTables = header.At<std::uint16_t>(4);
     if (!numTables) return SfntExtent::Truncated;
-    const std::vector<std::uint8_t> recordBytes = file.Read(directory + kDirectoryHeaderSize, kTableRecordSize * *numTables);
+    const std::vector<std::uint8_t> recordBytes =
+        file.Read(directory + kDirectoryHeaderSize, kTableRecordSize * *numTables);
     ByteReader records(recordBytes);
     for (std::uint32_t table = 0; table < *numTables; ++table) {
         const auto record = records.Record<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>();
@@ -103,7 +104,8 @@ std::optional<std::string> CollectionWithFaceFirst(const std::string& path, int 
     const std::uint64_t face = static_cast<std::uint32_t>(faceIndex) & 0xFFFF;
     FileParts file(path);
     const CollectionHeader header = ReadCollectionHeader(file);
-    if (!header.tag || *header.tag != kCollectionTag || !header.numFonts || face >= *header.numFonts) return std::nullopt;
+    if (!header.tag || *header.tag != kCollectionTag || !header.numFonts || face >= *header.numFonts)
+        return std::nullopt;
     if (file.Size() < kCollectionHeaderSize + 4 * (face + 1)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
