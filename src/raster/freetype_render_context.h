@@ -31,8 +31,8 @@ class FreeTypeRenderContext final : public RenderContext {
 public:
     // Opens face `faceIndex` of `file` at an em of `emPixels` pixels, its codes under `encoding`
     // (nullptr: code page 1252), its glyphs reshaped by `shape`; raises RastrumError when the file
-    // cannot be read or holds no TrueType face, or when small capitals are asked of a face without
-    // the heights of 'x' and 'H'.
+    // holds no face the one rule of freetype_face.h accepts, or when small capitals are asked of a
+    // face without the heights of 'x' and 'H'.
     FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels,
                           std::shared_ptr<const Encoding> encoding = nullptr, const GlyphShape& shape = {});
 

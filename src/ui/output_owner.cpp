@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "gf/gf_writer.h"
 #include "metrics/pl_writer.h"
 #include "pk/gf_input.h"
 #include "pk/gf_postamble.h"
@@ -17,7 +18,6 @@ namespace rastrum::ui {
 namespace {
 
 constexpr std::streamoff kPlHead = 4096;  // FAMILY is the file's first line
-constexpr std::string_view kIdentifier = "identifier ";
 
 std::string ReadPart(const std::string& path, std::streamoff length) {
     std::ifstream file(path, std::ios::binary);
@@ -50,7 +50,7 @@ std::optional<std::string> GfFace(const std::string& path) {
     try {
         pk::GfInput input(bytes);
         for (const std::string& text : pk::ReadGfClosingSpecials(input, pk::ReadGfPostamble(input)))
-            if (text.starts_with(kIdentifier)) face = text.substr(kIdentifier.size());
+            if (text.starts_with(kIdentifierPrefix)) face = text.substr(kIdentifierPrefix.size());
     } catch (const RastrumError&) {
         return std::nullopt;
     }
