@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/option_rules.h"
-#include "raster/render_context.h"
+#include "job/font_request.h"
 #include "texmf/install.h"
 
 namespace rastrum::cli {

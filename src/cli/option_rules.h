@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "raster/render_context.h"
+#include "job/font_request.h"
 
 namespace rastrum::cli {
 

@@ -5,6 +5,7 @@
 #include "engine/glyph_loop.h"
 #include "engine/job_steps.h"
 #include "engine/pl_font_values.h"
+#include "gf/gf_writer.h"
 #include "metrics/pl_writer.h"
 #include "raster/glyph_shape.h"
 
@@ -126,7 +127,7 @@ JobParameters ConversionEngine::ComputeParameters(const ConversionRequest& reque
     job.Slant = ComputeSlant(job.outlineMetrics);
     if (!request.shape.IsPlain()) job.Slant = static_cast<float>(ShapedSlant(job.Slant, request.shape));
     job.CodingScheme = CodingSchemeName(job.outlineMetrics.tmCharSet, request.font.encoding.get());
-    job.IdentifierSpecial = CutText("identifier " + request.font.faceName);
+    job.IdentifierSpecial = CutText(std::string(kIdentifierPrefix) + request.font.faceName);
     job.CodingSchemeSpecial = CutText("codingscheme " + job.CodingScheme);
     job.DesignSize = ComputeDesignSize(job.PointSize);
     return job;

@@ -64,8 +64,11 @@ struct GfCharacterBlock {
     PaintCommands paint;
 };
 
+// The special that names the face, read back by the window before it replaces a GF file.
+inline constexpr std::string_view kIdentifierPrefix = "identifier ";
+
 struct GfSpecials {
-    std::string identifier;  // "identifier " + face name
+    std::string identifier;  // kIdentifierPrefix + face name
     std::string codingScheme;  // "codingscheme " + scheme
 };
 

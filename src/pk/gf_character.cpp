@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pk/gf_specials.h"
-#include "pk/pk_opcodes.h"
+#include "gf/gf_opcodes.h"
 
 namespace rastrum::pk {
 
@@ -71,7 +71,7 @@ private:
 };
 
 void ReadBoc(std::uint8_t command, GfInput& input, GfCharacter& character) {
-    if (command == gf_command::boc) {
+    if (command == gf::boc) {
         character.code = input.Quad();
         input.Quad();  // the back pointer
         character.minM = input.Quad();
@@ -100,19 +100,19 @@ GfCharacter ReadGfCharacter(std::uint8_t command, GfInput& input, PkOutput& outp
     RowListBuilder rows(character, input);
     for (;;) {
         const std::uint8_t next = input.Byte();
-        if (next == gf_command::paint_0)
+        if (next == gf::paint_0)
             rows.PaintZero();
-        else if (next < gf_command::paint1)
+        else if (next < gf::paint1)
             rows.Paint(next);
-        else if (next <= gf_command::paint3)
-            rows.Paint(input.Unsigned(next - gf_command::paint1 + 1));
-        else if (next >= gf_command::skip0 && next <= gf_command::skip3)
-            rows.Skip(input.Unsigned(next - gf_command::skip0));
-        else if (next >= gf_command::new_row_0 && next <= gf_command::new_row_164)
-            rows.NewRow(next - gf_command::new_row_0);
+        else if (next <= gf::paint3)
+            rows.Paint(input.Unsigned(next - gf::paint1 + 1));
+        else if (next >= gf::skip0 && next <= gf::skip3)
+            rows.Skip(input.Unsigned(next - gf::skip0));
+        else if (next >= gf::new_row_0 && next <= gf::new_row_164)
+            rows.NewRow(next - gf::new_row_0);
         else if (IsGfSpecial(next))
             CopyGfSpecial(next, input, &output);
-        else if (next == gf_command::eoc)
+        else if (next == gf::eoc)
             break;
         else
             input.Fail("unexpected command " + std::to_string(next) + " in character " + std::to_string(character.code));

@@ -4,28 +4,36 @@
 
 namespace rastrum::pk {
 
-void GfInput::MoveTo(std::size_t offset) {
-    if (offset > bytes_.size()) Fail("a pointer leads past the end of the file");
-    position_ = offset;
+namespace {
+constexpr const char* kEndsInsideCommand = "the file ends inside a command";
 }
 
-void GfInput::FailAtEnd() const { Fail("the file ends inside a command"); }
+void GfInput::MoveTo(std::size_t offset) {
+    if (!reader_.Seek(offset)) Fail("a pointer leads past the end of the file");
+}
+
+void GfInput::FailAtEnd() {
+    reader_.Seek(reader_.Size());
+    Fail(kEndsInsideCommand);
+}
 
 std::uint32_t GfInput::Unsigned(int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = (value << 8) | Byte();
-    return value;
+    if (const auto value = reader_.Unsigned(count)) return *value;
+    FailAtEnd();
+}
+
+std::int32_t GfInput::Quad() {
+    if (const auto value = reader_.Next<std::int32_t>()) return *value;
+    FailAtEnd();
 }
 
 std::span<const std::uint8_t> GfInput::Take(std::size_t count) {
-    if (count > bytes_.size() - position_) FailAtEnd();
-    const auto taken = bytes_.subspan(position_, count);
-    position_ += count;
-    return taken;
+    if (const auto taken = reader_.Take(count)) return *taken;
+    Fail(kEndsInsideCommand);
 }
 
 void GfInput::Fail(const std::string& what) const {
-    throw RastrumError("Bad GF file: " + what, "at byte " + std::to_string(position_));
+    throw RastrumError("Bad GF file: " + what, "at byte " + std::to_string(reader_.Position()));
 }
 
 }  // namespace rastrum::pk

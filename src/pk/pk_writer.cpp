@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/output_file.h"
+#include "gf/gf_opcodes.h"
 #include "pk/gf_character.h"
 #include "pk/gf_input.h"
 #include "pk/gf_postamble.h"
@@ -62,11 +63,11 @@ std::vector<std::uint8_t> PackGfFile(std::span<const std::uint8_t> gf) {
     WritePkPreamble(input, postamble, output);
     for (;;) {
         const std::uint8_t command = input.Byte();
-        if (command == gf_command::boc || command == gf_command::boc1)
+        if (command == gf::boc || command == gf::boc1)
             WriteCharacter(command, input, postamble, output);
         else if (IsGfSpecial(command))
             CopyGfSpecial(command, input, &output);
-        else if (command == gf_command::post)
+        else if (command == gf::post)
             break;
         else
             input.Fail("unexpected command " + std::to_string(command) + " between characters");

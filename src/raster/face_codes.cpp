@@ -5,9 +5,9 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <memory>
-
+#include "common/error.h"
 #include "encoding/code_page.h"
+#include "raster/freetype_face.h"
 
 namespace rastrum {
 
@@ -119,17 +119,18 @@ FaceCell CellOf(FT_Face face) {
 }
 
 std::optional<FaceGlyphs> ReadFaceGlyphs(const std::string& file, int faceIndex) {
-    FT_Library rawLibrary = nullptr;
-    if (FT_Init_FreeType(&rawLibrary) != 0) return std::nullopt;
-    const std::unique_ptr<FT_LibraryRec_, LibraryDone> library(rawLibrary);
-    FT_Face rawFace = nullptr;
-    if (FT_New_Face(library.get(), file.c_str(), faceIndex, &rawFace) != 0) return std::nullopt;
-    const std::unique_ptr<FT_FaceRec_, FaceDone> face(rawFace);
-    if (!FT_IS_SCALABLE(rawFace) || rawFace->units_per_EM == 0) return std::nullopt;
+    std::optional<TrueTypeFace> opened;
+    try {
+        opened.emplace(file, faceIndex);
+    } catch (const RastrumError&) {
+        return std::nullopt;
+    }
+    FT_Face face = opened->Get();
+    if (face->units_per_EM == 0) return std::nullopt;
     FaceGlyphs glyphs;
-    glyphs.unitsPerEm = rawFace->units_per_EM;
-    glyphs.glyphOfCode = LookUpCodes(rawFace, nullptr).glyphs;
-    const FaceCell cell = CellOf(rawFace);
+    glyphs.unitsPerEm = face->units_per_EM;
+    glyphs.glyphOfCode = LookUpCodes(face, nullptr).glyphs;
+    const FaceCell cell = CellOf(face);
     glyphs.cellUnits = static_cast<int>(cell.cellUnits);
     glyphs.ascentUnits = cell.ascentUnits;
     return glyphs;

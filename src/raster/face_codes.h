@@ -70,7 +70,7 @@ struct FaceGlyphs {
     int ascentUnits = 0;
 };
 
-// Nothing when the file cannot be read as a scalable face.
+// Nothing when the file holds no face the rasterizer opens (freetype_face.h).
 std::optional<FaceGlyphs> ReadFaceGlyphs(const std::string& file, int faceIndex);
 
 }  // namespace rastrum

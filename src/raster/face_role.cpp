@@ -5,9 +5,7 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <memory>
-
-#include "common/error.h"
+#include "raster/freetype_face.h"
 
 namespace rastrum {
 
@@ -17,13 +15,6 @@ constexpr FT_Byte kPanoseLatinText = 2;
 constexpr FT_Byte kPanoseFirstSans = 11;  // normal sans
 constexpr FT_Byte kPanoseLastSans = 15;  // rounded
 constexpr int kIbmClassSansSerif = 8;
-
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
 
 bool IsSansSerif(const TT_OS2& os2) {
     if (os2.panose[0] == kPanoseLatinText && os2.panose[1] >= kPanoseFirstSans && os2.panose[1] <= kPanoseLastSans)
@@ -46,12 +37,8 @@ bool IsMonospaced(FT_Face face) {
 }
 
 FaceRole RoleOfFace(const std::string& file, int faceIndex, bool monospace) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) throw RastrumError("Cannot start FreeType");
-    const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> ownedLibrary(library);
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, file.c_str(), faceIndex, &face) != 0) throw RastrumError("Cannot open font file " + file);
-    const std::unique_ptr<FT_FaceRec_, FaceDeleter> ownedFace(face);
+    const TrueTypeFace opened(file, faceIndex);
+    FT_Face face = opened.Get();
     if (monospace || IsMonospaced(face)) return FaceRole::Typewriter;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 != nullptr && os2->version != 0xFFFF && IsSansSerif(*os2)) return FaceRole::SansSerif;

@@ -15,7 +15,8 @@ enum class FaceRole { Roman, SansSerif, Typewriter };
 // at all advance by one amount.
 bool IsMonospaced(FT_FaceRec_* face);
 
-// Raises RastrumError when face `faceIndex` of `file` cannot be opened.
+// Raises RastrumError when face `faceIndex` of `file` is no face the rasterizer opens
+// (freetype_face.h).
 FaceRole RoleOfFace(const std::string& file, int faceIndex, bool monospace);
 
 }  // namespace rastrum

@@ -7,16 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <system_error>
 
 #include "common/rounding.h"
 #include "encoding/code_page.h"
 #include "raster/face_codes.h"
 #include "raster/face_role.h"
-#include "raster/sfnt_directory.h"
+#include "raster/freetype_face.h"
 
 namespace rastrum {
 namespace {
@@ -30,36 +28,6 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOA
 constexpr FT_Int32 kMeasureFlags = kLoadFlags | FT_LOAD_NO_HINTING;
 constexpr std::uint8_t kDefaultBreakChar = 32;
 constexpr long double kMaxEmPixels = 65535;  // FreeType keeps the em in 16 bits
-
-const char* FreeTypeErrorText(FT_Error error) {
-#undef FTERRORS_H_
-#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(error)) {
-#define FT_ERRORDEF(e, v, s) \
-    case v:                  \
-        return s;
-#define FT_ERROR_END_LIST }
-#include FT_ERRORS_H
-    return "unknown error";
-}
-
-[[noreturn]] void FailOpen(const std::string& file, const std::string& reason) {
-    throw RastrumError("Cannot open font file " + file + ": " + reason);
-}
-
-void CheckIsFile(const std::string& file) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (!fs::exists(status)) FailOpen(file, "no such file");
-    if (fs::is_directory(status)) FailOpen(file, "it is a folder");
-    if (!fs::is_regular_file(status)) FailOpen(file, "not a regular file");
-    if (fs::file_size(file, error) == 0) FailOpen(file, "the file is empty");
-}
-
-bool HasTable(FT_Face face, FT_ULong tag) {
-    FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
-}
 
 template <typename T>
 T Narrow(long long value, bool& fits) {
@@ -137,10 +105,8 @@ FreeTypeRenderContext::FreeTypeRenderContext(const std::string& file, int faceIn
     if (resolution.x <= 0 || resolution.y <= 0)
         throw RastrumError("Invalid device resolution " + std::to_string(resolution.x) + " x " +
                            std::to_string(resolution.y));
-    CheckIsFile(file);
-    StartLibrary();
     faceIndex_ = faceIndex;
-    OpenFace(faceIndex);
+    face_.emplace(file, faceIndex);
     SelectCharacterMap();
     if (shape_.smallCaps) UseSmallCapitals();
     ReadOutlineMetrics();
@@ -161,49 +127,26 @@ FreeTypeRenderContext::FreeTypeRenderContext(const FreeTypeRenderContext& origin
       shape_(origin.shape_),
       smallCapitals_(origin.smallCapitals_),
       outlineMetrics_(origin.outlineMetrics_) {
-    StartLibrary();
-    FT_Face face = nullptr;
-    if (const FT_Error error = FT_New_Memory_Face(library_.get(), fileBytes_->data(),
-                                                  static_cast<FT_Long>(fileBytes_->size()), faceIndex_, &face))
-        FailOpen(file_, FreeTypeErrorText(error));
-    face_.reset(face);  // glyphs_ holds the glyph of each code: no character map is needed
+    face_.emplace(file_, *fileBytes_, faceIndex_);  // glyphs_ holds the glyph of each code: no character map is needed
     SetHeight(origin.height_);
-}
-
-void FreeTypeRenderContext::StartLibrary() {
-    FT_Library library = nullptr;
-    if (const FT_Error error = FT_Init_FreeType(&library))
-        throw RastrumError(std::string("Cannot start FreeType: ") + FreeTypeErrorText(error));
-    library_.reset(library);
 }
 
 std::unique_ptr<RenderContext> FreeTypeRenderContext::OpenTwin() {
     if (!fileBytes_) {
         std::ifstream in(file_, std::ios::binary);
-        std::vector<FT_Byte> bytes(face_->stream->size);
+        std::vector<FT_Byte> bytes(Face()->stream->size);
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(in.gcount()));
         if (in.get() != std::ifstream::traits_type::eof()) return nullptr;  // longer than the face's file
         // A file that changed since the face was opened would give other glyphs.
-        if (in.bad() || bytes.size() != face_->stream->size) return nullptr;
+        if (in.bad() || bytes.size() != Face()->stream->size) return nullptr;
         fileBytes_ = std::make_shared<const std::vector<FT_Byte>>(std::move(bytes));
     }
     return std::unique_ptr<RenderContext>(new FreeTypeRenderContext(*this, fileBytes_));
 }
 
-void FreeTypeRenderContext::OpenFace(int faceIndex) {
-    if (CheckSfntExtent(file_, faceIndex) == SfntExtent::Truncated) FailOpen(file_, "the file is truncated");
-    FT_Face face = nullptr;
-    if (const FT_Error error = FT_New_Face(library_.get(), file_.c_str(), faceIndex, &face))
-        FailOpen(file_, FreeTypeErrorText(error));
-    face_.reset(face);
-    if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || HasTable(face, TTAG_CFF) || HasTable(face, TTAG_CFF2) ||
-        !HasTable(face, TTAG_glyf) || !HasTable(face, TTAG_loca))
-        throw RastrumError("Not a TrueType font: " + file_);
-}
-
 void FreeTypeRenderContext::SelectCharacterMap() {
-    const FaceCodes codes = LookUpCodes(face_.get(), encoding_.get());
+    const FaceCodes codes = LookUpCodes(Face(), encoding_.get());
     outlineMetrics_.tmCharSet = codes.charSet;
     glyphs_ = codes.glyphs;
     sequences_ = codes.sequences;
@@ -213,7 +156,7 @@ bool FreeTypeRenderContext::UnderCodePage() const { return !IsTexEncoding(encodi
 
 // Each lowercase code whose capital the face has shows that capital, reduced.
 void FreeTypeRenderContext::UseSmallCapitals() {
-    FT_Face face = face_.get();
+    FT_Face face = Face();
     const std::optional<double> scale = SmallCapitalScale(face);
     if (!scale) throw RastrumError("Cannot make small capitals of " + file_ + ": it gives no x-height and cap height");
     smallCapitals_.scale = *scale;
@@ -233,11 +176,11 @@ void FreeTypeRenderContext::SetShapeTransform(std::uint8_t code) {
     const double aspect = height_ < 0 ? static_cast<double>(resolution_.x) / resolution_.y : 1.0;
     const ShapeMatrix shaped = ShapeMatrixOf(shape_, smallCapitals_, code, aspect);
     FT_Matrix matrix{shaped.xx, shaped.xy, shaped.yx, shaped.yy};
-    FT_Set_Transform(face_.get(), &matrix, nullptr);
+    FT_Set_Transform(Face(), &matrix, nullptr);
 }
 
 void FreeTypeRenderContext::ReadOutlineMetrics() {
-    FT_Face face = face_.get();
+    FT_Face face = Face();
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
@@ -274,7 +217,7 @@ void FreeTypeRenderContext::SetHeight(int height) {
     request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
     request.width = std::max<FT_Long>(1, static_cast<FT_Long>(RoundHalfEven(emX * 64)));  // 26.6 pixels
     request.height = std::max<FT_Long>(1, static_cast<FT_Long>(RoundHalfEven(emY * 64)));
-    if (const FT_Error error = FT_Request_Size(face_.get(), &request))
+    if (const FT_Error error = FT_Request_Size(Face(), &request))
         throw RasterError("Cannot set the font height " + std::to_string(height) + " on " + file_ + ": " +
                           FreeTypeErrorText(error));
     height_ = height;
@@ -295,9 +238,9 @@ FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::Load(std::uint8_t cod
     loaded_.reset();
     if (!sequences_[code].empty()) return LoadSequence(code);
     if (!shape_.IsPlain()) SetShapeTransform(code);
-    if (const FT_Error error = FT_Load_Glyph(face_.get(), glyphs_[code], loadFlags_))
+    if (const FT_Error error = FT_Load_Glyph(Face(), glyphs_[code], loadFlags_))
         FailGlyph(code, "Cannot load glyph", error);
-    const FT_GlyphSlot slot = face_->glyph;
+    const FT_GlyphSlot slot = Face()->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
         throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " has no outline");
 
@@ -332,7 +275,7 @@ std::int32_t FreeTypeRenderContext::QueryGlyph(std::uint8_t code, GlyphMetrics& 
 
 void FreeTypeRenderContext::Render(LoadedGlyph& glyph) {
     if (glyph.rendered) return;
-    if (const FT_Error error = FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO))
+    if (const FT_Error error = FT_Render_Glyph(Face()->glyph, FT_RENDER_MODE_MONO))
         FailGlyph(glyph.code, "Cannot render glyph", error);
     glyph.rendered = true;
 }
@@ -353,7 +296,7 @@ void FreeTypeRenderContext::FetchGlyph(std::uint8_t code, std::span<std::uint8_t
     }
     Render(glyph);
 
-    const FT_GlyphSlot slot = face_->glyph;
+    const FT_GlyphSlot slot = Face()->glyph;
     const FT_Bitmap& rendered = slot->bitmap;
     const unsigned width = glyph.metrics.gmBlackBoxX;
     const unsigned rows = glyph.metrics.gmBlackBoxY;
@@ -381,10 +324,10 @@ std::int16_t FreeTypeRenderContext::BreakCharAdvance(std::uint8_t breakCode) {
     if (UnderCodePage() || glyphs_[breakCode] == breakGlyph_) return RenderContext::BreakCharAdvance(breakCode);
     if (breakGlyph_ == 0) return 0;
     loaded_.reset();
-    if (const FT_Error error = FT_Load_Glyph(face_.get(), breakGlyph_, loadFlags_))
+    if (const FT_Error error = FT_Load_Glyph(Face(), breakGlyph_, loadFlags_))
         FailGlyph(breakCode, "Cannot load the break character's glyph for code", error);
     bool fits = true;
-    const auto advance = Narrow<std::int16_t>(RoundedPixels(face_->glyph->advance.x), fits);
+    const auto advance = Narrow<std::int16_t>(RoundedPixels(Face()->glyph->advance.x), fits);
     if (!fits) throw RasterError("The break character of " + file_ + " is too large at height " + std::to_string(height_));
     return advance;
 }
@@ -414,7 +357,7 @@ const ScaledKerningPairs& FreeTypeRenderContext::PixelKerningPairs() {
             unitKerningPairs_ = ReadUnitKerningPairs();
             if (!shape_.IsPlain()) ShapeKerningPairs(*unitKerningPairs_, shape_, smallCapitals_);
         }
-        const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
+        const long double pixelsPerUnit = Face()->size->metrics.x_scale / 65536.0L / 64.0L;
         pixelKerningPairs_ = ScaleKerningPairs(*unitKerningPairs_, pixelsPerUnit);
     }
     return *pixelKerningPairs_;
@@ -436,7 +379,7 @@ KerningSource FreeTypeRenderContext::SourceOfKerning() const {
 // A slot built from a sequence kerns with what follows by its last glyph and with what precedes
 // by its first.
 std::vector<UnitKerningPair> FreeTypeRenderContext::ReadUnitKerningPairs() {
-    std::vector<UnitKerningPair> pairs = ReadKerningPairs(face_.get(), glyphs_, SourceOfKerning());
+    std::vector<UnitKerningPair> pairs = ReadKerningPairs(Face(), glyphs_, SourceOfKerning());
     CodeGlyphs lastGlyphs = glyphs_;
     std::array<bool, 256> endsOtherwise{};
     for (int code = 0; code < 256; ++code)
@@ -446,7 +389,7 @@ std::vector<UnitKerningPair> FreeTypeRenderContext::ReadUnitKerningPairs() {
         }
     if (std::none_of(endsOtherwise.begin(), endsOtherwise.end(), [](bool b) { return b; })) return pairs;
     std::erase_if(pairs, [&](const UnitKerningPair& pair) { return endsOtherwise[pair.first]; });
-    for (const UnitKerningPair& pair : ReadKerningPairs(face_.get(), lastGlyphs, SourceOfKerning()))
+    for (const UnitKerningPair& pair : ReadKerningPairs(Face(), lastGlyphs, SourceOfKerning()))
         if (endsOtherwise[pair.first]) pairs.push_back(pair);
     std::sort(pairs.begin(), pairs.end(), [](const UnitKerningPair& a, const UnitKerningPair& b) {
         return std::pair(a.first, a.second) < std::pair(b.first, b.second);
@@ -466,7 +409,7 @@ void FreeTypeRenderContext::ReadSequenceKerns() {
             CodeGlyphs pair{};
             pair[0] = sequence[i];
             pair[1] = sequence[i + 1];
-            for (const UnitKerningPair& found : ReadKerningPairs(face_.get(), pair, SourceOfKerning()))
+            for (const UnitKerningPair& found : ReadKerningPairs(Face(), pair, SourceOfKerning()))
                 if (found.first == 0 && found.second == 1) kerns[i] = found.amount;
         }
         if (!shape_.IsPlain())
@@ -497,16 +440,16 @@ struct InkBox {
 // before it give; the box holds them all.
 FreeTypeRenderContext::LoadedGlyph& FreeTypeRenderContext::LoadSequence(std::uint8_t code) {
     if (!shape_.IsPlain()) SetShapeTransform(code);
-    const long double pixelsPerUnit = face_->size->metrics.x_scale / 65536.0L / 64.0L;
+    const long double pixelsPerUnit = Face()->size->metrics.x_scale / 65536.0L / 64.0L;
     LoadedGlyph glyph;
     glyph.code = code;
     long long pen = 0;
     InkBox ink;
     const std::vector<std::uint32_t>& sequence = sequences_[code];
     for (std::size_t i = 0; i < sequence.size(); ++i) {
-        if (const FT_Error error = FT_Load_Glyph(face_.get(), sequence[i], loadFlags_))
+        if (const FT_Error error = FT_Load_Glyph(Face(), sequence[i], loadFlags_))
             FailGlyph(code, "Cannot load glyph", error);
-        const FT_GlyphSlot slot = face_->glyph;
+        const FT_GlyphSlot slot = Face()->glyph;
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
             throw RasterError("Glyph " + std::to_string(code) + " of " + file_ + " has no outline");
         glyph.pens.push_back(pen);
@@ -535,12 +478,12 @@ void FreeTypeRenderContext::FetchSequence(const LoadedGlyph& glyph, std::span<st
     std::fill_n(bitmap.begin(), static_cast<std::size_t>(glyph.byteCount), std::uint8_t{0});
     const std::vector<std::uint32_t>& sequence = sequences_[glyph.code];
     for (std::size_t i = 0; i < sequence.size(); ++i) {
-        if (const FT_Error error = FT_Load_Glyph(face_.get(), sequence[i], loadFlags_))
+        if (const FT_Error error = FT_Load_Glyph(Face(), sequence[i], loadFlags_))
             FailGlyph(glyph.code, "Cannot load glyph", error);
-        if (face_->glyph->outline.n_contours <= 0) continue;
-        if (const FT_Error error = FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO))
+        if (Face()->glyph->outline.n_contours <= 0) continue;
+        if (const FT_Error error = FT_Render_Glyph(Face()->glyph, FT_RENDER_MODE_MONO))
             FailGlyph(glyph.code, "Cannot render glyph", error);
-        const FT_GlyphSlot slot = face_->glyph;
+        const FT_GlyphSlot slot = Face()->glyph;
         const FT_Bitmap& rendered = slot->bitmap;
         const long long x0 = glyph.pens[i] + slot->bitmap_left - glyph.metrics.gmptGlyphOriginX;
         const long long y0 = static_cast<long long>(glyph.metrics.gmptGlyphOriginY) - slot->bitmap_top;

@@ -20,6 +20,7 @@
 
 #include "encoding/encoding.h"
 #include "raster/face_codes.h"
+#include "raster/freetype_face.h"
 #include "raster/glyph_shape.h"
 #include "raster/kerning.h"
 #include "raster/render_context.h"
@@ -30,8 +31,8 @@ class FreeTypeRenderContext final : public RenderContext {
 public:
     // Opens face `faceIndex` of `file` at an em of `emPixels` pixels, its codes under `encoding`
     // (nullptr: code page 1252), its glyphs reshaped by `shape`; raises RastrumError when the file
-    // cannot be read or holds no TrueType face, or when small capitals are asked of a face without
-    // the heights of 'x' and 'H'.
+    // holds no face the one rule of freetype_face.h accepts, or when small capitals are asked of a
+    // face without the heights of 'x' and 'H'.
     FreeTypeRenderContext(const std::string& file, int faceIndex, DeviceResolution resolution, int emPixels,
                           std::shared_ptr<const Encoding> encoding = nullptr, const GlyphShape& shape = {});
 
@@ -54,13 +55,6 @@ private:
     // The twin of `origin` over `bytes`, the face's file in memory.
     FreeTypeRenderContext(const FreeTypeRenderContext& origin, FileBytes bytes);
 
-    struct LibraryDeleter {
-        void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-    };
-    struct FaceDeleter {
-        void operator()(FT_Face face) const { FT_Done_Face(face); }
-    };
-
     // The glyph last loaded into the face's slot, at the current height. A slot built from a
     // sequence holds the box of all its glyphs and the pen position of each.
     struct LoadedGlyph {
@@ -71,8 +65,7 @@ private:
         std::vector<long long> pens;
     };
 
-    void StartLibrary();
-    void OpenFace(int faceIndex);
+    FT_Face Face() const { return face_->Get(); }
     void SelectCharacterMap();
     void ReadOutlineMetrics();
     bool UnderCodePage() const;
@@ -94,8 +87,7 @@ private:
     FileBytes fileBytes_;  // read at the first twin
     std::shared_ptr<const Encoding> encoding_;
     std::uint32_t breakGlyph_ = 0;  // under an encoding: the break character's glyph
-    std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
-    std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
+    std::optional<TrueTypeFace> face_;
     CodeGlyphs glyphs_{};
     std::array<std::vector<std::uint32_t>, 256> sequences_{};  // the glyphs of slots built from sequences
     // Per slot built from a sequence: the kern in font units after each of its glyphs but the last.

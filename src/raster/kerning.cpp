@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include "common/byte_reader.h"
 #include "common/rounding.h"
 #include "raster/gpos_kerning.h"
 
@@ -24,26 +26,11 @@ namespace {
 //   entrySelector, rangeShift (16 bits each), then the pairs: left glyph, right glyph (16 bits),
 //   value (FWORD).
 constexpr std::size_t kMaxSubtables = 32;
-constexpr std::size_t kTableHeader = 4;
-constexpr std::size_t kSubtableHeader = 6;
 constexpr std::size_t kFormat0Header = 14;
 constexpr std::size_t kPairBytes = 6;
 constexpr unsigned kHorizontal = 0x0001;
 constexpr unsigned kMinimum = 0x0002;
 constexpr unsigned kOverride = 0x0008;
-
-class TableBytes {
-public:
-    explicit TableBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    std::size_t Size() const { return bytes_.size(); }
-    std::uint16_t U16(std::size_t offset) const {
-        return static_cast<std::uint16_t>(bytes_[offset] << 8 | bytes_[offset + 1]);
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
 
 std::vector<std::uint8_t> LoadKernTable(FT_Face face) {
     FT_ULong length = 0;
@@ -53,66 +40,88 @@ std::vector<std::uint8_t> LoadKernTable(FT_Face face) {
     return bytes;
 }
 
-// A subtable FreeType takes: where its pairs start, how many lie within it, whether it overrides,
-// whether its pairs ascend (by left glyph, then right glyph; equal pairs may follow each other).
+struct KernPair {
+    std::uint16_t left = 0;
+    std::uint16_t right = 0;
+    std::int16_t value = 0;
+
+    std::uint32_t Glyphs() const { return std::uint32_t{left} << 16 | right; }
+};
+
+// A subtable FreeType takes: its pairs (those that lie within it), whether it overrides, whether
+// its pairs ascend (by left glyph, then right glyph; equal pairs may follow each other).
 struct PairSubtable {
-    std::size_t pairsAt = 0;
-    std::size_t pairCount = 0;
+    std::vector<KernPair> pairs;
     bool overrides = false;
     bool ascending = false;
 };
 
-std::uint32_t GlyphPairAt(const TableBytes& kern, std::size_t at) {
-    return std::uint32_t{kern.U16(at)} << 16 | kern.U16(at + 2);
+bool PairsAscend(const std::vector<KernPair>& pairs) {
+    for (std::size_t pair = 1; pair < pairs.size(); ++pair)
+        if (pairs[pair].Glyphs() < pairs[pair - 1].Glyphs()) return false;
+    return !pairs.empty();
 }
 
-bool PairsAscend(const TableBytes& kern, std::size_t pairsAt, std::size_t pairCount) {
-    for (std::size_t pair = 1; pair < pairCount; ++pair)
-        if (GlyphPairAt(kern, pairsAt + pair * kPairBytes) < GlyphPairAt(kern, pairsAt + (pair - 1) * kPairBytes))
-            return false;
-    return pairCount > 0;
-}
-
-// The value FreeType finds for a pair of glyphs that the subtable holds: in ascending pairs by its
-// binary search (which, among equal pairs, lands where it lands), otherwise the first entry.
-std::int16_t ValueOf(const TableBytes& kern, const PairSubtable& subtable, std::size_t firstAt) {
-    std::size_t at = firstAt;
+// The value FreeType finds for the pair of glyphs of entry `first`: in ascending pairs by its
+// binary search (which, among equal pairs, lands where it lands), otherwise that entry's.
+std::int16_t ValueOf(const PairSubtable& subtable, std::size_t first) {
+    std::size_t at = first;
     if (subtable.ascending) {
-        const std::uint32_t wanted = GlyphPairAt(kern, firstAt);
-        std::size_t low = 0, high = subtable.pairCount;
+        const std::uint32_t wanted = subtable.pairs[first].Glyphs();
+        std::size_t low = 0, high = subtable.pairs.size();
         while (low < high) {
             const std::size_t middle = (low + high) / 2;
-            at = subtable.pairsAt + middle * kPairBytes;
-            const std::uint32_t found = GlyphPairAt(kern, at);
+            at = middle;
+            const std::uint32_t found = subtable.pairs[at].Glyphs();
             if (found == wanted) break;
             if (found < wanted) low = middle + 1;
             else high = middle;
         }
     }
-    return static_cast<std::int16_t>(kern.U16(at + 4));
+    return subtable.pairs[at].value;
+}
+
+// The pairs of a format 0 subtable, `subtable` over its bytes (cut at the table's end): as many
+// as its nPairs says and its bytes hold; nothing when its header does not fit.
+std::optional<std::vector<KernPair>> ReadFormat0Pairs(ByteReader subtable) {
+    subtable.Skip(6);  // version, length, coverage
+    const auto header = subtable.Record<std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t>();
+    if (!header) return std::nullopt;
+    const auto [nPairs, searchRange, entrySelector, rangeShift] = *header;
+    std::vector<KernPair> pairs(std::min<std::size_t>(nPairs, subtable.Remaining() / kPairBytes));
+    for (KernPair& pair : pairs) {
+        const auto [left, right, value] = *subtable.Record<std::uint16_t, std::uint16_t, std::int16_t>();
+        pair = {left, right, value};
+    }
+    return pairs;
 }
 
 // Read as a shaper reads it (HarfBuzz), the last subtable runs to the table's end whatever its
 // length says: a 16-bit length cannot hold a long subtable, and fonts with more than 10,920 pairs
 // in one (Open Sans) carry a length cut to 16 bits.
-std::vector<PairSubtable> FindPairSubtables(const TableBytes& kern, KerningSource source) {
+std::vector<PairSubtable> FindPairSubtables(ByteReader kern, KerningSource source) {
     std::vector<PairSubtable> found;
-    if (kern.Size() < kTableHeader) return found;
-    const std::size_t count = std::min<std::size_t>(kern.U16(2), kMaxSubtables);
-    std::size_t offset = kTableHeader;
-    for (std::size_t n = 0; n < count && offset + kSubtableHeader <= kern.Size(); ++n) {
+    const auto tableHeader = kern.Record<std::uint16_t, std::uint16_t>();
+    if (!tableHeader) return found;
+    const auto [version, nTables] = *tableHeader;
+    const std::size_t count = std::min<std::size_t>(nTables, kMaxSubtables);
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t offset = kern.Position();
+        const auto subtableHeader = kern.Record<std::uint16_t, std::uint16_t, std::uint16_t>();
+        if (!subtableHeader) break;
+        const auto [subtableVersion, lengthField, coverage] = *subtableHeader;
         const bool toTheEnd = source == KerningSource::AsAShaper && n + 1 == count;
-        const std::size_t length = toTheEnd ? kern.Size() - offset : kern.U16(offset + 2);
-        const unsigned coverage = kern.U16(offset + 4);
+        const std::size_t length = toTheEnd ? kern.Size() - offset : lengthField;
         if (length <= kFormat0Header) break;
         const std::size_t end = std::min(offset + length, kern.Size());
         const bool format0 = (coverage >> 8) == 0;
-        if (format0 && (coverage & (kHorizontal | kMinimum)) == kHorizontal && offset + kFormat0Header <= end) {
-            const std::size_t pairsAt = offset + kFormat0Header;
-            const std::size_t pairCount = std::min<std::size_t>(kern.U16(offset + 6), (end - pairsAt) / kPairBytes);
-            found.push_back({pairsAt, pairCount, (coverage & kOverride) != 0, PairsAscend(kern, pairsAt, pairCount)});
+        if (format0 && (coverage & (kHorizontal | kMinimum)) == kHorizontal) {
+            if (auto pairs = ReadFormat0Pairs(*kern.Part(offset, end - offset))) {
+                const bool ascending = PairsAscend(*pairs);
+                found.push_back({std::move(*pairs), (coverage & kOverride) != 0, ascending});
+            }
         }
-        offset = end;
+        kern.Seek(end);
     }
     return found;
 }
@@ -152,20 +161,19 @@ std::size_t CodePair(std::int16_t left, std::int16_t right) {
 // Codes that share a glyph share its entries: a pair of glyphs is spread over its pairs of codes
 // once per subtable, at its first entry there, so the work is bounded by the entries read plus
 // 65536 per subtable.
-std::vector<std::int32_t> SumKernValues(const TableBytes& kern, const CodesOfGlyphs& codes, KerningSource source) {
+std::vector<std::int32_t> SumKernValues(const ByteReader& kern, const CodesOfGlyphs& codes, KerningSource source) {
     std::vector<std::int32_t> amounts(kCodePairs, 0);
     std::vector<std::uint8_t> setBy(kCodePairs, 0);  // the number of the subtable that set it
     std::uint8_t subtableNumber = 0;
     for (const PairSubtable& subtable : FindPairSubtables(kern, source)) {
         ++subtableNumber;
-        for (std::size_t pair = 0; pair < subtable.pairCount; ++pair) {
-            const std::size_t at = subtable.pairsAt + pair * kPairBytes;
-            const std::int16_t firstLeft = codes.First(kern.U16(at));
-            const std::int16_t firstRight = codes.First(kern.U16(at + 2));
+        for (std::size_t pair = 0; pair < subtable.pairs.size(); ++pair) {
+            const std::int16_t firstLeft = codes.First(subtable.pairs[pair].left);
+            const std::int16_t firstRight = codes.First(subtable.pairs[pair].right);
             if (firstLeft == CodesOfGlyphs::kNone || firstRight == CodesOfGlyphs::kNone) continue;
             // All pairs of codes of these two glyphs are set together: one tells for all.
             if (setBy[CodePair(firstLeft, firstRight)] == subtableNumber) continue;
-            const std::int16_t value = ValueOf(kern, subtable, at);
+            const std::int16_t value = ValueOf(subtable, pair);
             for (std::int16_t left = firstLeft; left != CodesOfGlyphs::kNone; left = codes.Next(left)) {
                 for (std::int16_t right = firstRight; right != CodesOfGlyphs::kNone; right = codes.Next(right)) {
                     const std::size_t codePair = CodePair(left, right);
@@ -219,7 +227,7 @@ void KeepLargestAmounts(std::vector<KerningPair>& pairs, std::size_t limit) {
 
 std::vector<UnitKerningPair> ReadKernTablePairs(std::span<const std::uint8_t> table, const CodeGlyphs& glyphs,
                                                 KerningSource source) {
-    const std::vector<std::int32_t> amounts = SumKernValues(TableBytes(table), CodesOfGlyphs(glyphs), source);
+    const std::vector<std::int32_t> amounts = SumKernValues(ByteReader(table), CodesOfGlyphs(glyphs), source);
     std::vector<UnitKerningPair> pairs;
     for (std::size_t codePair = 0; codePair < amounts.size(); ++codePair)
         if (amounts[codePair] != 0)

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/byte_reader.h"
+
 namespace rastrum {
 namespace {
 
@@ -19,92 +21,91 @@ constexpr std::uint64_t kTableRecordSize = 16;
 constexpr std::uint32_t kHmtxTag = 0x686D7478;  // 'hmtx'
 constexpr std::uint32_t kVmtxTag = 0x766D7478;  // 'vmtx'
 
-// Reads through a window of the file: a seek on the stream drops its buffer, and the table
-// directory is read a few bytes at a time.
-class BigEndianFile {
+// The parts of a file the directory is read from: a few small ones, read when asked; the tables
+// themselves are only measured against the file's size.
+class FileParts {
 public:
-    explicit BigEndianFile(const std::string& path) : stream_(path, std::ios::binary | std::ios::ate) {
+    explicit FileParts(const std::string& path) : stream_(path, std::ios::binary | std::ios::ate) {
         if (stream_) size_ = static_cast<std::uint64_t>(stream_.tellg());
     }
 
     std::uint64_t Size() const { return size_; }
 
-    // The `byteCount`-byte number at `offset`; nothing past the end of the file.
-    std::optional<std::uint32_t> Read(std::uint64_t offset, int byteCount) {
-        if (!stream_ || offset + byteCount > size_) return std::nullopt;
-        if (offset < windowStart_ || offset + byteCount > windowStart_ + window_.size()) {
-            if (!Fill(offset)) return std::nullopt;
-        }
-        std::uint32_t value = 0;
-        for (int i = 0; i < byteCount; ++i) value = value << 8 | window_[offset - windowStart_ + i];
-        return value;
+    // The `count` bytes at `offset`, as many of them as the file holds.
+    std::vector<std::uint8_t> Read(std::uint64_t offset, std::uint64_t count) {
+        if (!stream_ || offset >= size_) return {};
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(count, size_ - offset)));
+        stream_.seekg(static_cast<std::streamoff>(offset));
+        if (!stream_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+        return bytes;
     }
 
 private:
-    static constexpr std::uint64_t kWindowSize = 16384;
-
-    bool Fill(std::uint64_t offset) {
-        window_.resize(static_cast<std::size_t>(std::min(kWindowSize, size_ - offset)));
-        stream_.seekg(static_cast<std::streamoff>(offset));
-        if (!stream_.read(reinterpret_cast<char*>(window_.data()), static_cast<std::streamsize>(window_.size()))) {
-            window_.clear();
-            return false;
-        }
-        windowStart_ = offset;
-        return true;
-    }
-
     std::ifstream stream_;
     std::uint64_t size_ = 0;
-    std::uint64_t windowStart_ = 0;
-    std::vector<unsigned char> window_;
 };
 
 bool IsDirectoryTag(std::uint32_t tag) {
     return tag == kTrueTypeVersion || tag == kAppleTrueTypeTag || tag == kOpenTypeTag;
 }
 
-SfntExtent CheckDirectory(BigEndianFile& file, std::uint64_t directory) {
-    const auto version = file.Read(directory, 4);
-    if (version && !IsDirectoryTag(*version)) return SfntExtent::NotSfnt;
-    const auto tableCount = file.Read(directory + 4, 2);
-    if (!tableCount) return SfntExtent::Truncated;
-    for (std::uint32_t table = 0; table < *tableCount; ++table) {
-        const std::uint64_t record = directory + kDirectoryHeaderSize + kTableRecordSize * table;
-        const auto tag = file.Read(record, 4);
-        const auto offset = file.Read(record + 8, 4);
-        const auto length = file.Read(record + 12, 4);
-        if (!tag || !offset || !length) return SfntExtent::Truncated;
-        const bool clipped = *tag == kHmtxTag || *tag == kVmtxTag;
-        const std::uint64_t end = std::uint64_t{*offset} + (clipped ? 0 : *length);
+SfntExtent CheckDirectory(FileParts& file, std::uint64_t directory) {
+    const std::vector<std::uint8_t> headerBytes = file.Read(directory, kDirectoryHeaderSize);
+    const ByteReader header(headerBytes);
+    const auto sfntVersion = header.At<std::uint32_t>(0);
+    if (sfntVersion && !IsDirectoryTag(*sfntVersion)) return SfntExtent::NotSfnt;
+    const auto numTables = header.At<std::uint16_t>(4);
+    if (!numTables) return SfntExtent::Truncated;
+    const std::vector<std::uint8_t> recordBytes =
+        file.Read(directory + kDirectoryHeaderSize, kTableRecordSize * *numTables);
+    ByteReader records(recordBytes);
+    for (std::uint32_t table = 0; table < *numTables; ++table) {
+        const auto record = records.Record<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>();
+        if (!record) return SfntExtent::Truncated;
+        const auto [tag, checksum, offset, length] = *record;
+        const bool clipped = tag == kHmtxTag || tag == kVmtxTag;
+        const std::uint64_t end = std::uint64_t{offset} + (clipped ? 0 : length);
         if (end > file.Size()) return SfntExtent::Truncated;
     }
     return SfntExtent::Complete;
 }
 
+// The collection header's tag and numFonts; numFonts nothing when cut off, both when the file
+// is shorter than a tag.
+struct CollectionHeader {
+    std::optional<std::uint32_t> tag;
+    std::optional<std::uint32_t> numFonts;
+};
+
+CollectionHeader ReadCollectionHeader(FileParts& file) {
+    const std::vector<std::uint8_t> bytes = file.Read(0, kCollectionHeaderSize);
+    const ByteReader header(bytes);
+    return {header.At<std::uint32_t>(0), header.At<std::uint32_t>(8)};
+}
+
 }  // namespace
 
 SfntExtent CheckSfntExtent(const std::string& path, int faceIndex) {
-    BigEndianFile file(path);
-    const auto tag = file.Read(0, 4);
-    if (!tag) return SfntExtent::NotSfnt;
-    if (IsDirectoryTag(*tag)) return CheckDirectory(file, 0);
-    if (*tag != kCollectionTag) return SfntExtent::NotSfnt;
-    const auto faceCount = file.Read(8, 4);
-    if (!faceCount) return SfntExtent::Truncated;
+    FileParts file(path);
+    const CollectionHeader header = ReadCollectionHeader(file);
+    if (!header.tag) return SfntExtent::NotSfnt;
+    if (IsDirectoryTag(*header.tag)) return CheckDirectory(file, 0);
+    if (*header.tag != kCollectionTag) return SfntExtent::NotSfnt;
+    if (!header.numFonts) return SfntExtent::Truncated;
     const std::uint64_t face = static_cast<std::uint32_t>(faceIndex) & 0xFFFF;
-    if (face >= *faceCount) return SfntExtent::NotSfnt;
-    const auto directory = file.Read(kCollectionHeaderSize + 4 * face, 4);
+    if (face >= *header.numFonts) return SfntExtent::NotSfnt;
+    const std::vector<std::uint8_t> offsetBytes = file.Read(kCollectionHeaderSize + 4 * face, 4);
+    const auto directory = ByteReader(offsetBytes).Next<std::uint32_t>();
     if (!directory) return SfntExtent::Truncated;
     return CheckDirectory(file, *directory);
 }
 
 std::optional<std::string> CollectionWithFaceFirst(const std::string& path, int faceIndex) {
     const std::uint64_t face = static_cast<std::uint32_t>(faceIndex) & 0xFFFF;
-    BigEndianFile file(path);
-    const auto tag = file.Read(0, 4);
-    const auto faceCount = file.Read(8, 4);
-    if (!tag || *tag != kCollectionTag || !faceCount || face >= *faceCount) return std::nullopt;
+    FileParts file(path);
+    const CollectionHeader header = ReadCollectionHeader(file);
+    if (!header.tag || *header.tag != kCollectionTag || !header.numFonts || face >= *header.numFonts)
+        return std::nullopt;
     if (file.Size() < kCollectionHeaderSize + 4 * (face + 1)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(file.Size()), '\0');

@@ -4,43 +4,17 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <memory>
 
 #include "codetable/code_map.h"
 #include "codetable/code_table.h"
 #include "common/error.h"
 #include "encoding/code_page.h"
 #include "raster/face_codes.h"
+#include "raster/freetype_face.h"
 
 namespace rastrum::texmf {
 
 namespace {
-
-struct LibraryDone {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDone {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-
-// The face of `font`, with the library it lives in.
-class OpenFace {
-public:
-    explicit OpenFace(const SelectedFont& font) {
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0) throw RastrumError("Cannot start FreeType");
-        library_.reset(library);
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, font.file.c_str(), font.faceIndex, &face) != 0)
-            throw RastrumError("Cannot read the face " + font.file);
-        face_.reset(face);
-    }
-    FT_Face Get() const { return face_.get(); }
-
-private:
-    std::unique_ptr<FT_LibraryRec_, LibraryDone> library_;
-    std::unique_ptr<FT_FaceRec_, FaceDone> face_;
-};
 
 std::string Hex(unsigned value, int digits) {
     char text[16];
@@ -118,7 +92,7 @@ SlotTexts SlotTextsOf(const SelectedFont& font, const std::string& codeTable) {
         for (std::size_t slot = 0; slot < 256; ++slot)
             if (!font.encoding->table[slot].readings.empty()) source[slot] = font.encoding->table[slot].readings.front();
     } else {
-        const OpenFace face(font);
+        const TrueTypeFace face(font.file, font.faceIndex);
         const bool symbol = LookUpCodes(face.Get(), nullptr).charSet == kSymbolCharSet;
         for (int code = 0; code < 256; ++code) {
             const std::optional<char32_t> character =
@@ -152,7 +126,7 @@ std::string DvipsEncodingText(const SlotTexts& texts) {
 }
 
 OutlineLayout OutlineLayoutOf(const SelectedFont& font) {
-    const OpenFace open(font);
+    const TrueTypeFace open(font.file, font.faceIndex);
     FT_Face face = open.Get();
     OutlineLayout layout;
     if (const char* name = FT_Get_Postscript_Name(face)) layout.postScriptName = name;

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "raster/render_context.h"
+#include "job/font_request.h"
 
 namespace rastrum::texmf {
 

@@ -14,8 +14,8 @@
 #include "common/messages.h"
 #include "common/temporary_folder.h"
 #include "engine/conversion_job.h"
+#include "job/font_request.h"
 #include "postprocess/process_starter.h"
-#include "raster/render_context.h"
 #include "texmf/font_map.h"
 #include "texmf/rendering.h"
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/render_context.h"
+#include "job/font_request.h"
 
 namespace rastrum::texmf {
 

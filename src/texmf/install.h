@@ -9,8 +9,8 @@
 
 #include "common/clock.h"
 #include "common/messages.h"
+#include "job/font_request.h"
 #include "postprocess/process_starter.h"
-#include "raster/render_context.h"
 #include "texmf/conversion_batch.h"
 #include "texmf/font_map.h"
 

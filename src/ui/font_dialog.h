@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "job/font_request.h"
 #include "raster/font_catalog.h"
-#include "raster/render_context.h"
 #include "ui/outside_services.h"
 #include "ui/painter_canvas.h"
 

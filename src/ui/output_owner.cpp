@@ -1,49 +1,64 @@
 #include "ui/output_owner.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
-#include "gf/gf_opcodes.h"
+#include "common/error.h"
+#include "gf/gf_writer.h"
 #include "metrics/pl_writer.h"
+#include "pk/gf_input.h"
+#include "pk/gf_postamble.h"
 
 namespace rastrum::ui {
 
 namespace {
 
-// The specials follow the last character and precede the postamble, whose locators take at most
-// 256 x 9 bytes: they lie in the file's last few kilobytes.
-constexpr std::streamoff kGfTail = 8192;
 constexpr std::streamoff kPlHead = 4096;  // FAMILY is the file's first line
-constexpr const char* kIdentifier = "identifier ";
 
-std::string ReadPart(const std::string& path, bool tail, std::streamoff length) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+std::string ReadPart(const std::string& path, std::streamoff length) {
+    std::ifstream file(path, std::ios::binary);
     if (!file) return {};
-    const std::streamoff size = file.tellg();
-    const std::streamoff start = tail && size > length ? size - length : 0;
-    file.seekg(start);
-    std::string text(static_cast<std::size_t>(std::min(size - start, length)), '\0');
+    std::string text(static_cast<std::size_t>(length), '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     return text;
 }
 
-// xxx1, the length, then "identifier <face>".
+// The whole file; empty when it is no regular file or cannot be read.
+std::vector<std::uint8_t> ReadWhole(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return {};
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    if (size <= 0) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
+}
+
+// The text of the last "identifier" special among those that close the file (before its
+// postamble); nothing when the file cannot be read as a GF file.
 std::optional<std::string> GfFace(const std::string& path) {
-    const std::string tail = ReadPart(path, true, kGfTail);
-    const std::string identifier = kIdentifier;
-    for (std::size_t at = tail.rfind(identifier); at != std::string::npos && at >= 2;
-         at = at == 0 ? std::string::npos : tail.rfind(identifier, at - 1)) {
-        const auto length = static_cast<unsigned char>(tail[at - 1]);
-        if (static_cast<unsigned char>(tail[at - 2]) == gf::xxx1 && length >= identifier.size() &&
-            at + length <= tail.size())
-            return tail.substr(at + identifier.size(), length - identifier.size());
+    const std::vector<std::uint8_t> bytes = ReadWhole(path);
+    std::optional<std::string> face;
+    try {
+        pk::GfInput input(bytes);
+        for (const std::string& text : pk::ReadGfClosingSpecials(input, pk::ReadGfPostamble(input)))
+            if (text.starts_with(kIdentifierPrefix)) face = text.substr(kIdentifierPrefix.size());
+    } catch (const RastrumError&) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return face;
 }
 
 std::optional<std::string> PlFace(const std::string& path) {
-    const std::string head = ReadPart(path, false, kPlHead);
+    const std::string head = ReadPart(path, kPlHead);
     const std::string opening = "(FAMILY ";
     const std::size_t at = head.find(opening);
     if (at == std::string::npos) return std::nullopt;

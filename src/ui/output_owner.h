@@ -1,7 +1,7 @@
 #pragma once
 // Which face made the GF and PL files a conversion is about to replace. The GF file names its face
-// in the "identifier" special that stands before its postamble, the PL file in its FAMILY (cut as
-// a TFM header keeps it).
+// in the "identifier" special among those between its last character and its postamble (read as
+// the PK writer reads a GF file), the PL file in its FAMILY (cut as a TFM header keeps it).
 #include <optional>
 #include <string>
 

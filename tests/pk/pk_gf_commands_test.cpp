@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "pk/gf_builder.h"
+#include "support/gf_builder.h"
 #include "pk/pk_comparison.h"
 #include "pk/pk_writer.h"
 #include "support/temp_dir.h"

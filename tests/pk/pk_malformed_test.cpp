@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "common/error.h"
-#include "pk/gf_builder.h"
+#include "support/gf_builder.h"
 #include "pk/pk_comparison.h"
 #include "pk/pk_writer.h"
 #include "support/run_tool.h"

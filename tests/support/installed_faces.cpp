@@ -19,11 +19,11 @@ bool NamesCondensed(const std::string& family, const std::string& style) {
 bool IsRegularStyle(const std::string& style) { return style.empty() || style == "Book" || style == "Regular"; }
 
 std::optional<std::string> FirstFile(FcConfig* config, const std::string& family, const std::string& style,
-                                     bool condensed) {
+                                     bool condensed, const std::string& format) {
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
     FcPatternAddString(pattern.get(), FC_FAMILY, Text(family));
     FcPatternAddString(pattern.get(), FC_STYLE, Text(style));
-    FcPatternAddString(pattern.get(), FC_FONTFORMAT, Text("TrueType"));
+    FcPatternAddString(pattern.get(), FC_FONTFORMAT, Text(format));
     // "DejaVu Serif" "Bold" is also a style of the condensed faces, which list the family too.
     if (!condensed) FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_FILE, nullptr),
@@ -36,26 +36,37 @@ std::optional<std::string> FirstFile(FcConfig* config, const std::string& family
     return std::string(reinterpret_cast<const char*>(file));
 }
 
-}  // namespace
-
-std::optional<std::string> InstalledFaceFile(const std::string& family, const std::string& style) {
+std::optional<std::string> InstalledFileOfFormat(const std::string& family, const std::string& style,
+                                                 const std::string& format) {
     const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
     if (!config) return std::nullopt;
     const std::vector<std::string> styles = style.empty() ? std::vector<std::string>{"Book", "Regular"}
                                                           : std::vector<std::string>{style};
     for (const std::string& candidate : styles)
-        if (auto file = FirstFile(config.get(), family, candidate, NamesCondensed(family, style))) return file;
+        if (auto file = FirstFile(config.get(), family, candidate, NamesCondensed(family, style), format)) return file;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> InstalledFaceFile(const std::string& family, const std::string& style) {
+    return InstalledFileOfFormat(family, style, "TrueType");
+}
+
+std::optional<std::string> InstalledCffFaceFile(const std::string& family, const std::string& style) {
+    return InstalledFileOfFormat(family, style, "CFF");
 }
 
 // fonts-dejavu-core holds the regular and bold faces of DejaVu Serif, Sans and Sans Mono;
 // fonts-dejavu-extra every other DejaVu face (italic, oblique, condensed, light). The other
-// families the tests use come each in a package of its own.
+// families the tests use come each in a package of its own (Latin Modern's, an OpenType face with
+// CFF outlines, with texlive-latex-base).
 std::string DebianPackageOf(const std::string& family, const std::string& style) {
     static const std::map<std::string, std::string> kOthers = {
         {"Liberation Serif", "fonts-liberation2"}, {"Liberation Sans", "fonts-liberation2"},
         {"Liberation Mono", "fonts-liberation2"},  {"Carlito", "fonts-crosextra-carlito"},
         {"Lato", "fonts-lato"},                    {"Open Sans", "fonts-open-sans"},
+        {"Latin Modern Roman", "fonts-lmodern"},
     };
     if (const auto other = kOthers.find(family); other != kOthers.end()) return other->second;
     if (family.rfind("DejaVu ", 0) != 0) return "";

@@ -20,6 +20,9 @@ namespace rastrum::testing {
 // finds the condensed faces.
 std::optional<std::string> InstalledFaceFile(const std::string& family, const std::string& style = "");
 
+// The same for a face with CFF outlines (an OpenType face that is no TrueType face).
+std::optional<std::string> InstalledCffFaceFile(const std::string& family, const std::string& style = "");
+
 // The Debian package that holds the face; empty for a face of no package the tests know.
 std::string DebianPackageOf(const std::string& family, const std::string& style = "");
 

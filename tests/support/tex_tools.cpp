@@ -45,6 +45,14 @@ std::vector<std::string> GfTypeComplaints(const std::string& listing) {
     return complaints;
 }
 
+std::string GfTypeProblems(const std::string& gfPath) {
+    const ToolRun run = GfType(gfPath);
+    std::string problems = run.exitCode != 0 ? "exit status " + std::to_string(run.exitCode) + "\n" : "";
+    if (run.output.find("The file had") == std::string::npos) problems += "did not reach the end\n";
+    for (const std::string& line : GfTypeComplaints(run.output)) problems += line + "\n";
+    return problems + run.errors;
+}
+
 std::string ExpectGfTypeAccepts(const std::string& gfPath) {
     const ToolRun run = GfType(gfPath);
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;

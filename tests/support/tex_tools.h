@@ -23,6 +23,10 @@ std::uint32_t TfmChecksum(const std::string& tfmPath);
 // The complaints in a listing of `gftype -m`: its "! " errors, "Bad GF file" and the "should have
 // had" notes on a character's bounds.
 std::vector<std::string> GfTypeComplaints(const std::string& listing);
+// What gftype finds wrong with the file, a line each (its exit status, an end not reached, the
+// complaints above, its errors); empty when it reads the file to its end without one. For test
+// programs outside GoogleTest.
+std::string GfTypeProblems(const std::string& gfPath);
 // gftype reads the file to its end without a complaint (as above); returns its listing.
 std::string ExpectGfTypeAccepts(const std::string& gfPath);
 // gftopk packs it and pktype reads the PK file back; returns pktype's listing.

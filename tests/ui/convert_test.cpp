@@ -61,14 +61,6 @@ std::string WithoutPreambleComment(const std::string& gf) {
     return gf.substr(0, 2) + gf.substr(3 + length);
 }
 
-std::string GfTypeProblems(const std::string& gfPath) {
-    const rastrum::testing::ToolRun run = rastrum::testing::GfType(gfPath);
-    std::string problems = run.exitCode != 0 ? "exit status " + std::to_string(run.exitCode) + "\n" : "";
-    if (run.output.find("The file had") == std::string::npos) problems += "did not reach the end\n";
-    for (const std::string& line : rastrum::testing::GfTypeComplaints(run.output)) problems += line + "\n";
-    return problems + run.errors;
-}
-
 // pltotf may only note that it merged heights, depths or italic corrections.
 std::string PlToTfProblems(const std::string& plPath, const std::string& tfmPath) {
     const rastrum::testing::ToolRun run = rastrum::testing::PlToTf(plPath, tfmPath);
@@ -180,7 +172,7 @@ void ConvertTest::windowWritesWhatTheCommandLineWrites() {
     const std::string gf = ReadFile(windowFolder.File("DejaVu S.gf"));
     QVERIFY(WithoutPreambleComment(gf) == WithoutPreambleComment(ReadFile(cliFolder.File("DejaVu S.gf"))));
     QVERIFY(ReadFile(windowFolder.File("DejaVu S.pl")) == ReadFile(cliFolder.File("DejaVu S.pl")));
-    QCOMPARE(GfTypeProblems(windowFolder.File("DejaVu S.gf")), std::string());
+    QCOMPARE(rastrum::testing::GfTypeProblems(windowFolder.File("DejaVu S.gf")), std::string());
     QCOMPARE(PlToTfProblems(windowFolder.File("DejaVu S.pl"), windowFolder.File("serif.tfm")), std::string());
 }
 
@@ -335,7 +327,7 @@ void ConvertTest::theOutputFolderIsChosenRememberedAndUsed() {
     window.Convert();
     QCOMPARE(rastrum::testing::FileNamesIn(output.Path()), (std::vector<std::string>{"DejaVu S.gf", "DejaVu S.pl"}));
     QCOMPARE(rastrum::testing::FileNamesIn(current.Path()), std::vector<std::string>{});
-    QCOMPARE(GfTypeProblems(output.File("DejaVu S.gf")), std::string());
+    QCOMPARE(rastrum::testing::GfTypeProblems(output.File("DejaVu S.gf")), std::string());
 
     QString proposed;
     rig.print.answer = [&](QPrinter& printer) {
@@ -537,7 +529,7 @@ void ConvertTest::aDamagedFaceGivesOneBoxWithItsCauseThenOneSummary() {
             QCOMPARE(summary.title, std::string("GDI Error"));
             QCOMPARE(summary.icon, MessageIcon::Warning);
             QCOMPARE(rastrum::testing::FileNamesIn(folder.Path()), (std::vector<std::string>{"Rastrum .gf", "Rastrum .pl"}));
-            QCOMPARE(GfTypeProblems(folder.File("Rastrum .gf")), std::string());
+            QCOMPARE(rastrum::testing::GfTypeProblems(folder.File("Rastrum .gf")), std::string());
         } else {
             QCOMPARE(first.text, std::string("No character of the face could be rendered."));
             QCOMPARE(first.title, std::string("Rastrum"));

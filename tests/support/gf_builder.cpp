@@ -1,4 +1,4 @@
-#include "pk/gf_builder.h"
+#include "support/gf_builder.h"
 
 namespace rastrum::testing {
 
