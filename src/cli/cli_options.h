@@ -9,10 +9,11 @@
 #include "cli/option_rules.h"
 #include "raster/render_context.h"
 #include "texmf/install.h"
+#include "texmf/uninstall.h"
 
 namespace rastrum::cli {
 
-enum class Command { None, Convert, Fonts, Install, Doctor };
+enum class Command { None, Convert, Fonts, Install, List, Uninstall, Doctor };
 
 // How much a command tells: errors only, a summary, or every file.
 enum class Verbosity { Quiet, Summary, Verbose };
@@ -43,6 +44,9 @@ struct ParsedCommandLine {
     texmf::InstallOptions install;
     Verbosity verbosity = Verbosity::Summary;
     std::optional<std::string> doctorTree;  // doctor --texmf
+    std::string listTree;  // list --texmf
+    std::string listFormat = "text";
+    texmf::UninstallRequest uninstall;
     // Set when parsing ended the program (help, version, bad usage): the exit status, the text for
     // standard output and the one line for standard error.
     bool finished = false;

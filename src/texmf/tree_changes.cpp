@@ -204,8 +204,11 @@ void FinishLines(const TreeFolder& root, const std::vector<JournalLine>& lines) 
         if (line.kind != Kind::Replace && line.kind != Kind::Remove) continue;
         if (const std::optional<Place> target = PlaceOrNothing(root, line.path)) target->folder.Unlink(KeptName(target->name));
         if (line.kind != Kind::Remove) continue;
-        if (const std::optional<Place> folder = PlaceOrNothing(root, line.path.parent_path()))
-            folder->folder.RemoveEmptyFolder(folder->name);  // only when emptied
+        // The folders emptied go, up to Rastrum's own folders, which stay.
+        for (fs::path folder = line.path.parent_path(); IsRastrumFile(folder); folder = folder.parent_path()) {
+            const std::optional<Place> place = PlaceOrNothing(root, folder);
+            if (!place || !place->folder.RemoveEmptyFolder(place->name)) break;  // only when emptied
+        }
     }
     RemoveJournal(root);
 }
