@@ -147,7 +147,7 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options, Verbo
     AddVerbosityOptions(*install, verbosity);
     latex->excludes(style)->excludes(name)->excludes(codeTable);
     install->add_flag("--replace", options.replace,
-                      "replace fonts or a LaTeX family of another face, or whose name meets another's");
+                      "replace another face's fonts or family; take a name that meets another's");
     // TeX users expect the dashes and quotes of a text font; a named encoding has its own program.
     options.ligatures = true;
     install->callback([&options, size, name, latex, encoding, ligatures] {

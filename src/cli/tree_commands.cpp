@@ -109,7 +109,8 @@ CLI::App* AddUninstallCommand(CLI::App& app, texmf::UninstallRequest& request) {
     CLI::Option* names = uninstall->add_option("NAME", request.fonts, "TeX font names, as list shows them")->type_name("");
     TreeRules(uninstall->add_option("--texmf", request.texmf))->required();
     CLI::Option* latex = uninstall->add_option("--latex", request.families, "a LaTeX family, with all its fonts and files")
-                             ->type_name("FAMILY");
+                             ->type_name("FAMILY")
+                             ->allow_extra_args(false);  // a name after it is a font's
     uninstall->callback([names, latex] {
         if (names->count() == 0 && latex->count() == 0)
             throw UsageFault("uninstall needs the TeX names of fonts, or --latex FAMILY");
