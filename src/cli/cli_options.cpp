@@ -175,9 +175,9 @@ void AddShapeOptions(CLI::App& command, GlyphShape& shape) {
     command.add_flag("--smallcaps", shape.smallCaps, "lowercase letters as capitals at the x-height");
 }
 
-void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity) {
-    CLI::Option* verbose = command.add_flag_callback(
-        "--verbose", [&verbosity] { verbosity = Verbosity::Verbose; }, "name every file written");
+void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity, const std::string& every) {
+    CLI::Option* verbose =
+        command.add_flag_callback("--verbose", [&verbosity] { verbosity = Verbosity::Verbose; }, every);
     CLI::Option* quiet =
         command.add_flag_callback("--quiet", [&verbosity] { verbosity = Verbosity::Quiet; }, "print errors only");
     verbose->excludes(quiet);
@@ -200,7 +200,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     auto* install = AddInstallCommand(app, parsed.install, parsed.verbosity);
     ListOptions listOptions;
     auto* list = AddListCommand(app, listOptions);
-    auto* uninstall = AddUninstallCommand(app, parsed.uninstall);
+    auto* uninstall = AddUninstallCommand(app, parsed.uninstall, parsed.verbosity);
     AddDoctorCommand(app, parsed.doctorTree);
     ListMakeTexCommands(app);
     AddExamples(app,

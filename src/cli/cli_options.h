@@ -66,8 +66,8 @@ CLI::Option* CodeTableRules(CLI::Option* option);
 CLI::Option* EncodingRules(CLI::Option* option, bool list);
 CLI::Option* ThreadsRules(CLI::Option* option, const std::string& what);
 void AddShapeOptions(CLI::App& command, GlyphShape& shape);
-// --verbose and --quiet.
-void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity);
+// --verbose and --quiet; `every` describes --verbose.
+void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity, const std::string& every = "name every file written");
 // --texmf DIR, with "~" expanded.
 CLI::Option* TreeRules(CLI::Option* option);
 

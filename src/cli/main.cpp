@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             case Command::Fonts: return RunFonts(console);
             case Command::Install: return RunInstallCommand(parsed.install, parsed.verbosity, console);
             case Command::List: return RunListCommand({parsed.listTree, parsed.listFormat}, console);
-            case Command::Uninstall: return RunUninstallCommand(parsed.uninstall, console);
+            case Command::Uninstall: return RunUninstallCommand(parsed.uninstall, parsed.verbosity, console);
             case Command::Doctor: return RunDoctorCommand(parsed.doctorTree, console);
             case Command::None: break;
         }

@@ -103,7 +103,7 @@ CLI::App* AddListCommand(CLI::App& app, ListOptions& options) {
     return list;
 }
 
-CLI::App* AddUninstallCommand(CLI::App& app, texmf::UninstallRequest& request) {
+CLI::App* AddUninstallCommand(CLI::App& app, texmf::UninstallRequest& request, Verbosity& verbosity) {
     CLI::App* uninstall =
         app.add_subcommand("uninstall", "remove fonts or LaTeX families Rastrum installed from a TEXMF tree");
     CLI::Option* names = uninstall->add_option("NAME", request.fonts, "TeX font names, as list shows them")->type_name("");
@@ -111,6 +111,7 @@ CLI::App* AddUninstallCommand(CLI::App& app, texmf::UninstallRequest& request) {
     CLI::Option* latex = uninstall->add_option("--latex", request.families, "a LaTeX family, with all its fonts and files")
                              ->type_name("FAMILY")
                              ->allow_extra_args(false);  // a name after it is a font's
+    AddVerbosityOptions(*uninstall, verbosity, "name every file removed");
     uninstall->callback([names, latex] {
         if (names->count() == 0 && latex->count() == 0)
             throw UsageFault("uninstall needs the TeX names of fonts, or --latex FAMILY");
@@ -129,10 +130,13 @@ int RunListCommand(const ListOptions& options, Console& console) {
     });
 }
 
-int RunUninstallCommand(const texmf::UninstallRequest& request, Console& console) {
+int RunUninstallCommand(const texmf::UninstallRequest& request, Verbosity verbosity, Console& console) {
     return RunGuarded(console, [&] {
         PosixProcessStarter starter;
         const std::vector<std::string> removed = texmf::Uninstall(request, console, starter);
+        if (verbosity == Verbosity::Quiet) return 0;
+        if (verbosity == Verbosity::Verbose)
+            for (const std::string& file : removed) console.Show({"Removed " + file, "Rastrum", MessageIcon::Information});
         const auto fonts = std::count_if(removed.begin(), removed.end(),
                                          [](const std::string& file) { return fs::path(file).extension() == ".tfm"; });
         console.Show({"Removed " + std::to_string(fonts) + (fonts == 1 ? " font, " : " fonts, ") +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_options.h"
 #include "cli/console.h"
 #include "texmf/uninstall.h"
 
@@ -22,7 +23,7 @@ struct ListOptions {
 };
 
 CLI::App* AddListCommand(CLI::App& app, ListOptions& options);
-CLI::App* AddUninstallCommand(CLI::App& app, texmf::UninstallRequest& request);
+CLI::App* AddUninstallCommand(CLI::App& app, texmf::UninstallRequest& request, Verbosity& verbosity);
 
 // The listing as list prints it: for people, or a line per font and family, fields separated by
 // tabs:
@@ -32,8 +33,9 @@ CLI::App* AddUninstallCommand(CLI::App& app, texmf::UninstallRequest& request);
 std::string ListingText(const std::string& tree, const texmf::TreeListing& listing);
 std::string ListingTsv(const texmf::TreeListing& listing);
 
-// Exit status 0 listed or removed, 1 when an error ended the command.
+// Exit status 0 listed or removed, 1 when an error ended the command. uninstall tells by default
+// one line (fonts and files removed, where), with --verbose every file, with --quiet nothing.
 int RunListCommand(const ListOptions& options, Console& console);
-int RunUninstallCommand(const texmf::UninstallRequest& request, Console& console);
+int RunUninstallCommand(const texmf::UninstallRequest& request, Verbosity verbosity, Console& console);
 
 }  // namespace rastrum::cli

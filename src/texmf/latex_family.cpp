@@ -151,7 +151,7 @@ bool Holds(const std::vector<T>& list, const T& item) {
 // face the fonts and files that this one does not make again stay, and the record keeps them; of
 // another face's (--replace) they go.
 void RecordFamily(const fs::path& tree, const std::string& name, const std::string& faceFamily,
-                  const std::vector<InstallOptions>& fonts, ChangesBeside& changes) {
+                  const std::vector<InstallOptions>& fonts, ChangesBeside& changes, MessageSink& messages) {
     FamilyRecord record{name, faceFamily, {}, {}};
     for (const InstallOptions& font : fonts) record.fonts.push_back(font.texName);
     for (const TreeFile& file : changes.files) record.files.push_back(file.target.lexically_relative(tree));
@@ -167,6 +167,11 @@ void RecordFamily(const fs::path& tree, const std::string& name, const std::stri
             if (sameFace) record.files.push_back(file);
             else changes.filesGone.push_back(tree / file);
         }
+        if (!sameFace)
+            messages.Show({"The LaTeX family " + name + " of " + old->face + " is replaced; " +
+                               std::to_string(changes.fontsGone.size()) + " of its fonts, which " + faceFamily +
+                               " does not make, go with it",
+                           "Rastrum", MessageIcon::Information});
     }
     changes.files.push_back({FamilyRecordPath(tree, name), FamilyRecordText(record), {}});
 }
@@ -277,7 +282,7 @@ std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const
             changes.files.push_back({folder / CmapFileName(options.latex, encoding), CmapText(options.latex, encoding), {}});
         }
         changes.files.push_back({folder / (options.latex + ".sty"), StyText(options.latex, faceFamily, role, latexEncodings, route.maps), {}});
-        RecordFamily(tree, options.latex, faceFamily, fonts, changes);
+        RecordFamily(tree, options.latex, faceFamily, fonts, changes, messages);
         return changes;
     };
     MessagesShownOnce shownOnce(messages);

@@ -62,7 +62,10 @@ TEST_F(ReplacementGuard, AnotherFaceUnderAnInstalledNameNeedsReplace) {
         const testing::ToolRun run = Install(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.errors;
         EXPECT_EQ(FaceInMap("dvx"), c.face) << c.arguments[0];
-        if (c.exitCode == 0) continue;
+        if (c.exitCode == 0) {
+            testing::ExpectTexToolsReadFontsUnder(home.string());
+            continue;
+        }
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
         EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before);
     }
@@ -74,6 +77,7 @@ TEST_F(ReplacementGuard, AnotherFaceUnderAnInstalledNameNeedsReplace) {
 TEST_F(ReplacementGuard, AFamilyOfAnotherFaceNeedsReplaceAndTakesOutTheOldFamilysOtherFonts) {
     ASSERT_EQ(Install({"DejaVu Serif", "--latex", "dvsl", "--encoding", "T1"}).exitCode, 0);
     const FamilyRecord serif = ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{});
+    testing::ExpectTexToolsReadFontsUnder(home.string());
     const std::vector<std::string> before = testing::TreeOf(home);
 
     const testing::ToolRun refused = Install({"Liberation Sans", "--latex", "dvsl", "--encoding", "T1"});
@@ -86,6 +90,8 @@ TEST_F(ReplacementGuard, AFamilyOfAnotherFaceNeedsReplaceAndTakesOutTheOldFamily
 
     const testing::ToolRun replaced = Install({"Liberation Sans", "--latex", "dvsl", "--encoding", "T1", "--replace"});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.errors;
+    EXPECT_NE(replaced.errors.find("The LaTeX family dvsl of DejaVu Serif is replaced; 8 of its fonts"), std::string::npos)
+        << replaced.errors;
     const FamilyRecord sans = ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{});
     EXPECT_EQ(sans.face, "Liberation Sans");
     const FontMap map = FontMap::Read(FontMapPath(home));

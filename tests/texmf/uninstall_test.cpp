@@ -93,6 +93,7 @@ protected:
         }
         record = ReadFamilyRecord(home, "lsans").value_or(FamilyRecord{});
         ASSERT_EQ(record.fonts.size(), 8u);
+        testing::ExpectTexToolsReadFontsUnder(home.string());
     }
 
     // What kpsewhich finds of `file` (nothing made on demand).
@@ -108,18 +109,6 @@ protected:
             EXPECT_EQ(database.find(file), std::string::npos) << when << ": ls-R lists " << file;
         }
         for (const std::string& font : kept) EXPECT_EQ(Found(font + ".tfm"), TfmPath(home, font).string()) << when;
-    }
-
-    // Every TFM and PK file in the tree, read by tftopl and pktype.
-    void ExpectTexToolsRead() {
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
-            const std::string file = entry.path().string();
-            if (entry.path().extension() == ".tfm") {
-                EXPECT_EQ(testing::TfToPl(file).exitCode, 0) << file;
-            } else if (entry.path().extension() == ".pk") {
-                EXPECT_EQ(testing::PkType(file).exitCode, 0) << file;
-            }
-        }
     }
 
     std::vector<std::string> FamilyFiles() const {
@@ -186,8 +175,9 @@ TEST_F(Uninstall, ListShowsRastrumsFontsAndUninstallTakesOutWhatWasAsked) {
     }
 
     // A plain font, then the family.
-    const testing::ToolRun plain = Cli({"uninstall", "dvsr10", "--texmf", home.string()});
+    const testing::ToolRun plain = Cli({"uninstall", "dvsr10", "--texmf", home.string(), "--verbose"});
     ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    EXPECT_NE(plain.errors.find("Removed " + PkPath(home, "dvsr10", 720).string() + "\n"), std::string::npos) << plain.errors;
     EXPECT_NE(plain.errors.find("Removed 1 font, 4 files from " + home.string()), std::string::npos) << plain.errors;
     EXPECT_FALSE(fs::exists(PkFolder(home, "dvsr10")));
     EXPECT_FALSE(fs::exists(TfmPath(home, "dvsr10").parent_path()));
@@ -210,7 +200,7 @@ TEST_F(Uninstall, ListShowsRastrumsFontsAndUninstallTakesOutWhatWasAsked) {
     const std::string left = Cli({"list", "--texmf", home.string(), "--format", "tsv"}).output;
     EXPECT_EQ(NamesOf(left, "font"), std::set<std::string>{"dvss12"});
     EXPECT_EQ(NamesOf(left, "family"), std::set<std::string>{});
-    ExpectTexToolsRead();
+    EXPECT_EQ(testing::ExpectTexToolsReadFontsUnder(home.string()), 3);  // dvss12's TFM and PK, othr's TFM
 }
 
 // An uninstall met at each of its file steps by a signal, by SIGKILL or by a failing call: after
