@@ -80,7 +80,6 @@ std::optional<FamilyRecord> ReadFamilyRecord(const fs::path& tree, const std::st
             return record;
         }
         case SmallFile::Result::Unreadable:
-            if (file.failure.find("No such file") != std::string::npos) return std::nullopt;
             throw RastrumError("Cannot read " + path.string() + ": " + file.failure);
         case SmallFile::Result::TooLarge: break;
     }

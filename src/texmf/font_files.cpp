@@ -9,15 +9,6 @@ namespace rastrum::texmf {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool IsThere(const fs::path& path) {
-    std::error_code ignored;
-    return fs::exists(fs::symlink_status(path, ignored));
-}
-
-}  // namespace
-
 std::vector<fs::path> ResolutionFolders(const fs::path& tree, const std::string& name) {
     std::vector<fs::path> folders;
     std::error_code ignored;
@@ -46,12 +37,18 @@ std::vector<int> PkResolutions(const fs::path& tree, const std::string& name) {
     return resolutions;
 }
 
+bool IsFileOrLink(const fs::path& path) {
+    std::error_code ignored;
+    const fs::file_status status = fs::symlink_status(path, ignored);
+    return fs::is_regular_file(status) || fs::is_symlink(status);
+}
+
 std::vector<fs::path> RemoveFontFiles(TreeChanges& changes, const fs::path& tree, const std::string& name) {
     std::vector<fs::path> files = {TfmPath(tree, name)};
     for (const fs::path& folder : ResolutionFolders(tree, name)) files.push_back(ResolutionEntry(folder, name));
     files.push_back(DvipsEncodingPath(tree, name));
     files.push_back(OutlineEncodingPath(tree, name));
-    std::erase_if(files, [](const fs::path& file) { return !IsThere(file); });
+    std::erase_if(files, [](const fs::path& file) { return !IsFileOrLink(file); });
     for (const fs::path& file : files) changes.Remove(file);
     return files;
 }

@@ -20,6 +20,10 @@ std::filesystem::path ResolutionEntry(const std::filesystem::path& folder, const
 // The resolutions whose PK file is there, in increasing order.
 std::vector<int> PkResolutions(const std::filesystem::path& tree, const std::string& name);
 
+// Whether `path` is a file or a symbolic link, what an install makes and so what may be removed;
+// never a folder.
+bool IsFileOrLink(const std::filesystem::path& path);
+
 // Every file of the font that is in the tree, each to go in `changes`; returns those files.
 std::vector<std::filesystem::path> RemoveFontFiles(TreeChanges& changes, const std::filesystem::path& tree,
                                                    const std::string& name);

@@ -326,7 +326,7 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
         map.Remove(texName);
     }
     for (const fs::path& file : beside.filesGone)
-        if (gone.insert(file).second) changes.Remove(file);
+        if (IsFileOrLink(file) && gone.insert(file).second) changes.Remove(file);
     for (const MadeFont& font : made) {
         if (font.tfm.empty()) continue;
         const fs::path encoding = DvipsEncodingPath(plan.tree, font.conversion->entry->texName);

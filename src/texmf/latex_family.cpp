@@ -142,11 +142,6 @@ void CheckFamilyFaceIsKept(const std::string& name, const fs::path& tree, const 
                        " does not make go with it), or choose another name");
 }
 
-template <typename T>
-bool Holds(const std::vector<T>& list, const T& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 // Under the tree's lock: the family's record among the changes. Of an earlier install of the same
 // face the fonts and files that this one does not make again stay, and the record keeps them; of
 // another face's (--replace) they go.
@@ -158,12 +153,12 @@ void RecordFamily(const fs::path& tree, const std::string& name, const std::stri
     if (const std::optional<FamilyRecord> old = ReadFamilyRecord(tree, name)) {
         const bool sameFace = old->face == faceFamily;
         for (const std::string& font : old->fonts) {
-            if (Holds(record.fonts, font)) continue;
+            if (std::ranges::count(record.fonts, font) > 0) continue;
             if (sameFace) record.fonts.push_back(font);
             else changes.fontsGone.push_back(font);
         }
         for (const fs::path& file : old->files) {
-            if (Holds(record.files, file)) continue;
+            if (std::ranges::count(record.files, file) > 0) continue;
             if (sameFace) record.files.push_back(file);
             else changes.filesGone.push_back(tree / file);
         }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path TreeOf(const std::string& texmf) {
+fs::path ExistingTree(const std::string& texmf) {
     if (texmf.empty()) throw RastrumError("No TEXMF tree given");
     const fs::path tree = fs::absolute(texmf).lexically_normal();
     std::error_code ignored;
@@ -77,7 +77,7 @@ void CheckFontsToRemove(const UninstallRequest& request, const fs::path& tree, c
 
 std::vector<std::string> Uninstall(const UninstallRequest& request, MessageSink& messages, ProcessStarter& starter) {
     if (request.fonts.empty() && request.families.empty()) throw RastrumError("No font or family to uninstall");
-    const fs::path tree = TreeOf(request.texmf);
+    const fs::path tree = ExistingTree(request.texmf);
     const TreeLock lock(tree);
     RecoverUnfinishedInstall(tree);
     FontMap map = FontMap::Read(FontMapPath(tree));
@@ -100,8 +100,7 @@ std::vector<std::string> Uninstall(const UninstallRequest& request, MessageSink&
         for (const fs::path& file : family.files) files.push_back(tree / file);
         files.push_back(FamilyRecordPath(tree, family.name));
         for (const fs::path& file : files) {
-            std::error_code ignored;
-            if (Holds(removed, file) || !fs::exists(fs::symlink_status(file, ignored))) continue;
+            if (Holds(removed, file) || !IsFileOrLink(file)) continue;
             changes.Remove(file);
             removed.push_back(file);
         }
@@ -116,7 +115,7 @@ std::vector<std::string> Uninstall(const UninstallRequest& request, MessageSink&
 }
 
 TreeListing ListTree(const std::string& texmf) {
-    const fs::path tree = TreeOf(texmf);
+    const fs::path tree = ExistingTree(texmf);
     if (HasJournal(tree)) {
         const TreeLock lock(tree);
         RecoverUnfinishedInstall(tree);
