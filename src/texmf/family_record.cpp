@@ -30,11 +30,20 @@ bool HasControls(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
+// A font's TFM and PK files go with the font ("font" lines), never by a "file" line.
+bool IsFontFile(const fs::path& relative) {
+    for (const fs::path& folder : {TfmPath({}, "x").parent_path().parent_path(), PkFolder({}, "x").parent_path()}) {
+        const fs::path inside = relative.lexically_relative(folder);
+        if (!inside.empty() && *inside.begin() != "..") return true;
+    }
+    return false;
+}
+
 bool IsPlainRelativeFile(const fs::path& relative) {
     if (relative.empty() || relative.is_absolute()) return false;
     for (const fs::path& part : relative)
         if (part == ".." || part == "." || part.empty()) return false;
-    return IsRastrumFile(relative) && relative != kFileDatabaseName;
+    return IsRastrumFile(relative) && relative != kFileDatabaseName && !IsFontFile(relative);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 //
 // "font" names a TeX font of the family (its TFM, PK and encoding files go with it), "file" any
 // other file the install wrote, relative to the tree. The record is read leniently: a "font" that
-// is no TeX name, a "file" outside Rastrum's folders (texmf_paths.h) or one holding ".." is left
-// out, as are unknown lines, so that nothing but Rastrum's own files is ever taken from it.
+// is no TeX name, a "file" outside Rastrum's folders (texmf_paths.h), among its TFM and PK files
+// (those go with their fonts) or one holding ".." is left out, as are unknown lines, so that nothing but Rastrum's own files is ever taken from it.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -286,6 +286,20 @@ std::vector<MadeFont> MakeFonts(const std::vector<Conversion>& conversions, int 
     return made;
 }
 
+// The fonts and files that go with an install (a LaTeX family's that another face replaces): only
+// Rastrum's, and none that the install writes.
+void RemoveGone(const ChangesBeside& beside, const fs::path& tree, const std::vector<std::string>& written, FontMap& map,
+                TreeChanges& changes) {
+    std::set<fs::path> gone;
+    for (const std::string& texName : beside.fontsGone) {
+        if (!map.MadeByRastrum(texName)) continue;  // another's since: left alone
+        for (const fs::path& file : RemoveFontFiles(changes, tree, texName)) gone.insert(file);
+        map.Remove(texName);
+    }
+    for (const fs::path& file : beside.filesGone)
+        if (IsFileOrLink(file) && !std::ranges::count(written, file.string()) && gone.insert(file).second) changes.Remove(file);
+}
+
 // The step that changes the tree: per font its TFM, a PK file per resolution made (of two
 // magnifications with the same resolution the later one's file), no PK file of another
 // resolution (it would be an earlier install's, perhaps of another face), and the new map.
@@ -319,14 +333,6 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
             if (!keptResolutions[entry.texName].count(folder)) changes.Remove(ResolutionEntry(folder, entry.texName));
         map.Put(entry);
     }
-    std::set<fs::path> gone;
-    for (const std::string& texName : beside.fontsGone) {
-        if (!map.MadeByRastrum(texName)) continue;  // another's since: left alone
-        for (const fs::path& file : RemoveFontFiles(changes, plan.tree, texName)) gone.insert(file);
-        map.Remove(texName);
-    }
-    for (const fs::path& file : beside.filesGone)
-        if (IsFileOrLink(file) && gone.insert(file).second) changes.Remove(file);
     for (const MadeFont& font : made) {
         if (font.tfm.empty()) continue;
         const fs::path encoding = DvipsEncodingPath(plan.tree, font.conversion->entry->texName);
@@ -338,6 +344,7 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
         else changes.PutLink(file.target, file.linkTo);
         written.push_back(file.target.string());
     }
+    RemoveGone(beside, plan.tree, written, map, changes);
     changes.PutText(FontMapPath(plan.tree), map.Text());
     written.push_back(FontMapPath(plan.tree).string());
     changes.Apply();
