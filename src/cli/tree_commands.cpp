@@ -98,7 +98,7 @@ CLI::App* AddListCommand(CLI::App& app, ListOptions& options) {
     TreeRules(list->add_option("--texmf", options.texmf))->required();
     list->add_option("--format", options.format, "text (default) or tsv, a line per font and family for scripts")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"text", "tsv"}));
+        ->check(OneOf({"text", "tsv"}));
     AddExamples(*list, "  rastrum-cli list --texmf ~/texmf\n  rastrum-cli list --texmf ~/texmf --format tsv\n");
     return list;
 }
