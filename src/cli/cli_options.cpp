@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/console.h"
+#include "cli/tree_commands.h"
 #include "common/limits.h"
 #include "raster/glyph_shape.h"
 
@@ -15,7 +16,8 @@ namespace rastrum::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kCommands = {"convert", "fonts", "install", "doctor", "mktexpk", "mktextfm"};
+constexpr std::array<std::string_view, 8> kCommands = {"convert", "fonts",   "install", "list",
+                                                       "uninstall", "doctor", "mktexpk", "mktextfm"};
 
 // A name becomes a file name and is shown in messages: line breaks, escapes and other control
 // characters have no place in it.
@@ -173,9 +175,9 @@ void AddShapeOptions(CLI::App& command, GlyphShape& shape) {
     command.add_flag("--smallcaps", shape.smallCaps, "lowercase letters as capitals at the x-height");
 }
 
-void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity) {
-    CLI::Option* verbose = command.add_flag_callback(
-        "--verbose", [&verbosity] { verbosity = Verbosity::Verbose; }, "name every file written");
+void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity, const std::string& every) {
+    CLI::Option* verbose =
+        command.add_flag_callback("--verbose", [&verbosity] { verbosity = Verbosity::Verbose; }, every);
     CLI::Option* quiet =
         command.add_flag_callback("--quiet", [&verbosity] { verbosity = Verbosity::Quiet; }, "print errors only");
     verbose->excludes(quiet);
@@ -196,12 +198,16 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     AddConvertOptions(*convert, parsed.convert, dpiText);
     auto* fonts = app.add_subcommand("fonts", "list the TrueType faces that can be converted");
     auto* install = AddInstallCommand(app, parsed.install, parsed.verbosity);
+    ListOptions listOptions;
+    auto* list = AddListCommand(app, listOptions);
+    auto* uninstall = AddUninstallCommand(app, parsed.uninstall, parsed.verbosity);
     AddDoctorCommand(app, parsed.doctorTree);
     ListMakeTexCommands(app);
     AddExamples(app,
                 "  rastrum-cli fonts\n"
                 "  rastrum-cli install \"DejaVu Serif\" --size 10 --name dvsr10 --texmf ~/texmf\n"
-                "  rastrum-cli install \"DejaVu Serif\" --latex dvserif --encoding T1 --texmf ~/texmf\n");
+                "  rastrum-cli install \"DejaVu Serif\" --latex dvserif --encoding T1 --texmf ~/texmf\n"
+                "  rastrum-cli list --texmf ~/texmf\n");
 
     try {
         app.parse(argc, argv);
@@ -217,6 +223,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         parsed.command = Command::Fonts;
     } else if (install->parsed()) {
         parsed.command = Command::Install;
+    } else if (list->parsed()) {
+        parsed.command = Command::List;
+        parsed.listTree = listOptions.texmf;
+        parsed.listFormat = listOptions.format;
+    } else if (uninstall->parsed()) {
+        parsed.command = Command::Uninstall;
     } else if (app.get_subcommand("doctor")->parsed()) {
         parsed.command = Command::Doctor;
     }

@@ -9,10 +9,11 @@
 #include "cli/option_rules.h"
 #include "job/font_request.h"
 #include "texmf/install.h"
+#include "texmf/uninstall.h"
 
 namespace rastrum::cli {
 
-enum class Command { None, Convert, Fonts, Install, Doctor };
+enum class Command { None, Convert, Fonts, Install, List, Uninstall, Doctor };
 
 // How much a command tells: errors only, a summary, or every file.
 enum class Verbosity { Quiet, Summary, Verbose };
@@ -43,6 +44,9 @@ struct ParsedCommandLine {
     texmf::InstallOptions install;
     Verbosity verbosity = Verbosity::Summary;
     std::optional<std::string> doctorTree;  // doctor --texmf
+    std::string listTree;  // list --texmf
+    std::string listFormat = "text";
+    texmf::UninstallRequest uninstall;
     // Set when parsing ended the program (help, version, bad usage): the exit status, the text for
     // standard output and the one line for standard error.
     bool finished = false;
@@ -62,8 +66,8 @@ CLI::Option* CodeTableRules(CLI::Option* option);
 CLI::Option* EncodingRules(CLI::Option* option, bool list);
 CLI::Option* ThreadsRules(CLI::Option* option, const std::string& what);
 void AddShapeOptions(CLI::App& command, GlyphShape& shape);
-// --verbose and --quiet.
-void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity);
+// --verbose and --quiet; `every` describes --verbose.
+void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity, const std::string& every = "name every file written");
 // --texmf DIR, with "~" expanded.
 CLI::Option* TreeRules(CLI::Option* option);
 

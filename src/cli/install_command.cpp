@@ -147,8 +147,7 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options, Verbo
     AddVerbosityOptions(*install, verbosity);
     latex->excludes(style)->excludes(name)->excludes(codeTable);
     install->add_flag("--replace", options.replace,
-                      "install the LaTeX family although its name meets a package or another family")
-        ->needs(latex);
+                      "replace another face's fonts or family; take a name that meets another's");
     // TeX users expect the dashes and quotes of a text font; a named encoding has its own program.
     options.ligatures = true;
     install->callback([&options, size, name, latex, encoding, ligatures] {

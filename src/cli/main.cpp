@@ -13,6 +13,7 @@
 #include "cli/install_command.h"
 #include "cli/mktex_command.h"
 #include "cli/tex_setup.h"
+#include "cli/tree_commands.h"
 #include "common/signal_cleanup.h"
 #include "texmf/mktex.h"
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
             case Command::Convert: return RunConvert(parsed.convert, console);
             case Command::Fonts: return RunFonts(console);
             case Command::Install: return RunInstallCommand(parsed.install, parsed.verbosity, console);
+            case Command::List: return RunListCommand({parsed.listTree, parsed.listFormat}, console);
+            case Command::Uninstall: return RunUninstallCommand(parsed.uninstall, parsed.verbosity, console);
             case Command::Doctor: return RunDoctorCommand(parsed.doctorTree, console);
             case Command::None: break;
         }

@@ -121,6 +121,18 @@ CLI::Validator WholeNumberIn(int low, int high) {
         range);
 }
 
+CLI::Validator OneOf(const std::vector<std::string>& words) {
+    std::string expected;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        expected += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    return CLI::Validator(
+        [words, expected](std::string& text) {
+            return std::find(words.begin(), words.end(), text) != words.end() ? std::string()
+                                                                              : "expected " + expected + ", got '" + text + "'";
+        },
+        expected);
+}
+
 CLI::Validator NumberIn(double low, double high) {
     const std::string range = NumberText(low) + ".." + NumberText(high);
     return CLI::Validator(

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "job/font_request.h"
 
@@ -32,6 +33,8 @@ std::optional<DeviceResolution> ParseResolution(const std::string& text);
 
 CLI::Validator WholeNumberIn(int low, int high);
 CLI::Validator NumberIn(double low, double high);
+// One of `words`, as typed.
+CLI::Validator OneOf(const std::vector<std::string>& words);
 
 // --dpi: "N" or "XxY". With `squareOnly` (install, whose fonts kpathsea finds by one
 // resolution) an XxY value is refused with that reason.

@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the Debian package puts the script that sets PATH for every login shell.
-constexpr const char* kProfileScript = "/etc/profile.d/rastrum.sh";
-
 std::string SearchPath() {
     const char* path = std::getenv("PATH");
     return path == nullptr ? std::string() : std::string(path);
@@ -164,7 +161,7 @@ fs::path RastrumWrapperFolder() {
     return canonical.empty() ? folder.lexically_normal() : canonical;
 }
 
-std::optional<std::string> MakeTexProblem(const std::string& searchPath) {
+std::optional<std::string> MakeTexProblem(const std::string& searchPath, const fs::path& profileScript) {
     std::vector<std::string> others;
     for (const std::string program : {"mktexpk", "mktextfm"}) {
         const std::optional<fs::path> found = FindOnPath(program, searchPath);
@@ -175,8 +172,8 @@ std::optional<std::string> MakeTexProblem(const std::string& searchPath) {
                        ", not Rastrum's, so the fonts of Rastrum's font map are not made on demand "
                        "(other sizes and resolutions, LaTeX families); ";
     std::error_code ignored;
-    if (fs::exists(kProfileScript, ignored))
-        text += std::string("the Debian package's ") + kProfileScript +
+    if (fs::exists(profileScript, ignored))
+        text += "the Debian package's " + profileScript.string() +
                 " puts Rastrum's first in PATH for login shells: log in again, or for this shell: ";
     else
         text += "to put Rastrum's first in PATH (in ~/.profile too, for every login): ";

@@ -19,10 +19,14 @@ std::optional<std::filesystem::path> FindOnPath(const std::string& program, cons
 // The folder of this installation's (or build's) wrappers: share/rastrum/mktex beside bin/.
 std::filesystem::path RastrumWrapperFolder();
 
+// Where the Debian package puts the script that sets PATH for every login shell.
+inline constexpr const char* kDebianProfileScript = "/etc/profile.d/rastrum.sh";
+
 // Nothing when TeX runs Rastrum's mktexpk and mktextfm under `searchPath`; else the warning that
 // says which it runs and gives the line that puts Rastrum's first in PATH for the user's shell,
-// and the Debian package's profile script where that is installed.
-std::optional<std::string> MakeTexProblem(const std::string& searchPath);
+// and names `profileScript` where that is installed.
+std::optional<std::string> MakeTexProblem(const std::string& searchPath,
+                                          const std::filesystem::path& profileScript = kDebianProfileScript);
 
 // At the end of an install: the problem above, told as a warning.
 void TellMakeTexSetup(MessageSink& messages);

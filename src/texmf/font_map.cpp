@@ -215,6 +215,33 @@ void FontMap::Put(const FontMapEntry& entry) {
     lines_ = std::move(kept);
 }
 
+std::string ShapeOfEntry(const GlyphShape& shape) {
+    const std::string fields = ShapeFields(shape);
+    return fields.empty() ? fields : fields.substr(1);
+}
+
+std::string FaceOfEntry(const FontMapEntry& entry) {
+    if (!entry.family.empty()) return entry.style.empty() ? entry.family : entry.family + " " + entry.style;
+    return entry.faceIndex == 0 ? entry.file : entry.file + " (face " + std::to_string(entry.faceIndex) + ")";
+}
+
+bool FontMap::MadeByRastrum(const std::string& texName) const {
+    const auto first =
+        std::find_if(lines_.begin(), lines_.end(), [&](const Line& line) { return line.entry && line.entry->texName == texName; });
+    return first != lines_.end() && first->fault.empty() && first->entry->madeByRastrum;
+}
+
+std::vector<FontMapEntry> FontMap::RastrumEntries() const {
+    std::vector<FontMapEntry> entries;
+    for (const std::string& name : TexNames())
+        if (MadeByRastrum(name)) entries.push_back(*Find(name));
+    return entries;
+}
+
+void FontMap::Remove(const std::string& texName) {
+    std::erase_if(lines_, [&](const Line& line) { return line.entry && line.entry->texName == texName; });
+}
+
 std::string FontMap::Text() const {
     std::string text;
     for (const Line& line : lines_) text += line.text + "\n";

@@ -70,8 +70,15 @@ public:
     // The TeX names of the map's lines, in their order, each once.
     std::vector<std::string> TexNames() const;
 
+    // Whether the first line of `texName` is usable and of a font Rastrum made.
+    bool MadeByRastrum(const std::string& texName) const;
+    // The usable lines of fonts Rastrum made, the first of each TeX name, in their order.
+    std::vector<FontMapEntry> RastrumEntries() const;
+
     // Puts `entry` in place of the lines of its TeX name, or adds it at the end.
     void Put(const FontMapEntry& entry);
+    // Takes out the lines of `texName`.
+    void Remove(const std::string& texName);
 
     std::string Text() const;
     // Writes the whole map under a temporary name and renames it over `path`.
@@ -85,6 +92,14 @@ private:
     };
     std::vector<Line> lines_;
 };
+
+// The face of a line as the user names it: "DejaVu Serif Bold", or the file (and the face's number
+// in a collection).
+std::string FaceOfEntry(const FontMapEntry& entry);
+
+// The shape fields of a line as Put writes them, "slant=0.167 extend=0.9 smallcaps=yes"; empty for
+// the face as it is.
+std::string ShapeOfEntry(const GlyphShape& shape);
 
 // The line of one font, as Put writes it; raises RastrumError when a value holds a control
 // character, which no line can hold.

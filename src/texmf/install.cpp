@@ -16,6 +16,7 @@
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
 #include "raster/font_catalog.h"
+#include "texmf/font_files.h"
 #include "texmf/font_maker.h"
 #include "texmf/kpsewhich_finder.h"
 #include "texmf/font_map.h"
@@ -107,17 +108,42 @@ InstallPlan PlanOf(const std::vector<InstallOptions>& fonts, FontMaker& maker) {
     return plan;
 }
 
+// The face file and index a line names, as fontconfig finds a family's face; nothing when it is
+// not there.
+std::optional<FaceLocation> LocationOf(const FontMapEntry& entry, FontMaker& maker) {
+    if (!entry.file.empty()) return FaceLocation{entry.file, entry.faceIndex};
+    try {
+        const FaceEntry face = maker.FindFace(entry.family, entry.style);
+        return FaceLocation{face.file, face.index};
+    } catch (const RastrumError&) {
+        return std::nullopt;
+    }
+}
+
+// Whether two lines name one face: in the same words, or one face of one file.
+bool SameFace(const FontMapEntry& a, const FontMapEntry& b, FontMaker& maker) {
+    if (a.family == b.family && a.file == b.file && a.faceIndex == b.faceIndex && a.style == b.style) return true;
+    const std::optional<FaceLocation> first = LocationOf(a, maker);
+    return first && first == LocationOf(b, maker);
+}
+
 // Under the tree's lock: the tree's map, once an install that did not finish is undone. A font
-// of that name is replaced only when Rastrum made it.
-FontMap MapToChange(const InstallPlan& plan) {
+// of that name is replaced only when Rastrum made it, and, unless the install says --replace,
+// of the same face.
+FontMap MapToChange(const InstallPlan& plan, FontMaker& maker) {
     RecoverUnfinishedInstall(plan.tree);
     FontMap map = FontMap::Read(FontMapPath(plan.tree));
-    for (const FontMapEntry& entry : plan.entries) {
+    for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+        const FontMapEntry& entry = plan.entries[i];
         const std::string& texName = entry.texName;
         if (const std::optional<FontMapEntry> line = map.Find(texName)) {
             if (!line->madeByRastrum)
                 throw RastrumError("The font map " + FontMapPath(plan.tree).string() + " has a line for " + texName +
                                    " that Rastrum did not make; the font is not replaced");
+            if (!plan.installOf[i]->replace && !SameFace(*line, entry, maker))
+                throw RastrumError("The TeX font " + texName + " in " + plan.tree.string() + " is made of " +
+                                   FaceOfEntry(*line) + ", not " + FaceOfEntry(entry) +
+                                   "; give --replace to replace it, or choose another name");
             continue;
         }
         std::error_code ignored;
@@ -260,12 +286,26 @@ std::vector<MadeFont> MakeFonts(const std::vector<Conversion>& conversions, int 
     return made;
 }
 
+// The fonts and files that go with an install (a LaTeX family's that another face replaces): only
+// Rastrum's, and none that the install writes.
+void RemoveGone(const ChangesBeside& beside, const fs::path& tree, const std::vector<std::string>& written, FontMap& map,
+                TreeChanges& changes) {
+    std::set<fs::path> gone;
+    for (const std::string& texName : beside.fontsGone) {
+        if (!map.MadeByRastrum(texName)) continue;  // another's since: left alone
+        for (const fs::path& file : RemoveFontFiles(changes, tree, texName)) gone.insert(file);
+        map.Remove(texName);
+    }
+    for (const fs::path& file : beside.filesGone)
+        if (IsFileOrLink(file) && !std::ranges::count(written, file.string()) && gone.insert(file).second) changes.Remove(file);
+}
+
 // The step that changes the tree: per font its TFM, a PK file per resolution made (of two
 // magnifications with the same resolution the later one's file), no PK file of another
 // resolution (it would be an earlier install's, perhaps of another face), and the new map.
 // Returns the files written.
 std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std::vector<MadeFont>& made,
-                                 const std::vector<TreeFile>& beside) {
+                                 const ChangesBeside& beside) {
     std::map<fs::path, fs::path> files;  // by real name: the made file
     std::map<std::string, std::set<fs::path>> keptResolutions;  // by TeX name: the dpiNNN folders made
     for (const MadeFont& font : made) {
@@ -289,13 +329,8 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
         }
     }
     for (const FontMapEntry& entry : plan.entries) {
-        std::error_code ignored;
-        for (const fs::directory_entry& folder : fs::directory_iterator(PkFolder(plan.tree, entry.texName), ignored)) {
-            if (keptResolutions[entry.texName].count(folder.path())) continue;
-            // A linked folder goes itself: nothing is removed through it.
-            if (folder.is_symlink(ignored)) changes.Remove(folder.path());
-            else changes.Remove(folder.path() / (entry.texName + ".pk"));
-        }
+        for (const fs::path& folder : ResolutionFolders(plan.tree, entry.texName))
+            if (!keptResolutions[entry.texName].count(folder)) changes.Remove(ResolutionEntry(folder, entry.texName));
         map.Put(entry);
     }
     for (const MadeFont& font : made) {
@@ -304,11 +339,12 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
         changes.PutText(encoding, DvipsEncodingText(SlotTextsOf(font.conversion->font, font.conversion->entry->codeTable)));
         written.push_back(encoding.string());
     }
-    for (const TreeFile& file : beside) {
+    for (const TreeFile& file : beside.files) {
         if (file.linkTo.empty()) changes.PutText(file.target, file.text);
         else changes.PutLink(file.target, file.linkTo);
         written.push_back(file.target.string());
     }
+    RemoveGone(beside, plan.tree, written, map, changes);
     changes.PutText(FontMapPath(plan.tree), map.Text());
     written.push_back(FontMapPath(plan.tree).string());
     changes.Apply();
@@ -377,12 +413,12 @@ std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, 
     const InstallPlan plan = PlanOf(fonts, maker);
     const TreeLock lock(plan.tree);
     try {
-        const FontMap map = MapToChange(plan);
+        const FontMap map = MapToChange(plan, maker);
         auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
             return TfmsFoundByKpathsea(names, starter);  // beside the conversions
         });
         const std::vector<Conversion> conversions = ConversionsOf(plan, maker);
-        const std::vector<TreeFile> files = beside ? beside(PlannedFonts(conversions)) : std::vector<TreeFile>();
+        const ChangesBeside files = beside ? beside(PlannedFonts(conversions)) : ChangesBeside();
         const int threads = fonts.front().threads;
         const std::vector<MadeFont> made = MakeFonts(conversions, threads, messages, starter, progress, clock);
         CheckNotElsewhere(elsewhere.get(), plan.tree);

@@ -30,7 +30,9 @@ struct InstallOptions {
     std::string latex;  // not empty: every style of the family as this LaTeX family (latex_family.h)
     std::string encoding;  // empty: ansi
     int threads = 0;  // conversions made side by side; 0: one per core, 1: one after another
-    bool replace = false;  // a LaTeX family goes in although its name meets another package's or family's
+    // A font or LaTeX family goes in although its name is another face's, or meets another
+    // package's or family's.
+    bool replace = false;
 };
 
 // A file that goes into the tree in the same change as the fonts: `text`, or a symbolic link to
@@ -48,13 +50,22 @@ struct PlannedFont {
     const SelectedFont* font;
 };
 
-// The files that go with the fonts, from the fonts planned; called under the tree's lock, before
+// What goes into the tree with the fonts, and what goes out of it: fonts of Rastrum's (their map
+// lines and files) and other files of Rastrum's, such as those of a LaTeX family replaced.
+struct ChangesBeside {
+    std::vector<TreeFile> files;
+    std::vector<std::string> fontsGone;
+    std::vector<std::filesystem::path> filesGone;
+};
+
+// The changes that go with the fonts, from the fonts planned; called under the tree's lock, before
 // any font is made. Raises RastrumError to end the install with nothing written.
-using FilesBeside = std::function<std::vector<TreeFile>(const std::vector<PlannedFont>&)>;
+using FilesBeside = std::function<ChangesBeside(const std::vector<PlannedFont>&)>;
 
 // Installs as `options` ask; returns the files written. Raises RastrumError before anything is
-// written when a name, the face, the code table or the tree is unusable, or when a font of that
-// name exists that Rastrum did not make. The conversions (each size at each magnification) run
+// written when a name, the face, the code table or the tree is unusable, when a font of that
+// name exists that Rastrum did not make, or, unless `options.replace`, one Rastrum made of
+// another face. The conversions (each size at each magnification) run
 // side by side on `options.threads` threads; the files go under their real names only when all
 // are made, so that a failed conversion leaves the tree as it was. `starter` and `clock` are used
 // from those threads at once; `messages` and `progress` only from the caller's thread, the

@@ -12,6 +12,7 @@
 #include "raster/font_catalog.h"
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
+#include "texmf/family_record.h"
 #include "texmf/font_maker.h"
 #include "texmf/kpsewhich_finder.h"
 #include "texmf/outline_maps.h"
@@ -110,16 +111,6 @@ void AddSeriesSubstitutions(const std::map<std::string, SeriesFaces>& series, La
 
 const char* const kReplaceHint = "; choose another name, or give --replace to install it all the same";
 
-// The families Rastrum installed into the tree, by their folders.
-std::vector<std::string> FamiliesInTree(const fs::path& tree) {
-    std::vector<std::string> families;
-    std::error_code ignored;
-    for (const fs::directory_entry& entry : fs::directory_iterator(LatexFolder(tree), ignored))
-        if (entry.is_directory(ignored)) families.push_back(entry.path().filename().string());
-    std::sort(families.begin(), families.end());
-    return families;
-}
-
 // A family whose name begins with another's may get TeX names of the other's fonts (dv in the
 // series sl: dvslmnt1, as dvsl's regular font); a package or font definition file of the
 // family's names elsewhere (TeX Live's lato.sty) would be hidden by the family's, or hide it.
@@ -139,6 +130,45 @@ void CheckFamilyNameIsFree(const std::string& name, const fs::path& tree, const 
         throw RastrumError(std::string(package ? "A LaTeX package " : "A font definition file ") +
                            found.filename().string() + " exists already: " + found.string() + kReplaceHint);
     }
+}
+
+// The family of that name in the tree, made of another face, is replaced only when the install
+// says so.
+void CheckFamilyFaceIsKept(const std::string& name, const fs::path& tree, const std::string& faceFamily) {
+    const std::optional<FamilyRecord> old = ReadFamilyRecord(tree, name);
+    if (!old || old->face == faceFamily) return;
+    throw RastrumError("The LaTeX family " + name + " in " + tree.string() + " is made of " + old->face + ", not " +
+                       faceFamily + "; give --replace to replace it (its fonts that " + faceFamily +
+                       " does not make go with it), or choose another name");
+}
+
+// Under the tree's lock: the family's record among the changes. Of an earlier install of the same
+// face the fonts and files that this one does not make again stay, and the record keeps them; of
+// another face's (--replace) they go.
+void RecordFamily(const fs::path& tree, const std::string& name, const std::string& faceFamily,
+                  const std::vector<InstallOptions>& fonts, ChangesBeside& changes, MessageSink& messages) {
+    FamilyRecord record{name, faceFamily, {}, {}};
+    for (const InstallOptions& font : fonts) record.fonts.push_back(font.texName);
+    for (const TreeFile& file : changes.files) record.files.push_back(file.target.lexically_relative(tree));
+    if (const std::optional<FamilyRecord> old = ReadFamilyRecord(tree, name)) {
+        const bool sameFace = old->face == faceFamily;
+        for (const std::string& font : old->fonts) {
+            if (std::ranges::count(record.fonts, font) > 0) continue;
+            if (sameFace) record.fonts.push_back(font);
+            else changes.fontsGone.push_back(font);
+        }
+        for (const fs::path& file : old->files) {
+            if (std::ranges::count(record.files, file) > 0) continue;
+            if (sameFace) record.files.push_back(file);
+            else changes.filesGone.push_back(tree / file);
+        }
+        if (!sameFace)
+            messages.Show({"The LaTeX family " + name + " of " + old->face + " is replaced; " +
+                               std::to_string(changes.fontsGone.size()) + " of its fonts, which " + faceFamily +
+                               " does not make, go with it",
+                           "Rastrum", MessageIcon::Information});
+    }
+    changes.files.push_back({FamilyRecordPath(tree, name), FamilyRecordText(record), {}});
 }
 
 }  // namespace
@@ -234,18 +264,21 @@ std::vector<std::string> InstallLatexFamily(const InstallOptions& options, const
             fonts.push_back(std::move(one));
         }
     }
+    if (!options.replace) CheckFamilyFaceIsKept(options.latex, tree, faceFamily);
     // The family's files go in with its fonts, in one change of the tree.
     const FilesBeside beside = [&](const std::vector<PlannedFont>& planned) {
         OutlineRoute route = OutlineRouteOf(options.latex, tree, planned, starter);
-        std::vector<TreeFile> files = std::move(route.files);
+        ChangesBeside changes;
+        changes.files = std::move(route.files);
         const fs::path folder = LatexFolder(tree) / options.latex;
         for (const LatexEncoding& encoding : latexEncodings) {
-            files.push_back({folder / FdFileName(options.latex, encoding),
-                             FdText(options.latex, faceFamily, encoding, FdEntriesOf(options.latex, plan, encoding)), {}});
-            files.push_back({folder / CmapFileName(options.latex, encoding), CmapText(options.latex, encoding), {}});
+            changes.files.push_back({folder / FdFileName(options.latex, encoding),
+                                     FdText(options.latex, faceFamily, encoding, FdEntriesOf(options.latex, plan, encoding)), {}});
+            changes.files.push_back({folder / CmapFileName(options.latex, encoding), CmapText(options.latex, encoding), {}});
         }
-        files.push_back({folder / (options.latex + ".sty"), StyText(options.latex, faceFamily, role, latexEncodings, route.maps), {}});
-        return files;
+        changes.files.push_back({folder / (options.latex + ".sty"), StyText(options.latex, faceFamily, role, latexEncodings, route.maps), {}});
+        RecordFamily(tree, options.latex, faceFamily, fonts, changes, messages);
+        return changes;
     };
     MessagesShownOnce shownOnce(messages);
     return InstallFonts(fonts, beside, shownOnce, starter, progress, SystemClock());

@@ -198,16 +198,26 @@ void RemoveJournal(const TreeFolder& root) noexcept {
         journal->folder.Unlink(journal->name);
 }
 
-// The install is done: the old files go, the folders emptied by removals, the journal last.
+// Whether a removal failed for another reason than that the file or folder is gone already, or
+// (a folder) not empty.
+bool FailedToRemove(bool removed) { return !removed && errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST; }
+
+// The install is done: the old files go, the folders emptied by removals, the journal last. When a
+// removal fails, the journal stays, so that the next run finishes the work.
 void FinishLines(const TreeFolder& root, const std::vector<JournalLine>& lines) noexcept {
+    bool finished = true;
     for (const JournalLine& line : lines) {
         if (line.kind != Kind::Replace && line.kind != Kind::Remove) continue;
-        if (const std::optional<Place> target = PlaceOrNothing(root, line.path)) target->folder.Unlink(KeptName(target->name));
+        if (const std::optional<Place> target = PlaceOrNothing(root, line.path))
+            if (FailedToRemove(target->folder.Unlink(KeptName(target->name)))) finished = false;
         if (line.kind != Kind::Remove) continue;
-        if (const std::optional<Place> folder = PlaceOrNothing(root, line.path.parent_path()))
-            folder->folder.RemoveEmptyFolder(folder->name);  // only when emptied
+        // The folders emptied go (also those a run killed midway emptied), up to Rastrum's own
+        // folders, which stay.
+        for (fs::path folder = line.path.parent_path(); IsRastrumFile(folder); folder = folder.parent_path())
+            if (const std::optional<Place> place = PlaceOrNothing(root, folder))
+                if (FailedToRemove(place->folder.RemoveEmptyFolder(place->name))) finished = false;
     }
-    RemoveJournal(root);
+    if (finished) RemoveJournal(root);
 }
 
 // Puts back what the lines name: new files go, old ones come back, folders made go when empty,

@@ -65,7 +65,7 @@ bool HasJournal(const std::filesystem::path& tree);
 
 struct JournalLine;
 
-// One install's changes to the tree, made by Apply under the tree's lock.
+// One install's (or uninstall's) changes to the tree, made by Apply under the tree's lock.
 class TreeChanges {
 public:
     explicit TreeChanges(std::filesystem::path tree);
@@ -87,7 +87,9 @@ public:
     // ...") and puts the tree back as it was when any of it fails; a signal that ends the process
     // meanwhile does the same.
     void Apply();
-    // The install is done: the journal and the old files go, and the folders emptied by removals.
+    // The install is done: the old files go, and the folders emptied by removals up to Rastrum's
+    // own folders (texmf_paths.h), then the journal. When one of them cannot be removed, the
+    // journal stays, saying done, and the next run finishes the work.
     void Done();
 
 private:

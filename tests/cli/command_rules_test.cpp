@@ -100,6 +100,28 @@ TEST(CommandRules, AMistakeGivesOneLineAndExitStatusTwoFromConvertAndInstallAlik
     }
 }
 
+// list and uninstall read their options by the same rules: one line, exit status 2, nothing made.
+TEST(CommandRules, TheTreeCommandsTellAMistakeAlike) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"list"}, "--texmf is required"},
+        {{"list", "--texmf", "TREE", "--format", "xml"}, "--format: expected text or tsv, got 'xml'"},
+        {{"uninstall", "dvsr10"}, "--texmf is required"},
+        {{"uninstall", "--texmf", "TREE"}, "uninstall needs the TeX names of fonts, or --latex FAMILY"},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        std::vector<std::string> arguments = c.arguments;
+        std::replace(arguments.begin(), arguments.end(), std::string("TREE"), (dir.Path() / "texmf").string());
+        const testing::ToolRun run = Cli(arguments, dir.Path());
+        EXPECT_EQ(run.exitCode, 2) << c.error;
+        EXPECT_EQ(run.errors, c.error + "\n");
+        EXPECT_TRUE(fs::is_empty(dir.Path())) << c.error;
+    }
+}
+
 TEST(CommandRules, ALatexFamilyWithoutAnEncodingIsBadUsage) {
     testing::TempDir dir;
     const testing::ToolRun run =

@@ -136,6 +136,31 @@ TEST(ShellAdvice, QuotedForEachShell) {
     EXPECT_EQ(sh.output, "/a b/it's $x");
 }
 
+// Where the Debian package's profile script is installed, the advice names it and still gives the
+// line for the shell in use; elsewhere it says where the line goes for every login.
+TEST(ShellAdvice, TheProfileScriptIsNamedWhereInstalled) {
+    testing::TempDir dir;
+    testing::WriteFile(dir.File("rastrum.sh"), "export PATH=/usr/share/rastrum/mktex:\"$PATH\"\n");
+    const testing::ScopedEnvironment posixShell("SHELL", "/bin/sh");
+    const std::string pathLine = PrependLine("PATH", cli::RastrumWrapperFolder().string(), ':', Shell::Posix);
+    const struct {
+        std::string script;
+        std::string advice;
+    } cases[] = {
+        {dir.File("rastrum.sh"), "the Debian package's " + dir.File("rastrum.sh") +
+                                     " puts Rastrum's first in PATH for login shells: log in again, or for this shell: "},
+        {dir.File("missing.sh"), "to put Rastrum's first in PATH (in ~/.profile too, for every login): "},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> problem = cli::MakeTexProblem("/usr/bin:/bin", c.script);
+        ASSERT_TRUE(problem) << c.script;
+        EXPECT_NE(problem->find(c.advice + pathLine), std::string::npos) << *problem;
+        if (!fs::exists(c.script)) {
+            EXPECT_EQ(problem->find("Debian"), std::string::npos) << *problem;
+        }
+    }
+}
+
 TEST(ShellAdvice, FindOnPathTakesTheFirstExecutable) {
     testing::TempDir dir;
     for (const char* folder : {"a", "b", "c"}) fs::create_directories(dir.Path() / folder);

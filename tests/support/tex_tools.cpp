@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace rastrum::testing {
@@ -95,6 +96,22 @@ std::string ExpectCompilesToTfm(const std::string& plPath, const std::string& tf
     EXPECT_EQ(back.exitCode, 0) << back.errors;
     EXPECT_EQ(back.errors, "");
     return back.output;
+}
+
+int ExpectTexToolsReadFontsUnder(const std::string& folder) {
+    int read = 0;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string file = entry.path().string();
+        if (entry.path().extension() == ".tfm") {
+            EXPECT_EQ(TfToPl(file).exitCode, 0) << file;
+        } else if (entry.path().extension() == ".pk") {
+            EXPECT_EQ(PkType(file).exitCode, 0) << file;
+        } else {
+            continue;
+        }
+        ++read;
+    }
+    return read;
 }
 
 }  // namespace rastrum::testing

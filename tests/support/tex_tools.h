@@ -33,5 +33,7 @@ std::string ExpectGfTypeAccepts(const std::string& gfPath);
 std::string ExpectPacksToPk(const std::string& gfPath, const std::string& pkPath);
 // pltotf compiles it without a message, and tftopl reads the TFM back; returns tftopl's output.
 std::string ExpectCompilesToTfm(const std::string& plPath, const std::string& tfmPath);
+// tftopl reads every TFM file under `folder`, pktype every PK file; returns how many were read.
+int ExpectTexToolsReadFontsUnder(const std::string& folder);
 
 }  // namespace rastrum::testing

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> InstallArguments(const std::string& face, const fs::path& tree) {
     return {"install", face,         "--size", "10,12",          "--name",    "dvsr",
-            "--texmf", tree.string(), "--mag", "1000,1200,1440", "--threads", "1"};
+            "--texmf", tree.string(), "--mag", "1000,1200,1440", "--threads", "1", "--replace"};
 }
 
 // The hidden names an install leaves while unfinished: kept files, temporary files, the journal.

@@ -287,6 +287,7 @@ TEST_F(TexmfTree, AFailedConversionEndsTheBatchAndLeavesTheTreeAsItWas) {
     options.texName = "dvsr";
     options.dpi = 32767;
     options.magnifications = {1000, 1200};
+    options.replace = true;  // another face under dvsr10's name
     for (int threads : {1, 4}) {
         options.threads = threads;
         testing::RecordingMessages messages;

@@ -1,0 +1,121 @@
+// install under a TeX name or LaTeX family name that another face's fonts hold: refused unless
+// --replace says so, the tree left as it was; the same face again (another size, resolution or
+// spelling of its style) goes in as before. A family replaced takes out the old family's fonts
+// that the new one does not make.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/installed_faces.h"
+#include "support/run_tool.h"
+#include "support/same_bytes.h"
+#include "support/tex_tools.h"
+#include "texmf/family_record.h"
+#include "texmf/font_map.h"
+#include "texmf/texmf_paths.h"
+#include "tree_of_its_own.h"
+
+namespace rastrum::texmf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplacementGuard : public TreeOfItsOwn {
+protected:
+    void SetUp() override {
+        TreeOfItsOwn::SetUp();
+        if (IsSkipped()) return;
+        if (const auto missing = testing::MissingFaces({{"DejaVu Sans", ""}, {"DejaVu Serif", "Condensed"},
+                                                        {"Liberation Sans", ""}, {"Liberation Sans", "Bold Italic"}}))
+            GTEST_SKIP() << *missing;
+    }
+
+    testing::ToolRun Install(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), "install");
+        arguments.insert(arguments.end(), {"--texmf", home.string()});
+        return testing::RunTool(RASTRUM_MKTEX_DRIVER, arguments);
+    }
+
+    std::string FaceInMap(const std::string& texName) const {
+        const std::optional<FontMapEntry> entry = FontMap::Read(FontMapPath(home)).Find(texName);
+        return entry ? FaceOfEntry(*entry) : "no line";
+    }
+};
+
+TEST_F(ReplacementGuard, AnotherFaceUnderAnInstalledNameNeedsReplace) {
+    ASSERT_EQ(Install({"DejaVu Serif", "--size", "10", "--name", "dvx"}).exitCode, 0);
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string face;  // in the map afterwards
+        std::string error;
+    } cases[] = {
+        {{"DejaVu Sans", "--size", "10", "--name", "dvx"}, 1, "DejaVu Serif",
+         "The TeX font dvx in " + home.string() +
+             " is made of DejaVu Serif, not DejaVu Sans; give --replace to replace it, or choose another name"},
+        {{"DejaVu Serif", "--size", "12", "--name", "dvx", "--dpi", "300"}, 0, "DejaVu Serif", ""},
+        {{"dejavu serif", "--style", "Book", "--size", "10", "--name", "dvx"}, 0, "DejaVu Serif Book", ""},
+        {{"DejaVu Sans", "--size", "10", "--name", "dvx", "--replace"}, 0, "DejaVu Sans", ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> before = testing::TreeOf(home);
+        const testing::ToolRun run = Install(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.errors;
+        EXPECT_EQ(FaceInMap("dvx"), c.face) << c.arguments[0];
+        if (c.exitCode == 0) {
+            testing::ExpectTexToolsReadFontsUnder(home.string());
+            continue;
+        }
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before);
+    }
+    EXPECT_NE(testing::TfToPl(TfmPath(home, "dvx").string()).output.find("(FAMILY DEJAVU SANS)"), std::string::npos);
+    EXPECT_EQ(testing::PkType(PkPath(home, "dvx", 600).string()).exitCode, 0);
+    EXPECT_EQ(testing::PkChecksum(PkPath(home, "dvx", 600).string()), testing::TfmChecksum(TfmPath(home, "dvx").string()));
+}
+
+TEST_F(ReplacementGuard, AFamilyOfAnotherFaceNeedsReplaceAndTakesOutTheOldFamilysOtherFonts) {
+    ASSERT_EQ(Install({"DejaVu Serif", "--latex", "dvsl", "--encoding", "T1"}).exitCode, 0);
+    const FamilyRecord serif = ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{});
+    testing::ExpectTexToolsReadFontsUnder(home.string());
+    const std::vector<std::string> before = testing::TreeOf(home);
+
+    const testing::ToolRun refused = Install({"Liberation Sans", "--latex", "dvsl", "--encoding", "T1"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("The LaTeX family dvsl in " + home.string() +
+                                  " is made of DejaVu Serif, not Liberation Sans; give --replace to replace it"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before);
+
+    const testing::ToolRun replaced = Install({"Liberation Sans", "--latex", "dvsl", "--encoding", "T1", "--replace"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.errors;
+    EXPECT_NE(replaced.errors.find("The LaTeX family dvsl of DejaVu Serif is replaced; 8 of its fonts"), std::string::npos)
+        << replaced.errors;
+    const FamilyRecord sans = ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{});
+    EXPECT_EQ(sans.face, "Liberation Sans");
+    const FontMap map = FontMap::Read(FontMapPath(home));
+    int gone = 0;
+    for (const std::string& font : serif.fonts) {
+        const bool kept = std::find(sans.fonts.begin(), sans.fonts.end(), font) != sans.fonts.end();
+        if (kept) {
+            EXPECT_EQ(map.Find(font)->family, "Liberation Sans") << font;
+            EXPECT_EQ(testing::TfToPl(TfmPath(home, font).string()).exitCode, 0) << font;
+            EXPECT_EQ(testing::PkType(PkPath(home, font, 600).string()).exitCode, 0) << font;
+            continue;
+        }
+        ++gone;
+        EXPECT_FALSE(map.Find(font)) << font;
+        EXPECT_EQ(testing::RunTool("kpsewhich", {"-no-mktex=tfm", font + ".tfm"}).output, "") << font;
+        for (const fs::path& file : {TfmPath(home, font).parent_path(), PkFolder(home, font), OutlineEncodingPath(home, font).parent_path()})
+            EXPECT_FALSE(fs::exists(file)) << file;
+    }
+    EXPECT_EQ(gone, 8);
+
+    // The same face again, at another design size: no --replace needed.
+    EXPECT_EQ(Install({"Liberation Sans", "--latex", "dvsl", "--encoding", "T1", "--size", "11"}).exitCode, 0);
+    EXPECT_EQ(ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{}).fonts, sans.fonts);
+}
+
+}  // namespace
+}  // namespace rastrum::texmf
