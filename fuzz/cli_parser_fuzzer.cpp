@@ -20,6 +20,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/console.h"
+#include "cli/mktex_command.h"
 #include "fuzz_support.h"
 
 namespace rastrum::fuzzing {
@@ -87,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
+    // mktexpk and mktextfm take TeX's arguments, not the option parser's.
+    if (cli::MakeTexCallOf(static_cast<int>(arguments.size()), argv.data())) return 0;
 
     cli::ParsedCommandLine parsed;
     std::string printed;

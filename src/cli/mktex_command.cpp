@@ -201,22 +201,28 @@ int RunMakeTexTfm(const std::vector<std::string>& arguments, MessageSink& messag
     return RunMakeTex("mktextfm", &MakeTfm, ".tfm", arguments, messages, out, starter);
 }
 
-std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console& console) {
+std::optional<MakeTexCall> MakeTexCallOf(int argc, const char* const* argv) {
     // Run by kpathsea through share/rastrum/mktex/mktexpk, a link to this program, the command is
     // the name it was run by; else the first argument.
     const std::string calledAs = argc > 0 ? fs::path(argv[0]).filename().string() : std::string();
     const bool byName = calledAs == "mktexpk" || calledAs == "mktextfm";
     if (!byName && argc < 2) return std::nullopt;
     const std::string command = byName ? calledAs : argv[1];
-    const std::vector<std::string> arguments(argv + (byName ? 1 : 2), argv + argc);
-    if ((command == "mktexpk" || command == "mktextfm") && AsksForHelp(arguments)) {
-        console.Output(command == "mktexpk" ? kMakeTexPkHelp : kMakeTexTfmHelp);
+    if (command != "mktexpk" && command != "mktextfm") return std::nullopt;
+    return MakeTexCall{command, std::vector<std::string>(argv + (byName ? 1 : 2), argv + argc)};
+}
+
+std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console& console) {
+    const std::optional<MakeTexCall> call = MakeTexCallOf(argc, argv);
+    if (!call) return std::nullopt;
+    const bool pk = call->command == "mktexpk";
+    if (AsksForHelp(call->arguments)) {
+        console.Output(pk ? kMakeTexPkHelp : kMakeTexTfmHelp);
         return 0;
     }
     PosixProcessStarter starter;
-    if (command == "mktexpk") return RunMakeTexPk(arguments, console, std::cout, starter);
-    if (command == "mktextfm") return RunMakeTexTfm(arguments, console, std::cout, starter);
-    return std::nullopt;
+    return pk ? RunMakeTexPk(call->arguments, console, std::cout, starter)
+              : RunMakeTexTfm(call->arguments, console, std::cout, starter);
 }
 
 }  // namespace rastrum::cli

@@ -41,8 +41,15 @@ int RunMakeTexPk(const std::vector<std::string>& arguments, MessageSink& message
 int RunMakeTexTfm(const std::vector<std::string>& arguments, MessageSink& messages, std::ostream& out,
                   ProcessStarter& starter);
 
-// The exit status of the command that the program's name (argv[0]'s file name) or else argv[1]
-// names, or nothing when neither names one.
+// mktexpk or mktextfm, as the program's name (argv[0]'s file name) or else argv[1] names it, with
+// the arguments after that name. These pass by the option parser, which would refuse TeX's arguments.
+struct MakeTexCall {
+    std::string command;
+    std::vector<std::string> arguments;
+};
+std::optional<MakeTexCall> MakeTexCallOf(int argc, const char* const* argv);
+
+// The exit status of the command MakeTexCallOf finds, or nothing when it finds none.
 std::optional<int> RunMakeTexCommand(int argc, const char* const* argv, Console& console);
 
 }  // namespace rastrum::cli
