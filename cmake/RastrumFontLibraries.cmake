@@ -28,8 +28,10 @@ target_link_libraries(rastrum_font_libraries INTERFACE
   "$<${rastrum_wants_static}:${rastrum_static_font_libraries}>"
   "$<$<NOT:${rastrum_wants_static}>:PkgConfig::FREETYPE;PkgConfig::FONTCONFIG;ZLIB::ZLIB>")
 
-# The C++ runtime linked into a program in the same way, for the same reason.
+# The C++ runtime linked into a program in the same way, for the same reason. The program's
+# FreeType functions are exported: HarfBuzz, loaded at run time, then calls them on the program's
+# faces, not those of the shared FreeType it brings along.
 function(rastrum_static_runtime target)
   set_target_properties(${target} PROPERTIES RASTRUM_STATIC_FONT_LIBRARIES ON)
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc "LINKER:--export-dynamic-symbol=FT_*")
 endfunction()
