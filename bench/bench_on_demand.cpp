@@ -1,9 +1,11 @@
 // Fonts made on demand as kpathsea has them made: the whole mktexpk process, through Rastrum's
-// wrapper command, for DejaVu Serif 10 pt at 1200 and at 4800 dpi; and a plain TeX page that uses
-// the font at ten sizes, drawn by dvipng at 600 dpi for the first time, so that each size is made
-// on demand. The TEXMF tree (TEXMFHOME) is the benchmark's own, the font installed once. The
-// second argument 1 adds a TEXMFLOCAL whose ls-R lists 150,000 files, as large as a full TeX
-// Live's databases, which every kpsewhich run that searches loads first.
+// wrapper command, for DejaVu Serif 10 pt at 1200 and at 4800 dpi, beside the floor program
+// (bench/floor) rendering the same glyphs at the same em and writing as many bytes to the PK's
+// name; and a plain TeX page that uses the font at ten sizes, drawn by dvipng at 600 dpi for the
+// first time, so that each size is made on demand. The TEXMF tree (TEXMFHOME) is the benchmark's
+// own, the font installed once. The second argument 1 adds a TEXMFLOCAL whose ls-R lists 150,000
+// files (large_database.h). The counters: this_build_ms, floor_ms and over_floor (goal at most
+// 1.5) for each font made.
 //
 // RASTRUM_BENCH_COMPARE may name the build folder of another version (its share/rastrum/mktex/
 // wrappers are used): each iteration then times that build too, alternately with this one, so
@@ -20,7 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_faces.h"
 #include "common/messages.h"
+#include "engine/glyph_loop.h"
+#include "engine/job_steps.h"
+#include "large_database.h"
 #include "postprocess/process_starter.h"
 #include "raster/font_catalog.h"
 #include "texmf/install.h"
@@ -53,7 +59,7 @@ public:
         ::setenv("TEXMFHOME", Home().c_str(), 1);
         ::setenv("TEXMFVAR", (root_ / "var").c_str(), 1);
         ::setenv("VARTEXFONTS", (root_ / "varfonts").c_str(), 1);
-        if (largeDatabase) WriteLargeDatabase(root_ / "local");
+        if (largeDatabase) bench::AddLargeDatabase(root_ / "local");
         else ::unsetenv("TEXMFLOCAL");
         texmf::InstallOptions options;
         options.font = "DejaVu Serif";
@@ -83,17 +89,6 @@ public:
     }
 
 private:
-    static void WriteLargeDatabase(const fs::path& tree) {
-        fs::create_directories(tree);
-        std::ofstream database(tree / "ls-R");
-        database << "% ls-R -- filename database for kpathsea; do not change this line.\n";
-        for (int folder = 0; folder < 3000; ++folder) {
-            database << "\n./fonts/type1/public/package" << folder << ":\n";
-            for (int file = 0; file < 50; ++file) database << "font" << folder << "x" << file << ".pfb\n";
-        }
-        ::setenv("TEXMFLOCAL", tree.c_str(), 1);
-    }
-
     fs::path root_;
 };
 
@@ -116,15 +111,18 @@ bool DejaVuSerifMissing(benchmark::State& state) {
     return true;
 }
 
-// Times `script` with this build's wrappers and, when asked, the other build's.
-void TimeBothBuilds(benchmark::State& state, const BenchTree& tree, const std::string& script) {
+// Times `script` with this build's wrappers and, when asked, the other build's; and
+// `floorScript`, when there is one, in the same way between them.
+void TimeBothBuilds(benchmark::State& state, const BenchTree& tree, const std::string& script,
+                    const std::string& floorScript = {}) {
     const std::optional<fs::path> other = ComparedWrappers();
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, floor = 0;
     for (auto _ : state) {
         tree.ForgetMadeFonts();
         const double seconds = SecondsToRun(tree.Work(), ThisBuildsWrappers(), script);
         ours += seconds;
         state.SetIterationTime(seconds);
+        if (!floorScript.empty()) floor += SecondsToRun(tree.Work(), ThisBuildsWrappers(), floorScript);
         if (other) {
             tree.ForgetMadeFonts();
             theirs += SecondsToRun(tree.Work(), *other, script);
@@ -132,17 +130,29 @@ void TimeBothBuilds(benchmark::State& state, const BenchTree& tree, const std::s
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["this_build_ms"] = ours / iterations * 1000;
+    if (!floorScript.empty()) {
+        state.counters["floor_ms"] = floor / iterations * 1000;
+        state.counters["over_floor"] = ours / floor;
+    }
     if (other) {
         state.counters["compared_build_ms"] = theirs / iterations * 1000;
         state.counters["ratio"] = ours / theirs;
     }
 }
 
+// The floor program making the glyphs of DejaVu Serif 10 pt at `dpi`, written to the PK's name.
+std::string FloorScript(int dpi) {
+    const int em = ComputeRenderHeight(10, static_cast<std::int16_t>(dpi), 1000);
+    return std::string(RASTRUM_FLOOR) + " '" + bench::DejaVuSerifFile() + "' " + std::to_string(em) + " " +
+           std::to_string(GlyphThreads(0, em)) + " " + kFont + "." + std::to_string(dpi) + "pk";
+}
+
 void BM_MktexpkThroughTheWrapper(benchmark::State& state) {
     if (DejaVuSerifMissing(state)) return;
     const BenchTree tree(state.range(1) != 0);
-    TimeBothBuilds(state, tree, "mktexpk --mfmode / --bdpi 600 --mag 1+0/600 --dpi " + std::to_string(state.range(0)) +
-                                    " " + kFont);
+    const int dpi = static_cast<int>(state.range(0));
+    TimeBothBuilds(state, tree, "mktexpk --mfmode / --bdpi 600 --mag 1+0/600 --dpi " + std::to_string(dpi) + " " + kFont,
+                   FloorScript(dpi));
 }
 // Arguments: the resolution asked for; 1 for the large file database.
 BENCHMARK(BM_MktexpkThroughTheWrapper)

@@ -2,7 +2,9 @@
 // 2400 dpi against the floor program (bench/floor: FreeType and the C++ runtime linked
 // statically, the same glyphs on the same number of threads, as many bytes written), and, when
 // RASTRUM_BENCH_BEFORE names another rastrum-cli (an earlier build), against that one too. The
-// programs alternate run by run; the medians of many runs are printed after the benchmark table.
+// programs alternate run by run; the medians of many runs and their quartiles are printed after
+// the benchmark table, without and then with a TeX Live-sized ls-R in TEXMFLOCAL
+// (large_database.h), which a conversion must not come to read.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "bench_faces.h"
+#include "large_database.h"
 #include "engine/glyph_loop.h"
 #include "engine/job_steps.h"
 
@@ -54,6 +57,16 @@ double Median(std::vector<double> values) {
     return *middle;
 }
 
+// "4.12 ms (3.98-4.31)": the median and the quartiles, in milliseconds.
+std::string Spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f ms (%.2f-%.2f)", values[n / 2] * 1e3, values[n / 4] * 1e3,
+                  values[3 * n / 4] * 1e3);
+    return text;
+}
+
 std::vector<std::string> Convert(const std::string& program, int dpi) {
     return {program, "convert", DejaVuSerifFile(), "--size", "10", "--dpi", std::to_string(dpi), "--name", "bench"};
 }
@@ -76,9 +89,8 @@ void BM_FloorProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorProcess)->Arg(600)->Arg(2400)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-void PrintProcessFigures() {
+// The figures of both resolutions in the TeX setting the environment holds now.
+void PrintFigures(const char* setting) {
     constexpr int kRuns = 61;
     const char* before = std::getenv("RASTRUM_BENCH_BEFORE");
     for (const int dpi : {600, 2400}) {
@@ -89,14 +101,27 @@ void PrintProcessFigures() {
         for (int run = 0; run < kRuns; ++run)
             for (std::size_t i = 0; i < commands.size(); ++i) seconds[i].push_back(SecondsToRun(commands[i]));
         const double after = Median(seconds[0]), floor = Median(seconds[1]);
-        std::printf("\nwhole process, DejaVu Serif 10 pt at %d dpi: rastrum-cli %.2f ms, floor program %.2f ms "
+        std::printf("\nwhole process, DejaVu Serif 10 pt at %d dpi, %s: rastrum-cli %s, floor program %s "
                     "(%s threads), ratio %.2f (goal at most 1.35)",
-                    dpi, after * 1e3, floor * 1e3, commands[1][3].c_str(), after / floor);
+                    dpi, setting, Spread(seconds[0]).c_str(), Spread(seconds[1]).c_str(), commands[1][3].c_str(),
+                    after / floor);
         if (before != nullptr)
-            std::printf("; before %.2f ms, after/before %.2f", Median(seconds[2]) * 1e3, after / Median(seconds[2]));
+            std::printf("; before %s, after/before %.2f", Spread(seconds[2]).c_str(), after / Median(seconds[2]));
         std::printf("\n");
     }
-    std::printf("(medians of %d alternating runs)\n", kRuns);
+    std::printf("(medians and quartiles of %d alternating runs)\n", kRuns);
+}
+
+}  // namespace
+
+void PrintProcessFigures() {
+    const char* local = std::getenv("TEXMFLOCAL");
+    const std::string kept = local ? local : "";
+    PrintFigures("no ls-R added");
+    AddLargeDatabase(std::filesystem::current_path() / "large-texmf");
+    PrintFigures("a TeX Live-sized ls-R in TEXMFLOCAL");
+    if (local) ::setenv("TEXMFLOCAL", kept.c_str(), 1);
+    else ::unsetenv("TEXMFLOCAL");
 }
 
 }  // namespace rastrum::bench

@@ -4,8 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <mutex>
+#include <optional>
 #include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,24 +23,12 @@ RastrumError FileFailure(const char* what, const std::string& path, int error) {
     return RastrumError::AboutFile(what, path, std::strerror(error));
 }
 
-// Read without setting it where Linux tells it: setting it to read it back would let files of
-// other threads be made meanwhile without it, and two threads doing so at once would leave it 0.
-mode_t ProcessUmask() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-mode_t CreationMode(int folder, const std::string& name) {
+// A replaced file keeps its permissions; a new one gets the usual 0666 less the umask, which the
+// kernel applies when it is created with 0666 (no mode to set afterwards).
+std::optional<mode_t> ReplacedMode(int folder, const std::string& name) {
     struct stat existing {};
     if (::fstatat(folder, name.c_str(), &existing, 0) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
-    return 0666 & ~ProcessUmask();
+    return std::nullopt;
 }
 
 // A temporary file's name: ".", the target's name, "." and the unique suffix.
@@ -95,9 +82,11 @@ OutputFile::OutputFile(int folder, std::string name, std::string path, Durabilit
 void OutputFile::Create() {
     const SignalCleanupHeld held;
     const std::string prefix = (folder_ == AT_FDCWD ? DirectoryPart(name_) : std::string()) + TemporaryPrefix(FileNamePart(name_));
+    const std::optional<mode_t> replacedMode = ReplacedMode(folder_, name_);
     for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
         temporaryName_ = prefix + UniqueSuffix();
-        descriptor_ = ::openat(folder_, temporaryName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        descriptor_ = ::openat(folder_, temporaryName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               replacedMode ? 0600 : 0666);
         if (descriptor_ < 0 && errno != EEXIST) break;
     }
     if (descriptor_ < 0) {
@@ -105,7 +94,7 @@ void OutputFile::Create() {
         temporaryName_.clear();
         throw FileFailure("Unable to create", path_, error);
     }
-    ::fchmod(descriptor_, CreationMode(folder_, name_));
+    if (replacedMode) ::fchmod(descriptor_, *replacedMode);
     buffer_.reserve(kBufferSize);
 }
 
@@ -183,13 +172,16 @@ PreviousVersion::PreviousVersion(std::string path) : path_(std::move(path)) {
     struct stat existing {};
     existed_ = ::lstat(path_.c_str(), &existing) == 0;
     if (!existed_ || !S_ISREG(existing.st_mode)) return;
-    // A unique name, reserved by a file of its own, which the link then replaces.
-    std::string kept = DirectoryPart(path_) + "." + FileNamePart(path_) + ".previous.XXXXXX";
-    const int descriptor = ::mkstemp(kept.data());
-    if (descriptor < 0) return;
-    ::close(descriptor);
-    ::unlink(kept.c_str());
-    if (::link(path_.c_str(), kept.c_str()) == 0) keptPath_ = kept;
+    // A unique name, which the link itself takes: it fails on a name that is already there.
+    const std::string prefix = DirectoryPart(path_) + "." + FileNamePart(path_) + ".previous.";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string kept = prefix + UniqueSuffix();
+        if (::link(path_.c_str(), kept.c_str()) == 0) {
+            keptPath_ = std::move(kept);
+            return;
+        }
+        if (errno != EEXIST) return;
+    }
 }
 
 PreviousVersion::~PreviousVersion() {

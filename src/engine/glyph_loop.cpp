@@ -159,6 +159,16 @@ void RenderInOrder(GlyphRenderer& renderer, RenderedGlyphs& glyphs, ProgressSink
     }
 }
 
+// The face's kerning pairs, read on `context` while the other threads open their twins and start
+// rendering, so that the metrics do not wait for them later. A failure is left to that later read,
+// which meets it again.
+void ReadKerningMeanwhile(RenderContext& context) {
+    try {
+        context.CountKerningPairs();
+    } catch (const RastrumError&) {
+    }
+}
+
 // The codes shared out among `threads` threads: this one on `context`, which alone moves the
 // gauge, `firstTwin` on the next, and each further one on a twin it opens itself, so that the
 // faces open side by side. A thread whose twin cannot be opened leaves the work to the others.
@@ -195,6 +205,7 @@ void RenderSideBySide(RenderContext& context, std::unique_ptr<RenderContext> fir
         helpers.reserve(static_cast<std::size_t>(threads - 1));
         helpers.emplace_back(workOnATwin, std::move(firstTwin));
         for (int i = 2; i < threads; ++i) helpers.emplace_back(workOnATwin, nullptr);
+        ReadKerningMeanwhile(context);
         work(context, true);
     }
     if (stopped) throw RastrumError(kConversionStopped, {}, ErrorKind::Stopped);
