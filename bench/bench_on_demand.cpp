@@ -2,8 +2,8 @@
 // wrapper command, for DejaVu Serif 10 pt at 1200 and at 4800 dpi; and a plain TeX page that uses
 // the font at ten sizes, drawn by dvipng at 600 dpi for the first time, so that each size is made
 // on demand. The TEXMF tree (TEXMFHOME) is the benchmark's own, the font installed once. The
-// second argument 1 adds a TEXMFLOCAL whose ls-R lists 150,000 files, as large as a full TeX
-// Live's databases, which every kpsewhich run that searches loads first.
+// second argument 1 adds a TEXMFLOCAL with a ls-R as large as a full TeX Live's
+// (large_file_database.h).
 //
 // RASTRUM_BENCH_COMPARE may name the build folder of another version (its share/rastrum/mktex/
 // wrappers are used): each iteration then times that build too, alternately with this one, so
@@ -15,11 +15,11 @@
 #include <optional>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "large_file_database.h"
 #include "common/messages.h"
 #include "postprocess/process_starter.h"
 #include "raster/font_catalog.h"
@@ -53,7 +53,7 @@ public:
         ::setenv("TEXMFHOME", Home().c_str(), 1);
         ::setenv("TEXMFVAR", (root_ / "var").c_str(), 1);
         ::setenv("VARTEXFONTS", (root_ / "varfonts").c_str(), 1);
-        if (largeDatabase) WriteLargeDatabase(root_ / "local");
+        if (largeDatabase) bench::AddLargeFileDatabase(root_ / "local");
         else ::unsetenv("TEXMFLOCAL");
         texmf::InstallOptions options;
         options.font = "DejaVu Serif";
@@ -83,17 +83,6 @@ public:
     }
 
 private:
-    static void WriteLargeDatabase(const fs::path& tree) {
-        fs::create_directories(tree);
-        std::ofstream database(tree / "ls-R");
-        database << "% ls-R -- filename database for kpathsea; do not change this line.\n";
-        for (int folder = 0; folder < 3000; ++folder) {
-            database << "\n./fonts/type1/public/package" << folder << ":\n";
-            for (int file = 0; file < 50; ++file) database << "font" << folder << "x" << file << ".pfb\n";
-        }
-        ::setenv("TEXMFLOCAL", tree.c_str(), 1);
-    }
-
     fs::path root_;
 };
 
