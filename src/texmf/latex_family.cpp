@@ -13,7 +13,8 @@
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
 #include "texmf/font_maker.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/kpathsea.h"
+#include "texmf/tex_installation_files.h"
 #include "texmf/outline_maps.h"
 #include "texmf/texmf_paths.h"
 #include "texmf/tex_name.h"
@@ -132,7 +133,8 @@ void CheckFamilyNameIsFree(const std::string& name, const fs::path& tree, const 
     std::vector<std::string> files = {name + ".sty"};
     for (const LatexEncoding& encoding : encodings) files.push_back(FdFileName(name, encoding));
     const fs::path folder = LatexFolder(tree) / name;
-    for (const fs::path& found : FindWithKpsewhich({"-progname=latex"}, files, starter)) {
+    Kpsewhich kpathsea(starter);
+    for (const fs::path& found : kpathsea.Find(files, {"-progname=latex"})) {
         std::error_code ignored;
         if (fs::equivalent(found, folder / found.filename(), ignored)) continue;
         const bool package = found.extension() == ".sty";

@@ -14,7 +14,7 @@
 #include "support/recording_starter.h"
 #include "support/temp_dir.h"
 #include "texmf/font_encodings.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/tex_installation_files.h"
 #include "texmf/outline_maps.h"
 #include "texmf/texmf_paths.h"
 
