@@ -129,12 +129,16 @@ FontMap MapToChange(const InstallPlan& plan) {
 }
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for
-// all: kpsewhich prints a line for each file it finds.
-std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, Kpathsea& kpathsea) {
+// all, and none when no database and no folder searched on disk along `tfmPath` holds such a name.
+std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, Kpathsea& kpathsea,
+                                                    const std::optional<std::vector<SearchPathElement>>& tfmPath) {
     std::map<std::string, fs::path> found;
     std::vector<std::string> files;
     for (const std::string& name : texNames) files.push_back(name + ".tfm");
-    for (const fs::path& path : kpathsea.Find(files, {"-no-mktex=tfm"}))
+    const std::vector<std::string> options = {"-no-mktex=tfm"};
+    const std::vector<fs::path> paths =
+        tfmPath ? FindUnlessNowhere(kpathsea, files, options, *tfmPath) : kpathsea.Find(files, options);
+    for (const fs::path& path : paths)
         if (path.extension() == ".tfm" && std::count(texNames.begin(), texNames.end(), path.stem().string()))
             found.emplace(path.stem().string(), path);
     return found;
@@ -373,16 +377,16 @@ std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, 
                                       MessageSink& messages, ProcessStarter& starter, BatchProgress& progress,
                                       const Clock& clock) {
     Kpsewhich kpathsea(starter);
-    // kpathsea's two questions run beside the conversions: the search path, which needs no file
-    // database, and the names, which load them all.
-    auto tfmPath = std::async(std::launch::async, [&] { return TfmSearchPath(kpathsea); });
+    // kpathsea's two questions run beside the conversions: the TFM search path, asked with no file
+    // database, and the names, for which kpathsea loads its databases only when one lists them.
+    const std::shared_future tfmPath = std::async(std::launch::async, [&] { return TfmSearchPath(kpathsea); }).share();
     FontMaker maker(messages);
     const InstallPlan plan = PlanOf(fonts, maker);
     const TreeLock lock(plan.tree);
     try {
         const FontMap map = MapToChange(plan);
         auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
-            return TfmsFoundByKpathsea(names, kpathsea);
+            return TfmsFoundByKpathsea(names, kpathsea, tfmPath.get());
         });
         const std::vector<Conversion> conversions = ConversionsOf(plan, maker);
         const std::vector<TreeFile> files = beside ? beside(PlannedFonts(conversions)) : std::vector<TreeFile>();

@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -62,18 +67,69 @@ struct FolderId {
     auto operator<=>(const FolderId&) const = default;
 };
 
-// The folders at and below `folder` that hold a file `name`, each folder once however many links
-// lead to it.
-void FindBelow(const fs::path& folder, const std::string& name, std::set<FolderId>& seen, std::vector<fs::path>& found) {
+// Calls `visit` with each entry of `folder` and, when `below`, of every folder below it whose
+// name does not begin with "." (each folder once however many links lead to it), until `visit`
+// returns true; returns whether it did.
+bool Walk(const fs::path& folder, bool below, const std::function<bool(const fs::directory_entry&)>& visit,
+          std::set<FolderId>& seen) {
     struct stat status{};
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
-    if (!seen.insert({status.st_dev, status.st_ino}).second) return;
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    if (!seen.insert({status.st_dev, status.st_ino}).second) return false;
     std::error_code ignored;
-    if (fs::is_regular_file(folder / name, ignored)) found.push_back(folder / name);
     for (fs::directory_iterator entry(folder, ignored), end; entry != end; entry.increment(ignored)) {
-        const std::string child = entry->path().filename().string();
-        if (!child.empty() && child.front() != '.' && entry->is_directory(ignored)) FindBelow(entry->path(), name, seen, found);
+        if (visit(*entry)) return true;
+        const std::string name = entry->path().filename().string();
+        if (below && !name.empty() && name.front() != '.' && entry->is_directory(ignored) && Walk(entry->path(), below, visit, seen))
+            return true;
     }
+    return false;
+}
+
+bool Walk(const SearchPathElement& element, const std::function<bool(const fs::directory_entry&)>& visit) {
+    std::set<FolderId> seen;
+    return Walk(element.folder, element.subfolders, visit, seen);
+}
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool IsOneOf(const std::string& name, const std::vector<std::string>& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Whether the ls-R file `database` has a line that is one of `lowercaseNames` in any letter case.
+bool ListsAnyOf(const fs::path& database, const std::vector<std::string>& lowercaseNames) {
+    std::ifstream in(database, std::ios::binary);
+    const std::string text = Lowercase(std::string(std::istreambuf_iterator<char>(in), {}));
+    for (const std::string& name : lowercaseNames)
+        for (const char* end : {"\n", "\r"})
+            if (text.find("\n" + name + end) != std::string::npos) return true;
+    for (const std::string& name : lowercaseNames)
+        if (text.ends_with("\n" + name)) return true;
+    return false;
+}
+
+bool IsFile(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+// The ls-R and ls-r files at and above the folders of `path`: every file database that can list
+// a file of those folders (kpathsea's lie at the top of their trees). Nothing when an aliases
+// file lies beside one, since it may give a file another name.
+std::optional<std::set<fs::path>> DatabasesOver(const std::vector<SearchPathElement>& path) {
+    std::set<fs::path> databases;
+    for (const SearchPathElement& element : path) {
+        for (fs::path folder = fs::absolute(element.folder).lexically_normal();; folder = folder.parent_path()) {
+            for (const char* name : {"ls-R", "ls-r"})
+                if (IsFile(folder / name)) databases.insert(folder / name);
+            if (IsFile(folder / "aliases") && (IsFile(folder / "ls-R") || IsFile(folder / "ls-r"))) return std::nullopt;
+            if (folder == folder.parent_path() || folder.empty()) break;
+        }
+    }
+    return databases;
 }
 
 }  // namespace
@@ -129,17 +185,35 @@ std::optional<fs::path> FindOnDisk(const std::vector<SearchPathElement>& path, c
     if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
     for (const SearchPathElement& element : path) {
         std::vector<fs::path> found;
-        std::error_code ignored;
-        if (!element.subfolders) {
-            if (fs::is_regular_file(element.folder / name, ignored)) found.push_back(element.folder / name);
-        } else {
-            std::set<FolderId> seen;
-            FindBelow(element.folder, name, seen, found);
-        }
+        Walk(element, [&](const fs::directory_entry& entry) {
+            if (entry.path().filename() == name && IsFile(entry.path())) found.push_back(entry.path());
+            return false;
+        });
         if (found.size() == 1) return found.front();
         if (found.size() > 1) return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool MayFindAnyOf(const std::vector<std::string>& names, const std::vector<SearchPathElement>& path) {
+    std::vector<std::string> lowercaseNames;
+    for (const std::string& name : names) lowercaseNames.push_back(Lowercase(name));
+    const std::optional<std::set<fs::path>> databases = DatabasesOver(path);
+    if (!databases) return true;
+    for (const fs::path& database : *databases)
+        if (ListsAnyOf(database, lowercaseNames)) return true;
+    for (const SearchPathElement& element : path) {
+        if (element.databaseOnly) continue;
+        const auto listed = [&](const fs::directory_entry& entry) { return IsOneOf(Lowercase(entry.path().filename().string()), lowercaseNames); };
+        if (Walk(element, listed)) return true;
+    }
+    return false;
+}
+
+std::vector<fs::path> FindUnlessNowhere(Kpathsea& kpathsea, const std::vector<std::string>& names,
+                                        const std::vector<std::string>& options, const std::vector<SearchPathElement>& path) {
+    if (!MayFindAnyOf(names, path)) return {};
+    return kpathsea.Find(names, options);
 }
 
 }  // namespace rastrum::texmf

@@ -10,6 +10,7 @@
 // its names at once.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,19 @@ private:
 // element holds it, or when the first that does holds it in two folders, where kpathsea's choice
 // follows the order of its database.
 std::optional<std::filesystem::path> FindOnDisk(const std::vector<SearchPathElement>& path, const std::string& name);
+
+// Whether kpathsea may find a file of one of `names` along `path` (their format's search path), in
+// any letter case as kpathsea may match it, told without loading its databases: true when an
+// ls-R or ls-r file at or above a folder of `path` lists one of the names, an aliases file lies
+// beside such a database, or a folder that kpathsea may search on disk (an element without "!!")
+// holds one. False means kpathsea finds none; true, that it may.
+bool MayFindAnyOf(const std::vector<std::string>& names, const std::vector<SearchPathElement>& path);
+
+// The files kpathsea finds of `names`, as Find with `options`; none, without starting kpathsea,
+// when MayFindAnyOf along `path` says it finds none. A search for names that are new spares the
+// databases' loading that way.
+std::vector<std::filesystem::path> FindUnlessNowhere(Kpathsea& kpathsea, const std::vector<std::string>& names,
+                                                     const std::vector<std::string>& options,
+                                                     const std::vector<SearchPathElement>& path);
 
 }  // namespace rastrum::texmf

@@ -232,6 +232,50 @@ TEST(Kpathsea, EncodingFilesAreFoundOnDiskWithoutTheFileDatabases) {
     EXPECT_TRUE(fake.searched.empty());
 }
 
+// A search for new names runs kpathsea only when a database or a folder it may search on disk
+// holds one of them, in any letter case.
+TEST(Kpathsea, ASearchForNewNamesRunsKpathseaOnlyWhenItMayFindOne) {
+    const testing::TempDir root;
+    const fs::path listed = root.Path() / "listed", disk = root.Path() / "disk", unlisted = root.Path() / "unlisted",
+                   aliased = root.Path() / "aliased";
+    const std::string magic = "% ls-R -- filename database for kpathsea; do not change this line.\n";
+    for (const fs::path& file : {disk / "fonts" / "tfm" / "y" / "OnDisk.tfm", disk / "fonts" / "tfm" / ".git" / "dotted.tfm",
+                                 unlisted / "fonts" / "tfm" / "z" / "notlisted.tfm"}) {
+        fs::create_directories(file.parent_path());
+        testing::WriteFile(file.string(), "");
+    }
+    fs::create_directories(listed / "fonts" / "tfm");
+    testing::WriteFile((listed / "ls-R").string(), magic + "\n./fonts/tfm/x:\nListed.TFM\nlast.tfm");
+    fs::create_directories(aliased / "fonts" / "tfm");
+    testing::WriteFile((aliased / "ls-R").string(), magic);
+    testing::WriteFile((aliased / "aliases").string(), "other.tfm alias.tfm\n");
+    const auto tfm = [](const fs::path& tree, bool databaseOnly) { return SearchPathElement{tree / "fonts" / "tfm", true, databaseOnly}; };
+    const std::vector<SearchPathElement> path = {tfm(listed, true), tfm(disk, false), tfm(unlisted, true)};
+    const struct {
+        std::vector<std::string> names;
+        std::vector<SearchPathElement> path;
+        bool mayFind;
+    } cases[] = {
+        {{"new.tfm", "listed.tfm"}, path, true},
+        {{"last.tfm"}, path, true},
+        {{"ondisk.tfm"}, path, true},
+        {{"new.tfm"}, path, false},
+        {{"notlisted.tfm"}, path, false},  // "!!": ls-R alone tells what kpathsea finds
+        {{"dotted.tfm"}, path, false},
+        {{"new.tfm"}, {tfm(aliased, true)}, true},
+        {{"notlisted.tfm"}, {tfm(unlisted, false)}, true},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.names.back() + " along " + c.path.front().folder.string();
+        EXPECT_EQ(MayFindAnyOf(c.names, c.path), c.mayFind) << what;
+        FakeKpathsea fake;
+        fake.found = {"/found.tfm"};
+        const std::vector<fs::path> found = FindUnlessNowhere(fake, c.names, {"-no-mktex=tfm"}, c.path);
+        EXPECT_EQ(found, c.mayFind ? fake.found : std::vector<fs::path>{}) << what;
+        EXPECT_EQ(fake.searched, c.mayFind ? std::vector<std::vector<std::string>>{c.names} : std::vector<std::vector<std::string>>{}) << what;
+    }
+}
+
 // The real kpsewhich on a tree of the test's own searched through its ls-R (TEXMFLOCAL, "!!").
 class RealKpathsea : public TreeOfItsOwn {
 protected:
@@ -287,6 +331,25 @@ TEST_F(RealKpathsea, OnlyTheFileSearchNeedsTheDatabases) {
             if (lines[i].starts_with("TEXMFDBS=")) continue;
             EXPECT_EQ(lines[i], withLines[i]) << format << ", line " << i + 1;
         }
+    }
+}
+
+// Whatever the real kpathsea finds of a name, MayFindAnyOf says it may: a TFM of TeX Live (its
+// ls-R), of TEXMFHOME (on disk), of the test's TEXMFLOCAL (its ls-R); and for a TFM there that the
+// ls-R does not list, and a name that is nowhere, both say none.
+TEST_F(RealKpathsea, ANameKpathseaFindsIsOneItMayFind) {
+    fs::create_directories(TfmPath(home, "x").parent_path());
+    testing::WriteFile((TfmPath(home, "x").parent_path() / "inhome.tfm").string(), "");
+    const std::vector<SearchPathElement> tfmPath = kpathsea.Ask({{}, false, "tfm"}).searchPath;
+    const struct {
+        std::string name;
+        bool found;
+    } cases[] = {{"cmr10.tfm", true}, {"inhome.tfm", true}, {"listed.tfm", true}, {"unlisted.tfm", false},
+                 {"rastrum-nowhere.tfm", false}};
+    for (const auto& c : cases) {
+        const std::string found = Trimmed(testing::RunTool("kpsewhich", {"-no-mktex=tfm", c.name}).output);
+        EXPECT_EQ(!found.empty(), c.found) << c.name << ": kpsewhich says " << found;
+        EXPECT_EQ(MayFindAnyOf({c.name}, tfmPath), c.found) << c.name;
     }
 }
 
