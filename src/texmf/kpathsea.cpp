@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
+#include <string_view>
 #include <sstream>
 #include <utility>
 
 #include "common/error.h"
+#include "common/small_file.h"
 
 namespace rastrum::texmf {
 
@@ -79,8 +79,8 @@ bool Walk(const fs::path& folder, bool below, const std::function<bool(const fs:
     for (fs::directory_iterator entry(folder, ignored), end; entry != end; entry.increment(ignored)) {
         if (visit(*entry)) return true;
         const std::string name = entry->path().filename().string();
-        if (below && !name.empty() && name.front() != '.' && entry->is_directory(ignored) && Walk(entry->path(), below, visit, seen))
-            return true;
+        const bool searched = below && !name.empty() && name.front() != '.' && entry->is_directory(ignored);
+        if (searched && Walk(entry->path(), below, visit, seen)) return true;
     }
     return false;
 }
@@ -91,7 +91,7 @@ bool Walk(const SearchPathElement& element, const std::function<bool(const fs::d
 }
 
 std::string Lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -99,15 +99,29 @@ bool IsOneOf(const std::string& name, const std::vector<std::string>& names) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Whether the ls-R file `database` has a line that is one of `lowercaseNames` in any letter case.
-bool ListsAnyOf(const fs::path& database, const std::vector<std::string>& lowercaseNames) {
-    std::ifstream in(database, std::ios::binary);
-    const std::string text = Lowercase(std::string(std::istreambuf_iterator<char>(in), {}));
-    for (const std::string& name : lowercaseNames)
-        for (const char* end : {"\n", "\r"})
-            if (text.find("\n" + name + end) != std::string::npos) return true;
-    for (const std::string& name : lowercaseNames)
-        if (text.ends_with("\n" + name)) return true;
+bool SameIgnoringCase(std::string_view text, std::string_view lowercase) {
+    if (text.size() != lowercase.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lowercase[i]) return false;
+    return true;
+}
+
+// Far beyond the databases of a full TeX Live (some tens of megabytes).
+constexpr std::size_t kMaxDatabaseBytes = std::size_t{1} << 30;
+
+// Whether the ls-R file `database` may list one of `lowercaseNames`: it has a line that is one of
+// them in any letter case, or it cannot be read here to tell.
+bool MayListAnyOf(const fs::path& database, const std::vector<std::string>& lowercaseNames) {
+    const SmallFile read = ReadSmallFile(database.string(), kMaxDatabaseBytes);
+    if (read.result != SmallFile::Result::Read) return true;
+    for (std::string_view rest = read.content; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        for (const std::string& name : lowercaseNames)
+            if (SameIgnoringCase(line, name)) return true;
+    }
     return false;
 }
 
@@ -201,17 +215,20 @@ bool MayFindAnyOf(const std::vector<std::string>& names, const std::vector<Searc
     const std::optional<std::set<fs::path>> databases = DatabasesOver(path);
     if (!databases) return true;
     for (const fs::path& database : *databases)
-        if (ListsAnyOf(database, lowercaseNames)) return true;
+        if (MayListAnyOf(database, lowercaseNames)) return true;
     for (const SearchPathElement& element : path) {
         if (element.databaseOnly) continue;
-        const auto listed = [&](const fs::directory_entry& entry) { return IsOneOf(Lowercase(entry.path().filename().string()), lowercaseNames); };
-        if (Walk(element, listed)) return true;
+        const auto named = [&](const fs::directory_entry& entry) {
+            return IsOneOf(Lowercase(entry.path().filename().string()), lowercaseNames);
+        };
+        if (Walk(element, named)) return true;
     }
     return false;
 }
 
 std::vector<fs::path> FindUnlessNowhere(Kpathsea& kpathsea, const std::vector<std::string>& names,
-                                        const std::vector<std::string>& options, const std::vector<SearchPathElement>& path) {
+                                        const std::vector<std::string>& options,
+                                        const std::vector<SearchPathElement>& path) {
     if (!MayFindAnyOf(names, path)) return {};
     return kpathsea.Find(names, options);
 }

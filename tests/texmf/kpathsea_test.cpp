@@ -249,7 +249,9 @@ TEST(Kpathsea, ASearchForNewNamesRunsKpathseaOnlyWhenItMayFindOne) {
     fs::create_directories(aliased / "fonts" / "tfm");
     testing::WriteFile((aliased / "ls-R").string(), magic);
     testing::WriteFile((aliased / "aliases").string(), "other.tfm alias.tfm\n");
-    const auto tfm = [](const fs::path& tree, bool databaseOnly) { return SearchPathElement{tree / "fonts" / "tfm", true, databaseOnly}; };
+    const auto tfm = [](const fs::path& tree, bool databaseOnly) {
+        return SearchPathElement{tree / "fonts" / "tfm", true, databaseOnly};
+    };
     const std::vector<SearchPathElement> path = {tfm(listed, true), tfm(disk, false), tfm(unlisted, true)};
     const struct {
         std::vector<std::string> names;
@@ -272,7 +274,8 @@ TEST(Kpathsea, ASearchForNewNamesRunsKpathseaOnlyWhenItMayFindOne) {
         fake.found = {"/found.tfm"};
         const std::vector<fs::path> found = FindUnlessNowhere(fake, c.names, {"-no-mktex=tfm"}, c.path);
         EXPECT_EQ(found, c.mayFind ? fake.found : std::vector<fs::path>{}) << what;
-        EXPECT_EQ(fake.searched, c.mayFind ? std::vector<std::vector<std::string>>{c.names} : std::vector<std::vector<std::string>>{}) << what;
+        using Searches = std::vector<std::vector<std::string>>;
+        EXPECT_EQ(fake.searched, c.mayFind ? Searches{c.names} : Searches{}) << what;
     }
 }
 
