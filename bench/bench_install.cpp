@@ -5,8 +5,9 @@
 // the speedup and the speedup per thread used (1: every thread fully used).
 //
 // And DejaVu Serif 10 pt at the same 9 magnifications (one thread per core), timed alternately
-// without and with a TEXMFLOCAL whose ls-R is as large as a full TeX Live's: the counter "ratio"
-// is the time with the large database over the time without it.
+// without and with a TEXMFLOCAL whose ls-R is as large as a full TeX Live's, each going first in
+// every other iteration: the counter "ratio" is the time with the large database over the time
+// without it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -92,19 +93,22 @@ void BM_InstallNineMagnificationsWithLargeDatabase(benchmark::State& state) {
     options.sizes = {10};
     const char* local = std::getenv("TEXMFLOCAL");
     const std::string saved = local ? local : "";
-    const fs::path large = TemporaryFolder("rastrum-bench-local");
+    const fs::path largeTree = TemporaryFolder("rastrum-bench-local");
     double without = 0, with = 0;
+    bool largeFirst = false;  // taking turns at going first, so that neither gains from the order
     for (auto _ : state) {
-        ::unsetenv("TEXMFLOCAL");
-        without += SecondsToInstall(options);
-        bench::AddLargeFileDatabase(large);
-        const double seconds = SecondsToInstall(options);
-        with += seconds;
-        state.SetIterationTime(seconds);
+        for (const bool large : {largeFirst, !largeFirst}) {
+            if (large) bench::AddLargeFileDatabase(largeTree);
+            else ::unsetenv("TEXMFLOCAL");
+            const double seconds = SecondsToInstall(options);
+            (large ? with : without) += seconds;
+            if (large) state.SetIterationTime(seconds);
+        }
+        largeFirst = !largeFirst;
     }
     if (local) ::setenv("TEXMFLOCAL", saved.c_str(), 1);
     else ::unsetenv("TEXMFLOCAL");
-    fs::remove_all(large);
+    fs::remove_all(largeTree);
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["without_ms"] = without / iterations * 1000;
     state.counters["with_ms"] = with / iterations * 1000;
