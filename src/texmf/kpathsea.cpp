@@ -132,11 +132,15 @@ bool IsFile(const fs::path& path) {
 
 // The ls-R and ls-r files at and above the folders of `path`: every file database that can list
 // a file of those folders (kpathsea's lie at the top of their trees). Nothing when an aliases
-// file lies beside one, since it may give a file another name.
+// file lies beside one, since it may give a file another name, or when the current folder, which
+// a relative folder counts from, is gone.
 std::optional<std::set<fs::path>> DatabasesOver(const std::vector<SearchPathElement>& path) {
     std::set<fs::path> databases;
     for (const SearchPathElement& element : path) {
-        for (fs::path folder = fs::absolute(element.folder).lexically_normal();; folder = folder.parent_path()) {
+        std::error_code noCurrentFolder;
+        const fs::path absolute = fs::absolute(element.folder, noCurrentFolder);
+        if (noCurrentFolder) return std::nullopt;
+        for (fs::path folder = absolute.lexically_normal();; folder = folder.parent_path()) {
             for (const char* name : {"ls-R", "ls-r"})
                 if (IsFile(folder / name)) databases.insert(folder / name);
             if (IsFile(folder / "aliases") && (IsFile(folder / "ls-R") || IsFile(folder / "ls-r"))) return std::nullopt;
