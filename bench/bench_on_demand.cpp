@@ -1,9 +1,10 @@
 // Fonts made on demand as kpathsea has them made: the whole mktexpk process, through Rastrum's
 // wrapper command, for DejaVu Serif 10 pt at 1200 and at 4800 dpi, beside the floor program
 // (bench/floor) rendering the same glyphs at the same em and writing as many bytes to the PK's
-// name; and a plain TeX page that uses the font at ten sizes, drawn by dvipng at 600 dpi for the
+// name, and at 1200 dpi in the T1 encoding (its encoding file and glyph lists found for each
+// font); and a plain TeX page that uses the font at ten sizes, drawn by dvipng at 600 dpi for the
 // first time, so that each size is made on demand. The TEXMF tree (TEXMFHOME) is the benchmark's
-// own, the font installed once. The second argument 1 adds a TEXMFLOCAL whose ls-R lists 150,000
+// own, the fonts installed once. The second argument 1 adds a TEXMFLOCAL whose ls-R lists 150,000
 // files (large_database.h). The counters: this_build_ms, floor_ms and over_floor (goal at most
 // 1.5) for each font made.
 //
@@ -17,7 +18,6 @@
 #include <optional>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +38,7 @@ using namespace rastrum;
 namespace fs = std::filesystem;
 
 constexpr const char* kFont = "rbdemand";
+constexpr const char* kT1Font = "rbdemandt";
 
 fs::path ThisBuildsWrappers() { return fs::path(RASTRUM_BENCH_BUILD_DIR) / "share" / "rastrum" / "mktex"; }
 
@@ -69,6 +70,9 @@ public:
         NullMessageSink messages;
         PosixProcessStarter starter;
         texmf::Install(options, messages, starter);
+        options.texName = kT1Font;
+        options.encoding = "T1";
+        texmf::Install(options, messages, starter);
     }
     ~BenchTree() {
         std::error_code ignored;
@@ -82,8 +86,9 @@ public:
     // Removes every PK file made since the install.
     void ForgetMadeFonts() const {
         std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(texmf::PkFolder(Home(), kFont), ignored))
-            if (entry.path().filename() != "dpi600") fs::remove_all(entry.path(), ignored);
+        for (const char* font : {kFont, kT1Font})
+            for (const auto& entry : fs::directory_iterator(texmf::PkFolder(Home(), font), ignored))
+                if (entry.path().filename() != "dpi600") fs::remove_all(entry.path(), ignored);
         fs::remove_all(root_ / "varfonts" / "pk", ignored);
         fs::remove_all(root_ / "var" / "fonts", ignored);
     }
@@ -160,6 +165,14 @@ BENCHMARK(BM_MktexpkThroughTheWrapper)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+
+void BM_MktexpkInTheT1Encoding(benchmark::State& state) {
+    if (DejaVuSerifMissing(state)) return;
+    const BenchTree tree(state.range(0) != 0);
+    TimeBothBuilds(state, tree, std::string("mktexpk --mfmode / --bdpi 600 --mag 1+0/600 --dpi 1200 ") + kT1Font);
+}
+// Argument: 1 for the large file database.
+BENCHMARK(BM_MktexpkInTheT1Encoding)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_TenSizePageFirstDrawn(benchmark::State& state) {
     if (DejaVuSerifMissing(state)) return;

@@ -17,7 +17,7 @@
 #include "raster/freetype_rasterizer.h"
 #include "settings/device_settings.h"
 #include "settings/settings.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/tex_installation_files.h"
 
 namespace rastrum::cli {
 

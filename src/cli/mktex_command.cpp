@@ -93,7 +93,8 @@ int RunMakeTex(const std::string& program, Maker make, const std::string& suffix
     if (parsed.forTexOnly) return HandOver(program, parsed, arguments, messages, out);
     fs::path made;
     try {
-        const texmf::OnDemandSetup setup = texmf::AskKpathsea(starter);
+        texmf::Kpsewhich kpathsea(starter);
+        const texmf::OnDemandSetup setup = texmf::AskKpathsea(kpathsea);
         const std::optional<texmf::MapFont> font = texmf::FindInFontMaps(setup.trees, parsed.name, messages);
         if (!font) return HandOver(program, parsed, arguments, messages, out);
         made = make(*font, parsed, setup, messages, starter);

@@ -13,7 +13,8 @@
 #include "common/limits.h"
 #include "encoding/encoding.h"
 #include "encoding/encoding_reader.h"
-#include "texmf/kpsewhich_finder.h"
+#include "postprocess/process_starter.h"
+#include "texmf/tex_installation_files.h"
 
 namespace rastrum::cli {
 
@@ -185,9 +186,11 @@ std::optional<std::string> NormalEncodingName(const std::string& typed) {
     const std::string name = ExpandHome(typed);
     if (name.empty()) return std::nullopt;
     const bool path = name.find('/') != std::string::npos;
-    texmf::KpsewhichFinder kpsewhich;
+    PosixProcessStarter starter;
+    texmf::Kpsewhich kpathsea(starter);
+    texmf::TexInstallationFiles files(kpathsea);
     for (const std::string& spelling : Spellings(name))
-        if (IsFile(spelling) || (!path && kpsewhich.Find(spelling))) return spelling;
+        if (IsFile(spelling) || (!path && files.Find(spelling))) return spelling;
     return std::nullopt;
 }
 

@@ -51,7 +51,8 @@ public:
     Doctor(Console& console, ProcessStarter& starter) : console_(console), starter_(starter) {}
 
     int Run(const std::optional<std::string>& tree) {
-        const texmf::OnDemandSetup setup = texmf::AskKpathsea(starter_);
+        texmf::Kpsewhich kpathsea(starter_);
+        const texmf::OnDemandSetup setup = texmf::AskKpathsea(kpathsea);
         Trees(setup, tree);
         Programs();
         Variable("TEXMFVAR", setup.texmfVar);

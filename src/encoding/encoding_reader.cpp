@@ -21,8 +21,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kShortNam
 }};
 
 // The glyph lists in the order they are asked: TeX's own readings win.
-constexpr std::array<std::string_view, 2> kGlyphListFiles = {"texglyphlist.txt", "glyphlist.txt"};
-
 // Far beyond any encoding file or glyph list (glyphlist.txt is some 80 KB); a larger file is
 // no such file.
 constexpr std::size_t kLargestTextFile = std::size_t{4} << 20;
@@ -97,7 +95,7 @@ std::optional<std::string_view> EncodingFileOfShortName(std::string_view name) {
 
 GlyphNameList ReadTexGlyphLists(TexFileFinder& finder) {
     GlyphNameList list;
-    for (const std::string_view file : kGlyphListFiles) {
+    for (const std::string_view file : kTexGlyphListFiles) {
         const std::optional<std::string> path = finder.Find(std::string(file));
         if (!path) throw RastrumError("Cannot find the glyph list " + std::string(file) + " of the TeX installation");
         list.AddList(ReadTextFile(*path, "the glyph list"));

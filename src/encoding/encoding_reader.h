@@ -10,6 +10,7 @@
 // 256 glyph names ("/.notdef" for an empty slot); "%" starts a comment, and a comment whose first
 // word is LIGKERN gives ligature steps (ligkern.h). Each glyph name is read through TeX Live's
 // glyph lists, texglyphlist.txt before glyphlist.txt, found through kpathsea and read in place.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ public:
     virtual ~TexFileFinder() = default;
     virtual std::optional<std::string> Find(const std::string& fileName) = 0;
 };
+
+// TeX Live's glyph lists, in the order an encoding's names are read through them.
+inline constexpr std::array<std::string_view, 2> kTexGlyphListFiles = {"texglyphlist.txt", "glyphlist.txt"};
 
 // The dvips encoding file of a short name (T1: ec.enc), if it is one.
 std::optional<std::string_view> EncodingFileOfShortName(std::string_view name);

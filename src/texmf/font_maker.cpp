@@ -19,7 +19,7 @@
 #include "raster/freetype_rasterizer.h"
 #include "codetable/code_table.h"
 #include "texmf/font_checksum.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/tex_installation_files.h"
 
 namespace rastrum::texmf {
 

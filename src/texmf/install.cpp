@@ -6,7 +6,6 @@
 #include <map>
 #include <numeric>
 #include <set>
-#include <sstream>
 
 #include "common/error.h"
 #include "common/limits.h"
@@ -18,7 +17,7 @@
 #include "raster/font_catalog.h"
 #include "texmf/font_files.h"
 #include "texmf/font_maker.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/kpathsea.h"
 #include "texmf/font_map.h"
 #include "texmf/font_encodings.h"
 #include "texmf/tex_name.h"
@@ -156,12 +155,16 @@ FontMap MapToChange(const InstallPlan& plan, FontMaker& maker) {
 }
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for
-// all: kpsewhich prints a line for each file it finds.
-std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, ProcessStarter& starter) {
+// all, and none when no database and no folder searched on disk along `tfmPath` holds such a name.
+std::map<std::string, fs::path> TfmsFoundByKpathsea(const std::vector<std::string>& texNames, Kpathsea& kpathsea,
+                                                    const std::optional<std::vector<SearchPathElement>>& tfmPath) {
     std::map<std::string, fs::path> found;
     std::vector<std::string> files;
     for (const std::string& name : texNames) files.push_back(name + ".tfm");
-    for (const fs::path& path : FindWithKpsewhich({"-no-mktex=tfm"}, files, starter))
+    const std::vector<std::string> options = {"-no-mktex=tfm"};
+    const std::vector<fs::path> paths =
+        tfmPath ? FindUnlessNowhere(kpathsea, files, options, *tfmPath) : kpathsea.Find(files, options);
+    for (const fs::path& path : paths)
         if (path.extension() == ".tfm" && std::count(texNames.begin(), texNames.end(), path.stem().string()))
             found.emplace(path.stem().string(), path);
     return found;
@@ -352,37 +355,39 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
     return written;
 }
 
-// How kpathsea searches for TFM files in `folder`: not at all, on disk, or only through the ls-R
-// file of the tree (a "!!" element). From `kpsewhich -show-path=tfm`, which loads no database.
+// How kpathsea searches for TFM files in `folder` along `tfmPath`: not at all, on disk, or only
+// through the ls-R file of the tree (a "!!" element).
 enum class Search { None, Disk, FileDatabaseOnly };
 
-Search HowKpathseaSearches(const fs::path& folder, ProcessStarter& starter) {
-    const std::optional<ProgramOutput> run = starter.RunForOutput({"kpsewhich", {"-show-path=tfm"}}, OutputStreams::Output);
-    if (!run || run->exitStatus != 0) return Search::Disk;  // no kpathsea to ask: nothing to say
+Search HowKpathseaSearches(const fs::path& folder, const std::optional<std::vector<SearchPathElement>>& tfmPath) {
+    if (!tfmPath) return Search::Disk;  // no kpathsea to ask: nothing to say
     std::error_code ignored;
     const fs::path wanted = fs::weakly_canonical(folder, ignored);
     Search search = Search::None;
-    std::string path = run->output;
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-    std::istringstream elements(path);
-    for (std::string element; std::getline(elements, element, ':');) {
-        const bool databaseOnly = element.starts_with("!!");
-        if (databaseOnly) element.erase(0, 2);
-        const bool below = element.ends_with("//");
-        while (element.size() > 1 && element.back() == '/') element.pop_back();
-        if (element.empty() || element == ".") continue;
-        const fs::path searched = fs::weakly_canonical(element, ignored);
+    for (const SearchPathElement& element : *tfmPath) {
+        if (element.folder == ".") continue;
+        const fs::path searched = fs::weakly_canonical(element.folder, ignored);
         const fs::path relative = wanted.lexically_relative(searched);
-        const bool covers = relative == "." || (below && !relative.empty() && *relative.begin() != "..");
-        if (covers) search = databaseOnly ? Search::FileDatabaseOnly : Search::Disk;
-        if (covers && !databaseOnly) break;
+        const bool covers = relative == "." || (element.subfolders && !relative.empty() && *relative.begin() != "..");
+        if (covers) search = element.databaseOnly ? Search::FileDatabaseOnly : Search::Disk;
+        if (covers && !element.databaseOnly) break;
     }
     return search;
 }
 
-// One line when TeX will not find the fonts just installed, with the command that mends it.
-void TellWhereKpathseaLooks(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
-    const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path(), starter);
+}  // namespace
+
+std::optional<std::vector<SearchPathElement>> TfmSearchPath(Kpathsea& kpathsea) {
+    try {
+        return kpathsea.Ask({{}, false, "tfm"}).searchPath;
+    } catch (const RastrumError&) {
+        return std::nullopt;
+    }
+}
+
+void TellWhereKpathseaLooks(const fs::path& tree, const std::optional<std::vector<SearchPathElement>>& tfmPath,
+                            MessageSink& messages) {
+    const Search search = HowKpathseaSearches(TfmPath(tree, "x").parent_path().parent_path(), tfmPath);
     std::error_code ignored;
     if (search == Search::None)
         messages.Show({"kpathsea does not search " + tree.string() + ", so TeX does not find these fonts; to have it search the tree: " +
@@ -393,8 +398,6 @@ void TellWhereKpathseaLooks(const fs::path& tree, ProcessStarter& starter, Messa
                           ShellQuoted(tree.string(), UserShell()),
                        kWarningTitle, MessageIcon::Warning});
 }
-
-}  // namespace
 
 void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSink& messages) {
     std::error_code ignored;
@@ -409,13 +412,17 @@ void UpdateFileDatabase(const fs::path& tree, ProcessStarter& starter, MessageSi
 std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, const FilesBeside& beside,
                                       MessageSink& messages, ProcessStarter& starter, BatchProgress& progress,
                                       const Clock& clock) {
+    Kpsewhich kpathsea(starter);
+    // kpathsea's two questions run beside the conversions: the TFM search path, asked with no file
+    // database, and the names, for which kpathsea loads its databases only when one lists them.
+    const std::shared_future tfmPath = std::async(std::launch::async, [&] { return TfmSearchPath(kpathsea); }).share();
     FontMaker maker(messages);
     const InstallPlan plan = PlanOf(fonts, maker);
     const TreeLock lock(plan.tree);
     try {
         const FontMap map = MapToChange(plan, maker);
         auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
-            return TfmsFoundByKpathsea(names, starter);  // beside the conversions
+            return TfmsFoundByKpathsea(names, kpathsea, tfmPath.get());
         });
         const std::vector<Conversion> conversions = ConversionsOf(plan, maker);
         const ChangesBeside files = beside ? beside(PlannedFonts(conversions)) : ChangesBeside();
@@ -424,7 +431,7 @@ std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, 
         CheckNotElsewhere(elsewhere.get(), plan.tree);
         std::vector<std::string> written = Publish(plan, map, made, files);
         UpdateFileDatabase(plan.tree, starter, messages);
-        TellWhereKpathseaLooks(plan.tree, starter, messages);
+        TellWhereKpathseaLooks(plan.tree, tfmPath.get(), messages);
         return written;
     } catch (...) {
         if (lock.FolderMade()) {

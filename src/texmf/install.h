@@ -4,6 +4,7 @@
 // tree's font map, from which mktexpk and mktextfm make any other resolution on demand.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "postprocess/process_starter.h"
 #include "texmf/conversion_batch.h"
 #include "texmf/font_map.h"
+#include "texmf/kpathsea.h"
 
 namespace rastrum::texmf {
 
@@ -81,6 +83,16 @@ std::vector<std::string> Install(const InstallOptions& options, MessageSink& mes
 std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, const FilesBeside& beside,
                                       MessageSink& messages, ProcessStarter& starter, BatchProgress& progress,
                                       const Clock& clock);
+
+// kpathsea's search path for TFM files, asked with no file database; nothing when kpathsea cannot
+// be asked.
+std::optional<std::vector<SearchPathElement>> TfmSearchPath(Kpathsea& kpathsea);
+
+// One warning when TeX will not find fonts installed in `tree`, which `tfmPath` does not search or
+// searches only through an ls-R file the tree lacks, with the command that mends it; nothing
+// when there is no path to tell by.
+void TellWhereKpathseaLooks(const std::filesystem::path& tree, const std::optional<std::vector<SearchPathElement>>& tfmPath,
+                            MessageSink& messages);
 
 // Runs mktexlsr on the tree when it holds an ls-R file; tells the user when that fails.
 void UpdateFileDatabase(const std::filesystem::path& tree, ProcessStarter& starter, MessageSink& messages);

@@ -14,7 +14,8 @@
 #include "encoding/encoding_reader.h"
 #include "texmf/family_record.h"
 #include "texmf/font_maker.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/kpathsea.h"
+#include "texmf/tex_installation_files.h"
 #include "texmf/outline_maps.h"
 #include "texmf/texmf_paths.h"
 #include "texmf/tex_name.h"
@@ -123,7 +124,8 @@ void CheckFamilyNameIsFree(const std::string& name, const fs::path& tree, const 
     std::vector<std::string> files = {name + ".sty"};
     for (const LatexEncoding& encoding : encodings) files.push_back(FdFileName(name, encoding));
     const fs::path folder = LatexFolder(tree) / name;
-    for (const fs::path& found : FindWithKpsewhich({"-progname=latex"}, files, starter)) {
+    Kpsewhich kpathsea(starter);
+    for (const fs::path& found : kpathsea.Find(files, {"-progname=latex"})) {
         std::error_code ignored;
         if (fs::equivalent(found, folder / found.filename(), ignored)) continue;
         const bool package = found.extension() == ".sty";

@@ -27,22 +27,6 @@ namespace {
 
 constexpr const char* kFileDatabaseMagic = "% ls-R -- filename database for kpathsea; do not change this line.";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The value of "NAME=value" in `line`; nothing when the line is not of NAME or kpathsea left the
-// variable unexpanded (not set).
-std::optional<std::string> ValueOf(const std::string& line, const std::string& name) {
-    if (line.compare(0, name.size() + 1, name + "=") != 0) return std::nullopt;
-    std::string value = line.substr(name.size() + 1);
-    if (value.empty() || value.front() == '$') return std::nullopt;
-    return value;
-}
-
 int MaxPixelsPerEm(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -158,31 +142,18 @@ bool RecoverBeforeSearch(const fs::path& tree, MessageSink& messages) {
 
 }  // namespace
 
-OnDemandSetup AskKpathsea(ProcessStarter& starter) {
-    const std::string variables = std::string("TEXMFVAR=$TEXMFVAR\nVARTEXFONTS=$VARTEXFONTS\n") +
-                                  kMaxPixelsPerEmVariable + "=$" + kMaxPixelsPerEmVariable;
-    // Expanding variables searches no file: TEXMFDBS at a place that holds no ls-R keeps kpsewhich
-    // from loading the installation's file databases first (hundreds of milliseconds for a large
-    // TeX Live).
-    const ToolCommand command{"kpsewhich", {"-expand-var=" + variables, "-expand-braces=$TEXMF"}, {"TEXMFDBS=/dev/null"}};
-    const std::optional<ProgramOutput> run = starter.RunForOutput(command, OutputStreams::Output);
-    if (!run) throw RastrumError("Unable to launch kpsewhich");
-    if (run->exitStatus != 0) throw RastrumError("kpsewhich failed with exit status " + std::to_string(run->exitStatus));
+OnDemandSetup AskKpathsea(Kpathsea& kpathsea) {
+    const KpathseaAnswers answers = kpathsea.Ask({{"TEXMFVAR", "VARTEXFONTS", kMaxPixelsPerEmVariable}, true, {}});
     OnDemandSetup setup;
-    for (const std::string& line : Lines(run->output)) {
-        if (line.compare(0, 9, "TEXMFVAR=") == 0) {
-            setup.texmfVar = ValueOf(line, "TEXMFVAR").value_or("");
-        } else if (line.compare(0, 12, "VARTEXFONTS=") == 0) {
-            setup.varTexFonts = ValueOf(line, "VARTEXFONTS").value_or("");
-        } else if (line.compare(0, std::strlen(kMaxPixelsPerEmVariable) + 1, std::string(kMaxPixelsPerEmVariable) + "=") == 0) {
-            if (const std::optional<std::string> cap = ValueOf(line, kMaxPixelsPerEmVariable)) setup.maxPixelsPerEm = MaxPixelsPerEm(*cap);
-        } else {
-            for (std::string tree : SearchPathFolders(line)) {
-                if (tree.compare(0, 2, "!!") == 0) tree.erase(0, 2);
-                if (!tree.empty() && tree != ".") setup.trees.emplace_back(tree);
-            }
-        }
-    }
+    for (const SearchPathElement& tree : answers.trees)
+        if (tree.folder != ".") setup.trees.push_back(tree.folder);
+    const auto value = [&](const std::string& name) {
+        const auto found = answers.variables.find(name);
+        return found == answers.variables.end() ? std::string() : found->second;
+    };
+    setup.texmfVar = value("TEXMFVAR");
+    setup.varTexFonts = value("VARTEXFONTS");
+    if (const std::string cap = value(kMaxPixelsPerEmVariable); !cap.empty()) setup.maxPixelsPerEm = MaxPixelsPerEm(cap);
     return setup;
 }
 

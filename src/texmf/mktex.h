@@ -18,6 +18,7 @@
 #include "common/messages.h"
 #include "postprocess/process_starter.h"
 #include "texmf/font_map.h"
+#include "texmf/kpathsea.h"
 
 namespace rastrum::texmf {
 
@@ -46,9 +47,9 @@ struct OnDemandSetup {
     int maxPixelsPerEm = kDefaultMaxPixelsPerEm;
 };
 
-// Asks kpathsea through `starter`, without loading its file databases (ls-R); raises RastrumError
-// when kpsewhich cannot be run or the cap is not a whole number of at least 1.
-OnDemandSetup AskKpathsea(ProcessStarter& starter);
+// Asks `kpathsea` in one run with no file database; raises RastrumError when kpsewhich cannot be
+// run or the cap is not a whole number of at least 1.
+OnDemandSetup AskKpathsea(Kpathsea& kpathsea);
 
 // A font of a font map, and the tree that holds that map.
 struct MapFont {

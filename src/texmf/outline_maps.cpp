@@ -6,7 +6,7 @@
 #include <set>
 
 #include "texmf/font_encodings.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/kpathsea.h"
 #include "texmf/texmf_paths.h"
 
 namespace rastrum::texmf {
@@ -44,7 +44,8 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 // Where kpathsea finds files of these names now; by name.
 std::map<std::string, fs::path> FoundByName(const std::set<std::string>& names, ProcessStarter& starter) {
     std::map<std::string, fs::path> found;
-    for (const fs::path& path : FindWithKpsewhich({}, {names.begin(), names.end()}, starter))
+    Kpsewhich kpathsea(starter);
+    for (const fs::path& path : kpathsea.Find({names.begin(), names.end()}, {}))
         found.emplace(path.filename().string(), path);
     return found;
 }

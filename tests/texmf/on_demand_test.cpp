@@ -80,7 +80,8 @@ TEST_F(OnDemand, KpathseaIsAskedOnceForTheTreesAndWhatMktexpkNeeds) {
     InstallDejaVuSerif10();
     testing::RecordingStarter starter;
     starter.outputs["kpsewhich"] = {0, KpsewhichAnswer("!!/nonexistent/tree:" + home.string() + ":/other", "/v")};
-    const OnDemandSetup setup = AskKpathsea(starter);
+    Kpsewhich faked(starter);
+    const OnDemandSetup setup = AskKpathsea(faked);
     EXPECT_EQ(setup.trees, (std::vector<fs::path>{"/nonexistent/tree", home, "/other"}));
     EXPECT_EQ(setup.texmfVar, fs::path("/v"));
     EXPECT_EQ(setup.varTexFonts, fs::path());
@@ -95,7 +96,8 @@ TEST_F(OnDemand, KpathseaIsAskedOnceForTheTreesAndWhatMktexpkNeeds) {
     EXPECT_EQ(starter.calls[0].command.environment, std::vector<std::string>{"TEXMFDBS=/dev/null"});  // no ls-R loaded
 
     // The real kpsewhich, on the fixture's environment.
-    PosixProcessStarter real;
+    PosixProcessStarter realStarter;
+    Kpsewhich real(realStarter);
     const OnDemandSetup asked = AskKpathsea(real);
     EXPECT_NE(std::find(asked.trees.begin(), asked.trees.end(), home), asked.trees.end());
     EXPECT_EQ(asked.texmfVar, root.Path() / "var");

@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/test_fonts.h"
 #include "texmf/font_encodings.h"
-#include "texmf/kpsewhich_finder.h"
+#include "texmf/tex_installation_files.h"
 #include "texmf/outline_maps.h"
 #include "texmf/texmf_paths.h"
 
