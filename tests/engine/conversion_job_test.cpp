@@ -134,8 +134,8 @@ TEST_F(ConversionJobTest, TooLargeWarningComesOnceBeforeTheFilesArePutInPlace) {
     const Message tooLarge{"Some glyphs were too large to be processed. They are omited.", "Rastrum: Warning",
                            MessageIcon::Warning, "codes left out: 77, 87"};
     ASSERT_EQ(messages.shown, (std::vector<Message>{tooLarge}));
-    EXPECT_FALSE(messages.gfExisted[1]);
-    EXPECT_FALSE(messages.plExisted[1]);
+    EXPECT_FALSE(messages.gfExisted.at(0));
+    EXPECT_FALSE(messages.plExisted.at(0));
 }
 
 // A glyph that the metrics pass cannot measure has been written to the GF file already: the file
