@@ -15,6 +15,7 @@
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
 #include "raster/font_catalog.h"
+#include "texmf/family_record.h"
 #include "texmf/font_files.h"
 #include "texmf/font_maker.h"
 #include "texmf/kpathsea.h"
@@ -126,23 +127,39 @@ bool SameFace(const FontMapEntry& a, const FontMapEntry& b, FontMaker& maker) {
     return first && first == LocationOf(b, maker);
 }
 
+// The LaTeX family whose record names `texName`, as " and belongs to the LaTeX family NAME";
+// nothing when none does.
+std::string FamilyClause(const fs::path& tree, const std::string& texName) {
+    for (const FamilyRecord& record : FamilyRecordsIn(tree))
+        if (std::ranges::count(record.fonts, texName) > 0) return " and belongs to the LaTeX family " + record.name;
+    return {};
+}
+
+// The tree's map as the install finds it, and the fonts of it that the install gives another face.
+struct MapToChange {
+    FontMap map;
+    std::vector<std::string> otherFace;
+};
+
 // Under the tree's lock: the tree's map, once an install that did not finish is undone. A font
 // of that name is replaced only when Rastrum made it, and, unless the install says --replace,
 // of the same face.
-FontMap MapToChange(const InstallPlan& plan, FontMaker& maker) {
+MapToChange MapToChangeOf(const InstallPlan& plan, FontMaker& maker) {
     RecoverUnfinishedInstall(plan.tree);
-    FontMap map = FontMap::Read(FontMapPath(plan.tree));
+    MapToChange change{FontMap::Read(FontMapPath(plan.tree)), {}};
     for (std::size_t i = 0; i < plan.entries.size(); ++i) {
         const FontMapEntry& entry = plan.entries[i];
         const std::string& texName = entry.texName;
-        if (const std::optional<FontMapEntry> line = map.Find(texName)) {
+        if (const std::optional<FontMapEntry> line = change.map.Find(texName)) {
             if (!line->madeByRastrum)
                 throw RastrumError("The font map " + FontMapPath(plan.tree).string() + " has a line for " + texName +
                                    " that Rastrum did not make; the font is not replaced");
-            if (!plan.installOf[i]->replace && !SameFace(*line, entry, maker))
+            if (SameFace(*line, entry, maker)) continue;
+            if (!plan.installOf[i]->replace)
                 throw RastrumError("The TeX font " + texName + " in " + plan.tree.string() + " is made of " +
-                                   FaceOfEntry(*line) + ", not " + FaceOfEntry(entry) +
+                                   FaceOfEntry(*line) + ", not " + FaceOfEntry(entry) + FamilyClause(plan.tree, texName) +
                                    "; give --replace to replace it, or choose another name");
+            change.otherFace.push_back(texName);
             continue;
         }
         std::error_code ignored;
@@ -151,7 +168,28 @@ FontMap MapToChange(const InstallPlan& plan, FontMaker& maker) {
             throw RastrumError("The TEXMF tree " + plan.tree.string() + " holds a font " + texName +
                                " that is not in Rastrum's font map; it is not replaced");
     }
-    return map;
+    return change;
+}
+
+// A font given another face leaves the LaTeX families whose records name it (other than those the
+// install writes itself), so that list shows it alone, uninstall --latex leaves it and uninstall
+// takes it by name. Adds the records so changed to `beside`.
+void LeaveFamilies(const fs::path& tree, const std::vector<std::string>& otherFace, ChangesBeside& beside,
+                   MessageSink& messages) {
+    if (otherFace.empty()) return;
+    for (FamilyRecord record : FamilyRecordsIn(tree)) {
+        const fs::path path = FamilyRecordPath(tree, record.name);
+        if (std::ranges::any_of(beside.files, [&](const TreeFile& file) { return file.target == path; })) continue;
+        const auto leaves = [&](const std::string& font) { return std::ranges::count(otherFace, font) > 0; };
+        if (std::ranges::none_of(record.fonts, leaves)) continue;
+        for (const std::string& font : record.fonts)
+            if (leaves(font))
+                messages.Show({"The TeX font " + font + " is made of another face now and leaves the LaTeX family " +
+                                   record.name + ", whose .fd files still name it",
+                               "Rastrum", MessageIcon::Information});
+        std::erase_if(record.fonts, leaves);
+        beside.files.push_back({path, FamilyRecordText(record), {}});
+    }
 }
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for
@@ -420,12 +458,14 @@ std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, 
     const InstallPlan plan = PlanOf(fonts, maker);
     const TreeLock lock(plan.tree);
     try {
-        const FontMap map = MapToChange(plan, maker);
+        const MapToChange change = MapToChangeOf(plan, maker);
+        const FontMap& map = change.map;
         auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
             return TfmsFoundByKpathsea(names, kpathsea, tfmPath.get());
         });
         const std::vector<Conversion> conversions = ConversionsOf(plan, maker);
-        const ChangesBeside files = beside ? beside(PlannedFonts(conversions)) : ChangesBeside();
+        ChangesBeside files = beside ? beside(PlannedFonts(conversions)) : ChangesBeside();
+        LeaveFamilies(plan.tree, change.otherFace, files, messages);
         const int threads = fonts.front().threads;
         const std::vector<MadeFont> made = MakeFonts(conversions, threads, messages, starter, progress, clock);
         CheckNotElsewhere(elsewhere.get(), plan.tree);
