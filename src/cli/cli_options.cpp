@@ -197,6 +197,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     auto* convert = app.add_subcommand("convert", "convert a face into BASE.gf and BASE.pl in the current directory");
     AddConvertOptions(*convert, parsed.convert, dpiText);
     auto* fonts = app.add_subcommand("fonts", "list the TrueType faces that can be converted");
+    AddExamples(*fonts, "  rastrum-cli fonts\n  rastrum-cli fonts | grep -i dejavu\n");
     auto* install = AddInstallCommand(app, parsed.install, parsed.verbosity);
     ListOptions listOptions;
     auto* list = AddListCommand(app, listOptions);

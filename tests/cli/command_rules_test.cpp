@@ -203,9 +203,10 @@ TEST(CommandRules, HelpListsEveryCommandInShortLinesEndingWithExamples) {
     testing::TempDir dir;
     const testing::ToolRun top = Cli({"--help"}, dir.Path());
     ASSERT_EQ(top.exitCode, 0);
-    for (const char* command : {"convert", "fonts", "install", "doctor", "mktexpk", "mktextfm"})
+    const char* const commands[] = {"convert", "fonts", "install", "list", "uninstall", "doctor", "mktexpk", "mktextfm"};
+    for (const char* command : commands)
         EXPECT_NE(top.output.find("\n  " + std::string(command) + " "), std::string::npos) << command << " not listed";
-    for (const char* command : {"convert", "install", "doctor", "mktexpk", "mktextfm"}) {
+    for (const char* command : commands) {
         const testing::ToolRun help = Cli({command, "--help"}, dir.Path());
         EXPECT_EQ(help.exitCode, 0) << command;
         const std::vector<std::string> lines = Lines(help.output);
