@@ -289,7 +289,7 @@ TEST_F(InstallTelling, AMonospacedFaceGetsNoneOfTheFLigatures) {
 // DejaVu Serif lacks a glyph of T1 (perthousandzero): each font says so under its own name, a
 // family once.
 TEST_F(InstallTelling, AWarningNamesItsFontAndAFamilysWarningComesOnce) {
-    const std::string missing = "The face has no glyph for 1 slots of the encoding ECEncoding";
+    const std::string missing = "The face has no glyph for 1 slot of the encoding ECEncoding";
     const testing::ToolRun sizes = Install({"--size", "12", "--encoding", "T1"});
     ASSERT_EQ(sizes.exitCode, 0) << sizes.errors;
     EXPECT_EQ(Count(sizes.errors, "Rastrum: Warning: dvsr1010: " + missing), 1u) << sizes.errors;
