@@ -53,13 +53,15 @@ std::string ReadText(const fs::path& file) { return testing::ReadFile(file.strin
 
 TEST(CommandRules, AMistakeGivesOneLineAndExitStatusTwoFromConvertAndInstallAlike) {
     const std::string kEncodings = " (ansi, T1, OT1, LY1, TS1, T2A, an encoding file or a file name kpsewhich finds)";
+    const std::string kWindowSizes = "convert makes the window's sizes (install makes 1..1000); ";
     const struct {
         std::vector<std::string> mistake;
         std::optional<std::string> convert;  // nothing: convert takes it
         std::string install;
     } cases[] = {
-        {{"--size", "0"}, "--size: expected a whole number 4..72, got '0'", "--size: expected a whole number 1..1000, got '0'"},
-        {{"--size", "ten"}, "--size: expected a whole number 4..72, got 'ten'",
+        {{"--size", "0"}, "--size: expected a whole number 4..72: " + kWindowSizes + "got '0'",
+         "--size: expected a whole number 1..1000, got '0'"},
+        {{"--size", "ten"}, "--size: expected a whole number 4..72: " + kWindowSizes + "got 'ten'",
          "--size: expected a whole number 1..1000, got 'ten'"},
         {{"--dpi", "abc"}, "--dpi: expected N or XxY, whole numbers 1..32767, got 'abc'",
          "--dpi: expected a whole number 1..32767, got 'abc'"},
