@@ -135,31 +135,23 @@ std::string FamilyClause(const fs::path& tree, const std::string& texName) {
     return {};
 }
 
-// The tree's map as the install finds it, and the fonts of it that the install gives another face.
-struct MapToChange {
-    FontMap map;
-    std::vector<std::string> otherFace;
-};
-
 // Under the tree's lock: the tree's map, once an install that did not finish is undone. A font
 // of that name is replaced only when Rastrum made it, and, unless the install says --replace,
 // of the same face.
-MapToChange MapToChangeOf(const InstallPlan& plan, FontMaker& maker) {
+FontMap MapToChange(const InstallPlan& plan, FontMaker& maker) {
     RecoverUnfinishedInstall(plan.tree);
-    MapToChange change{FontMap::Read(FontMapPath(plan.tree)), {}};
+    FontMap map = FontMap::Read(FontMapPath(plan.tree));
     for (std::size_t i = 0; i < plan.entries.size(); ++i) {
         const FontMapEntry& entry = plan.entries[i];
         const std::string& texName = entry.texName;
-        if (const std::optional<FontMapEntry> line = change.map.Find(texName)) {
+        if (const std::optional<FontMapEntry> line = map.Find(texName)) {
             if (!line->madeByRastrum)
                 throw RastrumError("The font map " + FontMapPath(plan.tree).string() + " has a line for " + texName +
                                    " that Rastrum did not make; the font is not replaced");
-            if (SameFace(*line, entry, maker)) continue;
-            if (!plan.installOf[i]->replace)
+            if (!plan.installOf[i]->replace && !SameFace(*line, entry, maker))
                 throw RastrumError("The TeX font " + texName + " in " + plan.tree.string() + " is made of " +
                                    FaceOfEntry(*line) + ", not " + FaceOfEntry(entry) + FamilyClause(plan.tree, texName) +
                                    "; give --replace to replace it, or choose another name");
-            change.otherFace.push_back(texName);
             continue;
         }
         std::error_code ignored;
@@ -168,26 +160,33 @@ MapToChange MapToChangeOf(const InstallPlan& plan, FontMaker& maker) {
             throw RastrumError("The TEXMF tree " + plan.tree.string() + " holds a font " + texName +
                                " that is not in Rastrum's font map; it is not replaced");
     }
-    return change;
+    return map;
 }
 
-// A font given another face leaves the LaTeX families whose records name it (other than those the
-// install writes itself), so that list shows it alone, uninstall --latex leaves it and uninstall
-// takes it by name. Adds the records so changed to `beside`.
-void LeaveFamilies(const fs::path& tree, const std::vector<std::string>& otherFace, ChangesBeside& beside,
-                   MessageSink& messages) {
-    if (otherFace.empty()) return;
-    for (FamilyRecord record : FamilyRecordsIn(tree)) {
-        const fs::path path = FamilyRecordPath(tree, record.name);
+// A font of a LaTeX family that this install does not write (a plain install, another family's)
+// is the family's: it is refused unless the install says --replace, and then leaves the family,
+// whose record no longer names it, so that list shows it alone, uninstall --latex leaves it and
+// uninstall takes it by name. Adds the records so changed to `beside`.
+void TakeFromFamilies(const InstallPlan& plan, ChangesBeside& beside, MessageSink& messages) {
+    for (FamilyRecord record : FamilyRecordsIn(plan.tree)) {
+        const fs::path path = FamilyRecordPath(plan.tree, record.name);
         if (std::ranges::any_of(beside.files, [&](const TreeFile& file) { return file.target == path; })) continue;
-        const auto leaves = [&](const std::string& font) { return std::ranges::count(otherFace, font) > 0; };
-        if (std::ranges::none_of(record.fonts, leaves)) continue;
-        for (const std::string& font : record.fonts)
-            if (leaves(font))
-                messages.Show({"The TeX font " + font + " is made of another face now and leaves the LaTeX family " +
-                                   record.name + ", whose .fd files still name it",
-                               "Rastrum", MessageIcon::Information});
-        std::erase_if(record.fonts, leaves);
+        std::vector<std::string> leaving;
+        for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+            const std::string& texName = plan.entries[i].texName;
+            if (std::ranges::count(record.fonts, texName) == 0) continue;
+            if (!plan.installOf[i]->replace)
+                throw RastrumError("The TeX font " + texName + " in " + plan.tree.string() +
+                                   " belongs to the LaTeX family " + record.name +
+                                   "; give --replace to take it out of the family, or choose another name");
+            leaving.push_back(texName);
+        }
+        if (leaving.empty()) continue;
+        for (const std::string& font : leaving)
+            messages.Show({"The TeX font " + font + " leaves the LaTeX family " + record.name +
+                               ", whose .fd files still name it",
+                           "Rastrum", MessageIcon::Information});
+        std::erase_if(record.fonts, [&](const std::string& font) { return std::ranges::count(leaving, font) > 0; });
         beside.files.push_back({path, FamilyRecordText(record), {}});
     }
 }
@@ -458,14 +457,13 @@ std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, 
     const InstallPlan plan = PlanOf(fonts, maker);
     const TreeLock lock(plan.tree);
     try {
-        const MapToChange change = MapToChangeOf(plan, maker);
-        const FontMap& map = change.map;
+        const FontMap map = MapToChange(plan, maker);
         auto elsewhere = std::async(std::launch::async, [&, names = NewNames(plan, map)] {
             return TfmsFoundByKpathsea(names, kpathsea, tfmPath.get());
         });
         const std::vector<Conversion> conversions = ConversionsOf(plan, maker);
         ChangesBeside files = beside ? beside(PlannedFonts(conversions)) : ChangesBeside();
-        LeaveFamilies(plan.tree, change.otherFace, files, messages);
+        TakeFromFamilies(plan, files, messages);
         const int threads = fonts.front().threads;
         const std::vector<MadeFont> made = MakeFonts(conversions, threads, messages, starter, progress, clock);
         CheckNotElsewhere(elsewhere.get(), plan.tree);

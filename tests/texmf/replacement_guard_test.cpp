@@ -1,7 +1,7 @@
 // install under a TeX name or LaTeX family name that another face's fonts hold: refused unless
 // --replace says so, the tree left as it was; the same face again (another size, resolution or
 // spelling of its style) goes in as before. A family replaced takes out the old family's fonts
-// that the new one does not make, and a family's font given another face leaves the family.
+// that the new one does not make, and a family's font that a plain install takes leaves the family.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,22 +117,33 @@ TEST_F(ReplacementGuard, AFamilyOfAnotherFaceNeedsReplaceAndTakesOutTheOldFamily
     EXPECT_EQ(ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{}).fonts, sans.fonts);
 }
 
-TEST_F(ReplacementGuard, AFamilysFontGivenAnotherFaceLeavesTheFamily) {
+TEST_F(ReplacementGuard, AFamilysFontTakenByAPlainInstallNeedsReplaceAndLeavesTheFamily) {
     ASSERT_EQ(Install({"DejaVu Serif", "--latex", "dvsl", "--encoding", "T1"}).exitCode, 0);
     const FamilyRecord serif = ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{});
     ASSERT_FALSE(serif.fonts.empty());
     const std::string font = serif.fonts.front();
+    const std::string style = FontMap::Read(FontMapPath(home)).Find(font).value_or(FontMapEntry{}).style;
     const std::vector<std::string> before = testing::TreeOf(home);
-
-    const testing::ToolRun refused = Install({"DejaVu Sans", "--size", "10", "--name", font});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.errors.find("not DejaVu Sans and belongs to the LaTeX family dvsl; give --replace"), std::string::npos)
-        << refused.errors;
-    EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } refusals[] = {
+        {{"DejaVu Sans", "--size", "10", "--name", font},
+         "not DejaVu Sans and belongs to the LaTeX family dvsl; give --replace to replace it"},
+        {{"DejaVu Serif", "--style", style, "--size", "12", "--name", font},
+         "The TeX font " + font + " in " + home.string() +
+             " belongs to the LaTeX family dvsl; give --replace to take it out of the family, or choose another name"},
+    };
+    for (const auto& c : refusals) {
+        const testing::ToolRun refused = Install(c.arguments);
+        EXPECT_EQ(refused.exitCode, 1) << c.arguments[0];
+        EXPECT_NE(refused.errors.find(c.error), std::string::npos) << refused.errors;
+        EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before);
+    }
 
     const testing::ToolRun replaced = Install({"DejaVu Sans", "--size", "10", "--name", font, "--replace"});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.errors;
-    EXPECT_NE(replaced.errors.find("The TeX font " + font + " is made of another face now and leaves the LaTeX family dvsl"),
+    EXPECT_NE(replaced.errors.find("The TeX font " + font + " leaves the LaTeX family dvsl"),
               std::string::npos)
         << replaced.errors;
     testing::ExpectTexToolsReadFontsUnder(home.string());
