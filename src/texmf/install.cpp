@@ -130,9 +130,9 @@ bool SameFace(const FontMapEntry& a, const FontMapEntry& b, FontMaker& maker) {
 // The LaTeX family whose record names `texName`, as " and belongs to the LaTeX family NAME";
 // nothing when none does.
 std::string FamilyClause(const fs::path& tree, const std::string& texName) {
-    for (const FamilyRecord& record : FamilyRecordsIn(tree))
-        if (std::ranges::count(record.fonts, texName) > 0) return " and belongs to the LaTeX family " + record.name;
-    return {};
+    const std::vector<FamilyRecord> records = FamilyRecordsIn(tree);
+    const FamilyRecord* family = FamilyOfFont(records, texName);
+    return family ? " and belongs to the LaTeX family " + family->name : std::string();
 }
 
 // Under the tree's lock: the tree's map, once an install that did not finish is undone. A font
