@@ -38,7 +38,9 @@ void AddConvertOptions(CLI::App& convert, ConvertOptions& options, std::string& 
     // The window's font chooser offers these sizes; install goes further.
     convert.add_option("--size", options.pointSize, "point size, 4..72 as in the window (default 10)")
         ->type_name("PT")
-        ->check(WholeNumberIn(4, 72));
+        ->check(WholeNumberIn(kConvertSmallestSize, kConvertLargestSize,
+                              "convert makes the window's sizes (install makes " +
+                                  std::to_string(kInstallSmallestSize) + ".." + std::to_string(kInstallLargestSize) + ")"));
     convert.add_option("--dpi", dpiText, "device resolution, one or horizontal x vertical (default 600)")
         ->type_name("N|XxY")
         ->check(ResolutionIn(false));
@@ -197,6 +199,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     auto* convert = app.add_subcommand("convert", "convert a face into BASE.gf and BASE.pl in the current directory");
     AddConvertOptions(*convert, parsed.convert, dpiText);
     auto* fonts = app.add_subcommand("fonts", "list the TrueType faces that can be converted");
+    AddExamples(*fonts, "  rastrum-cli fonts\n  rastrum-cli fonts | grep -i dejavu\n");
     auto* install = AddInstallCommand(app, parsed.install, parsed.verbosity);
     ListOptions listOptions;
     auto* list = AddListCommand(app, listOptions);

@@ -125,7 +125,7 @@ CLI::App* AddInstallCommand(CLI::App& app, texmf::InstallOptions& options, Verbo
     CLI::Option* size = install->add_option("--size", options.sizes, "point sizes, 1..1000, by commas (--latex: default 10)")
         ->type_name("PT[,PT...]")
         ->delimiter(',')
-        ->check(WholeNumberIn(1, 1000));
+        ->check(WholeNumberIn(kInstallSmallestSize, kInstallLargestSize));
     CLI::Option* name =
         install->add_option("--name", options.texName, "TeX font name, letters and digits (several sizes: NAME + size)")
             ->type_name("TEXNAME");

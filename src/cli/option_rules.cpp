@@ -112,12 +112,12 @@ std::optional<DeviceResolution> ParseResolution(const std::string& text) {
 }
 
 // Checks the text before CLI11 converts it, so that the message names the value as typed.
-CLI::Validator WholeNumberIn(int low, int high) {
+CLI::Validator WholeNumberIn(int low, int high, const std::string& reason) {
     const std::string range = RangeText(low, high);
+    const std::string expected = "expected a whole number " + range + (reason.empty() ? ", " : ": " + reason + "; ");
     return CLI::Validator(
-        [low, high, range](std::string& text) {
-            return ParseWholeNumber(text, low, high) ? std::string()
-                                                     : "expected a whole number " + range + ", got '" + text + "'";
+        [low, high, expected](std::string& text) {
+            return ParseWholeNumber(text, low, high) ? std::string() : expected + "got '" + text + "'";
         },
         range);
 }

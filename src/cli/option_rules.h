@@ -1,7 +1,7 @@
 #pragma once
 // The rules every command's options follow, each written once: how a number, a resolution, a
 // path and an encoding are read, and the one message for each kind of mistake:
-//   --size: expected a whole number 4..72, got '0'
+//   --mag: expected a whole number 1..32767, got '0'
 //   --slant: expected a number -2..2, got 'x'
 //   --encoding: no encoding named 'x' (ansi, T1, OT1, LY1, TS1, T2A, an encoding file or a file name kpsewhich finds)
 // and the help's plain layout: "--size PT    point size, 4..72 (default 10)", examples last.
@@ -22,6 +22,12 @@ public:
         : CLI::ParseError("UsageFault", text, CLI::ExitCodes::ValidationError) {}
 };
 
+// The point sizes of --size: convert makes the window's, install any up to 1000.
+inline constexpr int kConvertSmallestSize = 4;
+inline constexpr int kConvertLargestSize = 72;
+inline constexpr int kInstallSmallestSize = 1;
+inline constexpr int kInstallLargestSize = 1000;
+
 // A whole number low..high in decimal digits; nothing else.
 std::optional<int> ParseWholeNumber(std::string_view text, int low, int high);
 
@@ -31,7 +37,9 @@ std::optional<int> ParseDpi(std::string_view text);
 // "600" or "360x180": both resolutions 1..32767.
 std::optional<DeviceResolution> ParseResolution(const std::string& text);
 
-CLI::Validator WholeNumberIn(int low, int high);
+// A whole number low..high; `reason`, where given, says why the range is what it is where another
+// command's differs: "--size: expected a whole number 4..72: REASON; got '0'".
+CLI::Validator WholeNumberIn(int low, int high, const std::string& reason = {});
 CLI::Validator NumberIn(double low, double high);
 // One of `words`, as typed.
 CLI::Validator OneOf(const std::vector<std::string>& words);

@@ -37,6 +37,19 @@ std::string EncodingOf(const texmf::FontMapEntry& entry) {
     return entry.encoding.empty() ? std::string("ansi") : entry.encoding;
 }
 
+// Whose ligatures the font has: TeX's (yes), none (no), or, under a named encoding, the
+// encoding's own program, whatever the map's ligatures key says.
+std::string LigaturesOf(const texmf::FontMapEntry& entry) {
+    if (!entry.encoding.empty()) return "encoding";
+    return entry.ligatures ? "yes" : "no";
+}
+
+std::string LigaturesText(const texmf::FontMapEntry& entry) {
+    const std::string ligatures = LigaturesOf(entry);
+    if (ligatures == "encoding") return "the encoding's ligatures";
+    return ligatures == "yes" ? "ligatures" : "no ligatures";
+}
+
 std::string FaceField(const texmf::FontMapEntry& entry) {
     if (!entry.family.empty()) return entry.family;
     texmf::FontMapEntry file = entry;
@@ -49,7 +62,7 @@ std::string FontLine(const texmf::ListedFont& font) {
     const texmf::FontMapEntry& entry = font.entry;
     std::vector<std::string> what = {texmf::FaceOfEntry(entry), std::to_string(entry.pointSize) + " pt", EncodingOf(entry)};
     if (const std::string shape = texmf::ShapeOfEntry(entry.shape); !shape.empty()) what.push_back(shape);
-    what.push_back(entry.ligatures ? "ligatures" : "no ligatures");
+    what.push_back(LigaturesText(entry));
     if (!entry.codeTable.empty()) what.push_back("code table " + entry.codeTable);
     std::string line = entry.texName + ": " + Joined(what, ", ");
     line += font.resolutions.empty() ? "; no PK file" : "; PK at " + Joined(Texts(font.resolutions), ", ") + " dpi";
@@ -85,7 +98,7 @@ std::string ListingTsv(const texmf::TreeListing& listing) {
     for (const texmf::ListedFont& font : listing.fonts) {
         const texmf::FontMapEntry& entry = font.entry;
         row({"font", entry.texName, FaceField(entry), entry.style, std::to_string(entry.pointSize), EncodingOf(entry),
-             texmf::ShapeOfEntry(entry.shape), entry.ligatures ? "yes" : "no", entry.codeTable,
+             texmf::ShapeOfEntry(entry.shape), LigaturesOf(entry), entry.codeTable,
              Joined(Texts(font.resolutions), ","), font.family});
     }
     for (const texmf::FamilyRecord& family : listing.families)

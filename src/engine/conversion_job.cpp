@@ -34,7 +34,8 @@ Message EmptySlots(const Encoding& encoding, const std::vector<std::uint8_t>& sl
     std::string list;
     for (const std::uint8_t slot : slots)
         list += (list.empty() ? "" : ", ") + HexCode(slot) + " " + encoding.table[slot].glyphName;
-    return {"The face has no glyph for " + std::to_string(slots.size()) + " slots of the encoding " + encoding.name +
+    const std::string slotWord = slots.size() == 1 ? " slot" : " slots";
+    return {"The face has no glyph for " + std::to_string(slots.size()) + slotWord + " of the encoding " + encoding.name +
                 ", which stay empty: " + list,
             kWarningTitle, MessageIcon::Warning};
 }

@@ -63,13 +63,6 @@ std::vector<std::uint32_t> GlyphsOfSequence(FT_Face face, const EncodingSlot& sl
     return glyphs;
 }
 
-struct LibraryDone {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDone {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-
 }  // namespace
 
 FaceCodes LookUpCodes(FT_Face face, const Encoding* encoding) {

@@ -112,6 +112,12 @@ std::vector<FamilyRecord> FamilyRecordsIn(const fs::path& tree) {
     return records;
 }
 
+const FamilyRecord* FamilyOfFont(const std::vector<FamilyRecord>& records, const std::string& font) {
+    for (const FamilyRecord& record : records)
+        if (std::find(record.fonts.begin(), record.fonts.end(), font) != record.fonts.end()) return &record;
+    return nullptr;
+}
+
 std::vector<std::string> FamiliesWithoutRecord(const fs::path& tree) {
     std::vector<std::string> families;
     for (const std::string& family : FamiliesInTree(tree))

@@ -45,6 +45,9 @@ std::vector<std::string> FamiliesInTree(const std::filesystem::path& tree);
 // The records of every family in the tree, by name.
 std::vector<FamilyRecord> FamilyRecordsIn(const std::filesystem::path& tree);
 
+// The record among `records` that names `font`; nothing when none does.
+const FamilyRecord* FamilyOfFont(const std::vector<FamilyRecord>& records, const std::string& font);
+
 // The families whose folder lies in the tree without a record (installed by an older Rastrum).
 std::vector<std::string> FamiliesWithoutRecord(const std::filesystem::path& tree);
 

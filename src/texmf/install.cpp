@@ -15,6 +15,7 @@
 #include "raster/glyph_shape.h"
 #include "encoding/encoding_reader.h"
 #include "raster/font_catalog.h"
+#include "texmf/family_record.h"
 #include "texmf/font_files.h"
 #include "texmf/font_maker.h"
 #include "texmf/kpathsea.h"
@@ -126,6 +127,14 @@ bool SameFace(const FontMapEntry& a, const FontMapEntry& b, FontMaker& maker) {
     return first && first == LocationOf(b, maker);
 }
 
+// The LaTeX family whose record names `texName`, as " and belongs to the LaTeX family NAME";
+// nothing when none does.
+std::string FamilyClause(const fs::path& tree, const std::string& texName) {
+    const std::vector<FamilyRecord> records = FamilyRecordsIn(tree);
+    const FamilyRecord* family = FamilyOfFont(records, texName);
+    return family ? " and belongs to the LaTeX family " + family->name : std::string();
+}
+
 // Under the tree's lock: the tree's map, once an install that did not finish is undone. A font
 // of that name is replaced only when Rastrum made it, and, unless the install says --replace,
 // of the same face.
@@ -141,7 +150,7 @@ FontMap MapToChange(const InstallPlan& plan, FontMaker& maker) {
                                    " that Rastrum did not make; the font is not replaced");
             if (!plan.installOf[i]->replace && !SameFace(*line, entry, maker))
                 throw RastrumError("The TeX font " + texName + " in " + plan.tree.string() + " is made of " +
-                                   FaceOfEntry(*line) + ", not " + FaceOfEntry(entry) +
+                                   FaceOfEntry(*line) + ", not " + FaceOfEntry(entry) + FamilyClause(plan.tree, texName) +
                                    "; give --replace to replace it, or choose another name");
             continue;
         }
@@ -152,6 +161,34 @@ FontMap MapToChange(const InstallPlan& plan, FontMaker& maker) {
                                " that is not in Rastrum's font map; it is not replaced");
     }
     return map;
+}
+
+// A font of a LaTeX family that this install does not write (a plain install, another family's)
+// is the family's: it is refused unless the install says --replace, and then leaves the family,
+// whose record no longer names it, so that list shows it alone, uninstall --latex leaves it and
+// uninstall takes it by name. Adds the records so changed to `beside`.
+void TakeFromFamilies(const InstallPlan& plan, ChangesBeside& beside, MessageSink& messages) {
+    for (FamilyRecord record : FamilyRecordsIn(plan.tree)) {
+        const fs::path path = FamilyRecordPath(plan.tree, record.name);
+        if (std::ranges::any_of(beside.files, [&](const TreeFile& file) { return file.target == path; })) continue;
+        std::vector<std::string> leaving;
+        for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+            const std::string& texName = plan.entries[i].texName;
+            if (std::ranges::count(record.fonts, texName) == 0) continue;
+            if (!plan.installOf[i]->replace)
+                throw RastrumError("The TeX font " + texName + " in " + plan.tree.string() +
+                                   " belongs to the LaTeX family " + record.name +
+                                   "; give --replace to take it out of the family, or choose another name");
+            leaving.push_back(texName);
+        }
+        if (leaving.empty()) continue;
+        for (const std::string& font : leaving)
+            messages.Show({"The TeX font " + font + " leaves the LaTeX family " + record.name +
+                               ", whose .fd files still name it",
+                           "Rastrum", MessageIcon::Information});
+        std::erase_if(record.fonts, [&](const std::string& font) { return std::ranges::count(leaving, font) > 0; });
+        beside.files.push_back({path, FamilyRecordText(record), {}});
+    }
 }
 
 // Where kpathsea finds TFM files of these names now, without making any; by name. One run for
@@ -425,7 +462,8 @@ std::vector<std::string> InstallFonts(const std::vector<InstallOptions>& fonts, 
             return TfmsFoundByKpathsea(names, kpathsea, tfmPath.get());
         });
         const std::vector<Conversion> conversions = ConversionsOf(plan, maker);
-        const ChangesBeside files = beside ? beside(PlannedFonts(conversions)) : ChangesBeside();
+        ChangesBeside files = beside ? beside(PlannedFonts(conversions)) : ChangesBeside();
+        TakeFromFamilies(plan, files, messages);
         const int threads = fonts.front().threads;
         const std::vector<MadeFont> made = MakeFonts(conversions, threads, messages, starter, progress, clock);
         CheckNotElsewhere(elsewhere.get(), plan.tree);

@@ -27,12 +27,6 @@ bool Holds(const std::vector<T>& list, const T& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-const FamilyRecord* FamilyOfFont(const std::vector<FamilyRecord>& records, const std::string& font) {
-    for (const FamilyRecord& record : records)
-        if (Holds(record.fonts, font)) return &record;
-    return nullptr;
-}
-
 // The record of each family asked for; raises RastrumError for one Rastrum did not install.
 std::vector<FamilyRecord> FamiliesToRemove(const UninstallRequest& request, const fs::path& tree,
                                            const std::vector<FamilyRecord>& records) {

@@ -53,13 +53,15 @@ std::string ReadText(const fs::path& file) { return testing::ReadFile(file.strin
 
 TEST(CommandRules, AMistakeGivesOneLineAndExitStatusTwoFromConvertAndInstallAlike) {
     const std::string kEncodings = " (ansi, T1, OT1, LY1, TS1, T2A, an encoding file or a file name kpsewhich finds)";
+    const std::string kWindowSizes = "convert makes the window's sizes (install makes 1..1000); ";
     const struct {
         std::vector<std::string> mistake;
         std::optional<std::string> convert;  // nothing: convert takes it
         std::string install;
     } cases[] = {
-        {{"--size", "0"}, "--size: expected a whole number 4..72, got '0'", "--size: expected a whole number 1..1000, got '0'"},
-        {{"--size", "ten"}, "--size: expected a whole number 4..72, got 'ten'",
+        {{"--size", "0"}, "--size: expected a whole number 4..72: " + kWindowSizes + "got '0'",
+         "--size: expected a whole number 1..1000, got '0'"},
+        {{"--size", "ten"}, "--size: expected a whole number 4..72: " + kWindowSizes + "got 'ten'",
          "--size: expected a whole number 1..1000, got 'ten'"},
         {{"--dpi", "abc"}, "--dpi: expected N or XxY, whole numbers 1..32767, got 'abc'",
          "--dpi: expected a whole number 1..32767, got 'abc'"},
@@ -203,9 +205,10 @@ TEST(CommandRules, HelpListsEveryCommandInShortLinesEndingWithExamples) {
     testing::TempDir dir;
     const testing::ToolRun top = Cli({"--help"}, dir.Path());
     ASSERT_EQ(top.exitCode, 0);
-    for (const char* command : {"convert", "fonts", "install", "doctor", "mktexpk", "mktextfm"})
+    const char* const commands[] = {"convert", "fonts", "install", "list", "uninstall", "doctor", "mktexpk", "mktextfm"};
+    for (const char* command : commands)
         EXPECT_NE(top.output.find("\n  " + std::string(command) + " "), std::string::npos) << command << " not listed";
-    for (const char* command : {"convert", "install", "doctor", "mktexpk", "mktextfm"}) {
+    for (const char* command : commands) {
         const testing::ToolRun help = Cli({command, "--help"}, dir.Path());
         EXPECT_EQ(help.exitCode, 0) << command;
         const std::vector<std::string> lines = Lines(help.output);
@@ -288,7 +291,7 @@ TEST_F(InstallTelling, AMonospacedFaceGetsNoneOfTheFLigatures) {
 // DejaVu Serif lacks a glyph of T1 (perthousandzero): each font says so under its own name, a
 // family once.
 TEST_F(InstallTelling, AWarningNamesItsFontAndAFamilysWarningComesOnce) {
-    const std::string missing = "The face has no glyph for 1 slots of the encoding ECEncoding";
+    const std::string missing = "The face has no glyph for 1 slot of the encoding ECEncoding";
     const testing::ToolRun sizes = Install({"--size", "12", "--encoding", "T1"});
     ASSERT_EQ(sizes.exitCode, 0) << sizes.errors;
     EXPECT_EQ(Count(sizes.errors, "Rastrum: Warning: dvsr1010: " + missing), 1u) << sizes.errors;

@@ -37,8 +37,8 @@ TEST_F(Encodings, T1PutsTheLigaturesOnItsSlotsAndNamesItsEmptySlots) {
     testing::TempDir dir;
     const testing::ToolRun run = Cli({"convert", serif_, "--encoding", "T1", "--name", "dvst1"}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(testing::CountOf(run.errors, "slots of the encoding"), 1u) << run.errors;
-    EXPECT_NE(run.errors.find("The face has no glyph for 1 slots of the encoding ECEncoding, which stay empty: "
+    EXPECT_EQ(testing::CountOf(run.errors, "of the encoding ECEncoding, which stay empty"), 1u) << run.errors;
+    EXPECT_NE(run.errors.find("The face has no glyph for 1 slot of the encoding ECEncoding, which stay empty: "
                               "0x18 perthousandzero\n"),
               std::string::npos)
         << run.errors;

@@ -2,6 +2,7 @@
 // read, the checksum both declare, and the values a front end goes on with; no file is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/conversion_job.h"
@@ -70,6 +71,10 @@ TEST(ConversionOutcome, HoldsFilesTheTexToolsReadAndTheValuesOfTheFont) {
         EXPECT_EQ(outcome.parameters.DesignSize, c.pointSize << 20) << c.name;
         EXPECT_EQ(outcome.checksum, c.checksum) << c.name;
         EXPECT_EQ(outcome.emptySlots, (std::vector<std::uint8_t>{0x80, 0x81})) << c.name;
+        const std::string emptySlots =
+            "The face has no glyph for 2 slots of the encoding TestEnc, which stay empty: 0x80 nosuchglyph, 0x81 nosuchglyph2";
+        EXPECT_TRUE(std::ranges::any_of(messages.shown, [&](const Message& shown) { return shown.text == emptySlots; }))
+            << c.name << ": no message \"" << emptySlots << "\"";
         EXPECT_EQ(outcome.tooLargeCodes, c.tooLarge) << c.name;
 
         const testing::GfFile gf = testing::ParseGfFile(std::string(outcome.gf.begin(), outcome.gf.end()));

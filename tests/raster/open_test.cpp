@@ -10,6 +10,7 @@
 #include "raster/face_codes.h"
 #include "raster/face_role.h"
 #include "raster_test_fonts.h"
+#include "support/face_acceptance.h"
 #include "support/temp_dir.h"
 
 namespace rastrum {
@@ -102,29 +103,18 @@ TEST(OpenFont, RefusesEveryTruncationOfAFont) {
 // (RoleOfFace) open a face by one rule: a face with CFF outlines, and a file whose last table is
 // cut short (which FreeType alone opens), are refused by every one of them alike.
 TEST(OpenFont, EveryReaderOfAFaceTakesTheSameFaces) {
-    const std::optional<std::string> cff = testing::InstalledCffFaceFile("Latin Modern Roman", "10 Regular");
-    if (!cff) GTEST_SKIP() << testing::MissingFaceReason("Latin Modern Roman", "10 Regular");
     TempDir dir;
-    const std::string box = TestFont("RastrumTestBox.ttf");
-    const std::string cut = dir.File("cut.ttf");
-    testing::WriteFile(cut, Prefix(box, testing::ReadFile(box).size() - 5));
+    const std::optional<testing::FaceAcceptanceTable> table = testing::FaceAcceptanceCases(dir);
+    if (!table) GTEST_SKIP() << testing::FaceAcceptanceMissing();
     {
         FT_Library library = nullptr;
         ASSERT_EQ(FT_Init_FreeType(&library), 0);
         FT_Face face = nullptr;
-        EXPECT_EQ(FT_New_Face(library, cut.c_str(), 0, &face), 0) << "FreeType refuses the cut file by itself";
+        EXPECT_EQ(FT_New_Face(library, table->cutFile.c_str(), 0, &face), 0) << "FreeType refuses the cut file by itself";
         if (face) FT_Done_Face(face);
         FT_Done_FreeType(library);
     }
-    const struct {
-        std::string file;
-        std::string error;  // empty: accepted
-    } cases[] = {
-        {box, ""},
-        {*cff, "Not a TrueType font: " + *cff},
-        {cut, "Cannot open font file " + cut + ": the file is truncated"},
-    };
-    for (const auto& c : cases) {
+    for (const testing::FaceAcceptance& c : table->cases) {
         EXPECT_EQ(OpenFileError(c.file), c.error.empty() ? "opened" : c.error);
         EXPECT_EQ(ReadFaceGlyphs(c.file, 0).has_value(), c.error.empty()) << c.file;
         EXPECT_EQ(testing::ErrorOf([&] { RoleOfFace(c.file, 0, false); }).value_or(""), c.error);

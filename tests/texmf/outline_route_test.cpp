@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/face_acceptance.h"
 #include "support/installed_faces.h"
 #include "support/recording_starter.h"
 #include "support/temp_dir.h"
@@ -156,26 +157,14 @@ TEST(DvipsEncoding, NamesEachSlotByWhatItStandsFor) {
 // The encoding files are made from faces opened by the rasterizer's one rule (freetype_face.h):
 // a face with CFF outlines and a file cut short are refused with the rasterizer's own words.
 TEST(FontEncodings, OpenFacesAsTheRasterizerOpensThem) {
-    const std::optional<std::string> cff = testing::InstalledCffFaceFile("Latin Modern Roman", "10 Regular");
-    if (!cff) GTEST_SKIP() << testing::MissingFaceReason("Latin Modern Roman", "10 Regular");
     testing::TempDir dir;
-    const std::string box = testing::TestFont("RastrumTestBox.ttf");
-    const std::string cut = dir.File("cut.ttf");
-    const std::string whole = testing::ReadFile(box);
-    testing::WriteFile(cut, whole.substr(0, whole.size() - 5));
-    const struct {
-        std::string file;
-        std::string error;  // empty: accepted
-    } cases[] = {
-        {box, ""},
-        {*cff, "Not a TrueType font: " + *cff},
-        {cut, "Cannot open font file " + cut + ": the file is truncated"},
-    };
+    const std::optional<testing::FaceAcceptanceTable> table = testing::FaceAcceptanceCases(dir);
+    if (!table) GTEST_SKIP() << testing::FaceAcceptanceMissing();
     auto letters = std::make_shared<Encoding>();  // a TeX encoding of a few letters
     letters->name = "Letters";
     for (const char c : std::string("AVT"))
         letters->table[static_cast<unsigned char>(c)] = {std::string(1, c), {std::u32string(1, static_cast<char32_t>(c))}};
-    for (const auto& c : cases) {
+    for (const testing::FaceAcceptance& c : table->cases) {
         SelectedFont font;
         font.file = c.file;
         EXPECT_EQ(testing::ErrorOf([&] { SlotTextsOf(font, ""); }).value_or(""), c.error) << "under code page 1252";

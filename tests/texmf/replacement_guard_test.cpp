@@ -1,7 +1,7 @@
 // install under a TeX name or LaTeX family name that another face's fonts hold: refused unless
 // --replace says so, the tree left as it was; the same face again (another size, resolution or
 // spelling of its style) goes in as before. A family replaced takes out the old family's fonts
-// that the new one does not make.
+// that the new one does not make, and a family's font that a plain install takes leaves the family.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +115,52 @@ TEST_F(ReplacementGuard, AFamilyOfAnotherFaceNeedsReplaceAndTakesOutTheOldFamily
     // The same face again, at another design size: no --replace needed.
     EXPECT_EQ(Install({"Liberation Sans", "--latex", "dvsl", "--encoding", "T1", "--size", "11"}).exitCode, 0);
     EXPECT_EQ(ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{}).fonts, sans.fonts);
+}
+
+TEST_F(ReplacementGuard, AFamilysFontTakenByAPlainInstallNeedsReplaceAndLeavesTheFamily) {
+    ASSERT_EQ(Install({"DejaVu Serif", "--latex", "dvsl", "--encoding", "T1"}).exitCode, 0);
+    const FamilyRecord serif = ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{});
+    ASSERT_FALSE(serif.fonts.empty());
+    const std::string font = serif.fonts.front();
+    const std::string style = FontMap::Read(FontMapPath(home)).Find(font).value_or(FontMapEntry{}).style;
+    const std::vector<std::string> before = testing::TreeOf(home);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } refusals[] = {
+        {{"DejaVu Sans", "--size", "10", "--name", font},
+         "not DejaVu Sans and belongs to the LaTeX family dvsl; give --replace to replace it"},
+        {{"DejaVu Serif", "--style", style, "--size", "12", "--name", font},
+         "The TeX font " + font + " in " + home.string() +
+             " belongs to the LaTeX family dvsl; give --replace to take it out of the family, or choose another name"},
+    };
+    for (const auto& c : refusals) {
+        const testing::ToolRun refused = Install(c.arguments);
+        EXPECT_EQ(refused.exitCode, 1) << c.arguments[0];
+        EXPECT_NE(refused.errors.find(c.error), std::string::npos) << refused.errors;
+        EXPECT_PRED_FORMAT2(testing::SameTree, testing::TreeOf(home), before);
+    }
+
+    const testing::ToolRun replaced = Install({"DejaVu Sans", "--size", "10", "--name", font, "--replace"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.errors;
+    EXPECT_NE(replaced.errors.find("The TeX font " + font + " leaves the LaTeX family dvsl"),
+              std::string::npos)
+        << replaced.errors;
+    testing::ExpectTexToolsReadFontsUnder(home.string());
+    const FamilyRecord left = ReadFamilyRecord(home, "dvsl").value_or(FamilyRecord{});
+    std::vector<std::string> others = serif.fonts;
+    others.erase(others.begin());
+    EXPECT_EQ(left.fonts, others);
+    EXPECT_EQ(left.files, serif.files);
+
+    // Now a font of no family: uninstall takes it by name, and the family's uninstall leaves it.
+    const testing::ToolRun family = testing::RunTool(RASTRUM_MKTEX_DRIVER, {"uninstall", "--latex", "dvsl", "--texmf", home.string()});
+    ASSERT_EQ(family.exitCode, 0) << family.errors;
+    EXPECT_EQ(FaceInMap(font), "DejaVu Sans");
+    const testing::ToolRun alone = testing::RunTool(RASTRUM_MKTEX_DRIVER, {"uninstall", font, "--texmf", home.string()});
+    EXPECT_EQ(alone.exitCode, 0) << alone.errors;
+    EXPECT_EQ(FaceInMap(font), "no line");
+    EXPECT_FALSE(fs::exists(TfmPath(home, font)));
 }
 
 }  // namespace

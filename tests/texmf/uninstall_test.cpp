@@ -126,7 +126,7 @@ TEST_F(Uninstall, ListShowsRastrumsFontsAndUninstallTakesOutWhatWasAsked) {
     ASSERT_EQ(text.exitCode, 0) << text.errors;
     for (const std::string line : {"  dvsr10: DejaVu Serif, 10 pt, ansi, ligatures; PK at 600, 720 dpi\n",
                                     "  dvss12: DejaVu Sans, 12 pt, ansi, slant=0.25, no ligatures; PK at 600 dpi\n",
-                                    "  lsansmnt1: Liberation Sans Regular, 10 pt, T1, no ligatures; PK at 600 dpi; LaTeX family lsans\n",
+                                    "  lsansmnt1: Liberation Sans Regular, 10 pt, T1, the encoding's ligatures; PK at 600 dpi; LaTeX family lsans\n",
                                     "  lsans: Liberation Sans, 8 fonts ("})
         EXPECT_NE(text.output.find(line), std::string::npos) << "no line " << line << " in\n" << text.output;
     EXPECT_EQ(text.output.find("othr"), std::string::npos) << text.output;
@@ -140,6 +140,11 @@ TEST_F(Uninstall, ListShowsRastrumsFontsAndUninstallTakesOutWhatWasAsked) {
     const std::vector<std::vector<std::string>> rows = Rows(tsv.output);
     EXPECT_EQ(rows.front(), (std::vector<std::string>{"font", "dvsr10", "DejaVu Serif", "", "10", "ansi", "", "yes", "",
                                                        "600,720", ""}));
+    const auto familyFont = std::find_if(rows.begin(), rows.end(), [](const std::vector<std::string>& row) {
+        return row.size() > 7 && row[1] == "lsansmnt1";
+    });
+    ASSERT_NE(familyFont, rows.end()) << "no row of lsansmnt1";
+    EXPECT_EQ((*familyFont)[7], "encoding") << "the ligatures of a font in T1 are the encoding's";
 
     // A family installed without a record (by an older Rastrum): its fonts are plain fonts.
     const fs::path recordFile = FamilyRecordPath(home, "lsans");
