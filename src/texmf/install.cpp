@@ -22,6 +22,7 @@
 #include "texmf/font_encodings.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
+#include "texmf/face_record.h"
 #include "texmf/tree_changes.h"
 
 namespace rastrum::texmf {
@@ -303,6 +304,16 @@ void RemoveGone(const ChangesBeside& beside, const fs::path& tree, const std::ve
         if (IsFileOrLink(file) && !std::ranges::count(written, file.string()) && gone.insert(file).second) changes.Remove(file);
 }
 
+// The face's record goes with the TFM file; a face whose file cannot be identified gets none, and
+// an earlier record of the font goes.
+void PutFaceRecord(const Conversion& conversion, const fs::path& tree, TreeChanges& changes) {
+    const fs::path record = FaceRecordPath(tree, conversion.entry->texName);
+    if (const std::optional<std::string> text = FaceRecordText(*conversion.entry, conversion.font))
+        changes.PutText(record, *text);
+    else if (IsFileOrLink(record))
+        changes.Remove(record);
+}
+
 // The step that changes the tree: per font its TFM, a PK file per resolution made (of two
 // magnifications with the same resolution the later one's file), no PK file of another
 // resolution (it would be an earlier install's, perhaps of another face), and the new map.
@@ -341,6 +352,7 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
         const fs::path encoding = DvipsEncodingPath(plan.tree, font.conversion->entry->texName);
         changes.PutText(encoding, DvipsEncodingText(SlotTextsOf(font.conversion->font, font.conversion->entry->codeTable)));
         written.push_back(encoding.string());
+        PutFaceRecord(*font.conversion, plan.tree, changes);
     }
     for (const TreeFile& file : beside.files) {
         if (file.linkTo.empty()) changes.PutText(file.target, file.text);
