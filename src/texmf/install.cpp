@@ -305,13 +305,13 @@ void RemoveGone(const ChangesBeside& beside, const fs::path& tree, const std::ve
 }
 
 // The face's record goes with the TFM file; a face whose file cannot be identified gets none, and
-// an earlier record of the font goes.
-void PutFaceRecord(const Conversion& conversion, const fs::path& tree, TreeChanges& changes) {
+// an earlier record of the font goes. Returns whether it writes one.
+bool PutFaceRecord(const Conversion& conversion, const fs::path& tree, TreeChanges& changes) {
     const fs::path record = FaceRecordPath(tree, conversion.entry->texName);
-    if (const std::optional<std::string> text = FaceRecordText(*conversion.entry, conversion.font))
-        changes.PutText(record, *text);
-    else if (IsFileOrLink(record))
-        changes.Remove(record);
+    const std::optional<std::string> text = FaceRecordText(*conversion.entry, conversion.font);
+    if (text) changes.PutText(record, *text);
+    else if (IsFileOrLink(record)) changes.Remove(record);
+    return text.has_value();
 }
 
 // The step that changes the tree: per font its TFM, a PK file per resolution made (of two
@@ -352,7 +352,8 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
         const fs::path encoding = DvipsEncodingPath(plan.tree, font.conversion->entry->texName);
         changes.PutText(encoding, DvipsEncodingText(SlotTextsOf(font.conversion->font, font.conversion->entry->codeTable)));
         written.push_back(encoding.string());
-        PutFaceRecord(*font.conversion, plan.tree, changes);
+        if (PutFaceRecord(*font.conversion, plan.tree, changes))
+            written.push_back(FaceRecordPath(plan.tree, font.conversion->entry->texName).string());
     }
     for (const TreeFile& file : beside.files) {
         if (file.linkTo.empty()) changes.PutText(file.target, file.text);
