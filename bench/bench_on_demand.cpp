@@ -1,7 +1,7 @@
 // Fonts made on demand as kpathsea has them made: the whole mktexpk process, through Rastrum's
 // wrapper command, for DejaVu Serif 10 pt at 1200 and at 4800 dpi, beside the floor program
-// (bench/floor) rendering the same glyphs at the same em and writing as many bytes to the PK's
-// name, and at 1200 dpi in the T1 encoding (its encoding file and glyph lists found for each
+// (bench/floor) rendering the same glyphs at the same em and putting as many bytes under the PK's
+// name (written beside it and renamed, as a reader must never see half a file), and at 1200 dpi in the T1 encoding (its encoding file and glyph lists found for each
 // font); and a plain TeX page that uses the font at ten sizes, drawn by dvipng at 600 dpi for the
 // first time, so that each size is made on demand. The TEXMF tree (TEXMFHOME) is the benchmark's
 // own, the fonts installed once. The second argument 1 adds a TEXMFLOCAL whose ls-R lists 150,000

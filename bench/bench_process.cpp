@@ -1,6 +1,7 @@
 // Whole conversions, process start to exit: rastrum-cli convert of DejaVu Serif 10 pt at 600 and
 // 2400 dpi against the floor program (bench/floor: FreeType and the C++ runtime linked
-// statically, the same glyphs on the same number of threads, as many bytes written), and, when
+// statically, the same glyphs on the same number of threads, as many bytes written to a pair of
+// files that it replaces as safely as rastrum-cli replaces its GF and PL files), and, when
 // RASTRUM_BENCH_BEFORE names another rastrum-cli (an earlier build), against that one too. The
 // programs alternate run by run; the medians of many runs and their quartiles are printed after
 // the benchmark table, without and then with a TeX Live-sized ls-R in TEXMFLOCAL
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,9 +73,17 @@ std::vector<std::string> Convert(const std::string& program, int dpi) {
     return {program, "convert", DejaVuSerifFile(), "--size", "10", "--dpi", std::to_string(dpi), "--name", "bench"};
 }
 
-std::vector<std::string> Floor(int dpi) {
+// The floor program, replacing a pair of files as rastrum-cli replaces its GF and PL files, the
+// second as large as the PL file rastrum-cli wrote (`plBytes`).
+std::vector<std::string> Floor(int dpi, std::uintmax_t plBytes) {
     const int em = ComputeRenderHeight(10, static_cast<std::int16_t>(dpi), 1000);
-    return {RASTRUM_FLOOR, DejaVuSerifFile(), std::to_string(em), std::to_string(GlyphThreads(0, em)), "floor.out"};
+    return {RASTRUM_FLOOR, DejaVuSerifFile(), std::to_string(em), std::to_string(GlyphThreads(0, em)), "floor.out",
+            "floor.pl", std::to_string(plBytes)};
+}
+
+std::uintmax_t PlBytes(int dpi) {
+    SecondsToRun(Convert(RASTRUM_CLI, dpi));
+    return std::filesystem::file_size("bench.pl");
 }
 
 void BM_WholeProcess(benchmark::State& state) {
@@ -84,7 +94,8 @@ void BM_WholeProcess(benchmark::State& state) {
 BENCHMARK(BM_WholeProcess)->Arg(600)->Arg(2400)->Unit(benchmark::kMillisecond);
 
 void BM_FloorProcess(benchmark::State& state) {
-    const std::vector<std::string> command = Floor(static_cast<int>(state.range(0)));
+    const int dpi = static_cast<int>(state.range(0));
+    const std::vector<std::string> command = Floor(dpi, PlBytes(dpi));
     for (auto _ : state) benchmark::DoNotOptimize(SecondsToRun(command));
 }
 BENCHMARK(BM_FloorProcess)->Arg(600)->Arg(2400)->Unit(benchmark::kMillisecond);
@@ -94,7 +105,7 @@ void PrintFigures(const char* setting) {
     constexpr int kRuns = 61;
     const char* before = std::getenv("RASTRUM_BENCH_BEFORE");
     for (const int dpi : {600, 2400}) {
-        std::vector<std::vector<std::string>> commands = {Convert(RASTRUM_CLI, dpi), Floor(dpi)};
+        std::vector<std::vector<std::string>> commands = {Convert(RASTRUM_CLI, dpi), Floor(dpi, PlBytes(dpi))};
         if (before != nullptr) commands.push_back(Convert(before, dpi));
         std::vector<std::vector<double>> seconds(commands.size());
         for (const auto& command : commands) SecondsToRun(command);  // warm the caches

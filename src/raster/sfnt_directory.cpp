@@ -83,7 +83,43 @@ CollectionHeader ReadCollectionHeader(FileParts& file) {
     return {header.At<std::uint32_t>(0), header.At<std::uint32_t>(8)};
 }
 
+// Where face `faceIndex`'s table directory starts: 0 in a single face's file.
+std::optional<std::uint64_t> DirectoryOffset(FileParts& file, int faceIndex) {
+    const CollectionHeader header = ReadCollectionHeader(file);
+    if (!header.tag) return std::nullopt;
+    if (IsDirectoryTag(*header.tag)) return (faceIndex & 0xFFFF) == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
+    if (*header.tag != kCollectionTag || !header.numFonts) return std::nullopt;
+    const std::uint64_t face = static_cast<std::uint32_t>(faceIndex) & 0xFFFF;
+    if (face >= *header.numFonts) return std::nullopt;
+    const std::vector<std::uint8_t> offsetBytes = file.Read(kCollectionHeaderSize + 4 * face, 4);
+    const auto directory = ByteReader(offsetBytes).Next<std::uint32_t>();
+    if (!directory) return std::nullopt;
+    return *directory;
+}
+
 }  // namespace
+
+std::optional<std::string> SfntTable(const std::string& path, int faceIndex, std::uint32_t wanted) {
+    FileParts file(path);
+    const std::optional<std::uint64_t> directory = DirectoryOffset(file, faceIndex);
+    if (!directory) return std::nullopt;
+    const std::vector<std::uint8_t> headerBytes = file.Read(*directory, kDirectoryHeaderSize);
+    const auto sfntVersion = ByteReader(headerBytes).At<std::uint32_t>(0);
+    const auto numTables = ByteReader(headerBytes).At<std::uint16_t>(4);
+    if (!sfntVersion || !IsDirectoryTag(*sfntVersion) || !numTables) return std::nullopt;
+    const std::vector<std::uint8_t> recordBytes = file.Read(*directory + kDirectoryHeaderSize, kTableRecordSize * *numTables);
+    ByteReader records(recordBytes);
+    for (std::uint32_t table = 0; table < *numTables; ++table) {
+        const auto record = records.Record<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>();
+        if (!record) return std::nullopt;
+        const auto [tag, checksum, offset, length] = *record;
+        if (tag != wanted) continue;
+        const std::vector<std::uint8_t> bytes = file.Read(offset, length);
+        if (bytes.size() != length) return std::nullopt;
+        return std::string(bytes.begin(), bytes.end());
+    }
+    return std::nullopt;
+}
 
 SfntExtent CheckSfntExtent(const std::string& path, int faceIndex) {
     FileParts file(path);

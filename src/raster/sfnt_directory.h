@@ -9,6 +9,7 @@
 //   directory:   sfntVersion (4: 0x00010000, 'true' or 'OTTO'), numTables (2), searchRange,
 //                entrySelector, rangeShift (2 each), then numTables records of tag, checksum,
 //                offset, length (4 each)
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,5 +30,9 @@ SfntExtent CheckSfntExtent(const std::string& file, int faceIndex);
 // offsets count from the file's start, so the face reads as it stands); nothing when the file is
 // no collection holding that face.
 std::optional<std::string> CollectionWithFaceFirst(const std::string& file, int faceIndex);
+
+// The bytes of the table `tag` (e.g. 0x68656164, 'head') of face `faceIndex` (low 16 bits) of
+// `file`; nothing when the file is no sfnt, holds no such face or table, or ends inside it.
+std::optional<std::string> SfntTable(const std::string& file, int faceIndex, std::uint32_t tag);
 
 }  // namespace rastrum

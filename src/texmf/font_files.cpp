@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "texmf/face_record.h"
 #include "texmf/texmf_paths.h"
 
 namespace rastrum::texmf {
@@ -44,7 +45,7 @@ bool IsFileOrLink(const fs::path& path) {
 }
 
 std::vector<fs::path> RemoveFontFiles(TreeChanges& changes, const fs::path& tree, const std::string& name) {
-    std::vector<fs::path> files = {TfmPath(tree, name)};
+    std::vector<fs::path> files = {TfmPath(tree, name), FaceRecordPath(tree, name)};
     for (const fs::path& folder : ResolutionFolders(tree, name)) files.push_back(ResolutionEntry(folder, name));
     files.push_back(DvipsEncodingPath(tree, name));
     files.push_back(OutlineEncodingPath(tree, name));

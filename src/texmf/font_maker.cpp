@@ -18,6 +18,7 @@
 #include "raster/font_catalog.h"
 #include "raster/freetype_rasterizer.h"
 #include "codetable/code_table.h"
+#include "texmf/face_record.h"
 #include "texmf/font_checksum.h"
 #include "texmf/tex_installation_files.h"
 
@@ -84,7 +85,10 @@ std::unique_ptr<ConvertedFont> FontMaker::ConvertAtDpi(const FontMapEntry& entry
     return Convert(entry, RenderingForDpi(dpi, entry.pointSize));
 }
 
-FontMaker::FontMaker(MessageSink& messages) : messages_(messages) { RemoveLeftoverFolders(kFolderPrefix); }
+FontMaker::FontMaker(MessageSink& messages) : FontMaker(messages, {}) {}
+FontMaker::FontMaker(MessageSink& messages, fs::path recordsTree) : messages_(messages), recordsTree_(std::move(recordsTree)) {
+    RemoveLeftoverFolders(kFolderPrefix);
+}
 FontMaker::~FontMaker() = default;
 
 SelectedFont FontMaker::FontOf(const FontMapEntry& entry) {
@@ -103,6 +107,9 @@ std::shared_ptr<const Encoding> FontMaker::EncodingOf(const FontMapEntry& entry)
 SelectedFont FontMaker::FaceOf(const FontMapEntry& entry) {
     if (entry.file.empty() && entry.family.empty())
         throw RastrumError("The font map's line of the TeX font " + entry.texName + " names no face");
+    if (!recordsTree_.empty())
+        if (const std::optional<FaceEntry> recorded = RecordedFace(recordsTree_, entry))
+            return SelectedFontOf(*recorded, entry.pointSize);
     try {
         const FaceEntry face = entry.file.empty() ? FaceOfFamily(Catalog(), entry.family, entry.style)
                                                   : FaceOfFileAt(entry.file, entry.faceIndex);

@@ -71,6 +71,9 @@ std::unique_ptr<ConvertedFont> ConvertFont(const FontMapEntry& entry, const Sele
 class FontMaker {
 public:
     explicit FontMaker(MessageSink& messages);
+    // Takes the face of a font from its record in `tree` (face_record.h) when that still holds,
+    // asking fontconfig only otherwise.
+    FontMaker(MessageSink& messages, std::filesystem::path recordsTree);
     ~FontMaker();
 
     // Raises RastrumError when the face of `entry` is not there, or its size, code table or encoding
@@ -97,6 +100,7 @@ private:
     MessagesShownOnce messages_;
     SystemClock clock_;
     std::unique_ptr<const FontCatalog> catalog_;
+    std::filesystem::path recordsTree_;  // empty: no record is used
     std::map<std::string, std::shared_ptr<const Encoding>> encodings_;
 };
 

@@ -23,6 +23,7 @@
 #include "texmf/font_encodings.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
+#include "texmf/face_record.h"
 #include "texmf/tree_changes.h"
 
 namespace rastrum::texmf {
@@ -340,6 +341,16 @@ void RemoveGone(const ChangesBeside& beside, const fs::path& tree, const std::ve
         if (IsFileOrLink(file) && !std::ranges::count(written, file.string()) && gone.insert(file).second) changes.Remove(file);
 }
 
+// The face's record goes with the TFM file; a face whose file cannot be identified gets none, and
+// an earlier record of the font goes. Returns whether it writes one.
+bool PutFaceRecord(const Conversion& conversion, const fs::path& tree, TreeChanges& changes) {
+    const fs::path record = FaceRecordPath(tree, conversion.entry->texName);
+    const std::optional<std::string> text = FaceRecordText(*conversion.entry, conversion.font);
+    if (text) changes.PutText(record, *text);
+    else if (IsFileOrLink(record)) changes.Remove(record);
+    return text.has_value();
+}
+
 // The step that changes the tree: per font its TFM, a PK file per resolution made (of two
 // magnifications with the same resolution the later one's file), no PK file of another
 // resolution (it would be an earlier install's, perhaps of another face), and the new map.
@@ -378,6 +389,8 @@ std::vector<std::string> Publish(const InstallPlan& plan, FontMap map, const std
         const fs::path encoding = DvipsEncodingPath(plan.tree, font.conversion->entry->texName);
         changes.PutText(encoding, DvipsEncodingText(SlotTextsOf(font.conversion->font, font.conversion->entry->codeTable)));
         written.push_back(encoding.string());
+        if (PutFaceRecord(*font.conversion, plan.tree, changes))
+            written.push_back(FaceRecordPath(plan.tree, font.conversion->entry->texName).string());
     }
     for (const TreeFile& file : beside.files) {
         if (file.linkTo.empty()) changes.PutText(file.target, file.text);

@@ -112,7 +112,7 @@ void AddToFileDatabase(const fs::path& tree, const fs::path& file, MessageSink& 
 // and puts it there, while the map still holds the font's line (PutMadeFile).
 template <typename Make>
 fs::path MakeUnlessPresent(const Placement& placement, const MapFont& font, int dpi, MessageSink& messages, Make make) {
-    FontMaker maker(messages);
+    FontMaker maker(messages, font.tree);
     const bool put = PutMadeFile(font.tree, font.entry, placement.file, [&](const FontMapEntry& entry) {
         std::shared_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
         if (converted->MagnifiedDpi() != dpi)

@@ -329,7 +329,7 @@ TEST_F(InstallTelling, AFamilyShowsOneProgressLineForAllItsFonts) {
 
 // The files: TFM, PK, dvips's encoding, the font map.
 TEST_F(InstallTelling, ASummaryByDefaultEveryFileWithVerboseErrorsOnlyWithQuiet) {
-    const std::string summary = "Rastrum: Installed 1 font, 4 files written in " + tree.string() + " (--verbose names them)\n";
+    const std::string summary = "Rastrum: Installed 1 font, 5 files written in " + tree.string() + " (--verbose names them)\n";
     const testing::ToolRun plain = Install({});
     ASSERT_EQ(plain.exitCode, 0) << plain.errors;
     EXPECT_EQ(Count(plain.errors, summary), 1u) << plain.errors;
@@ -338,7 +338,7 @@ TEST_F(InstallTelling, ASummaryByDefaultEveryFileWithVerboseErrorsOnlyWithQuiet)
 
     const testing::ToolRun verbose = Install({"--verbose"});
     ASSERT_EQ(verbose.exitCode, 0) << verbose.errors;
-    EXPECT_EQ(Count(verbose.errors, "Rastrum: Wrote " + tree.string()), 4u) << verbose.errors;
+    EXPECT_EQ(Count(verbose.errors, "Rastrum: Wrote " + tree.string()), 5u) << verbose.errors;
     EXPECT_EQ(Count(verbose.errors, "Installed"), 0u) << verbose.errors;
 
     const testing::ToolRun quiet = Install({"--quiet"});

@@ -5,7 +5,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "raster/face_codes.h"
 #include "raster/sfnt_directory.h"
@@ -111,6 +114,53 @@ TEST(CollectionFaces, ALaterFaceIsHandedOverInTheFirstPlace) {
     std::ofstream(dir.File("single.ttf"), std::ios::binary) << std::string("\0\1\0\0", 4) + std::string(64, 'x');
     EXPECT_EQ(CollectionWithFaceFirst(dir.File("single.ttf"), 1), std::nullopt);
     EXPECT_EQ(CollectionWithFaceFirst(dir.File("missing.ttc"), 1), std::nullopt);
+}
+
+
+// Big-endian bytes of `value`, `count` of them.
+std::string BigEndian(std::uint32_t value, int count) {
+    std::string bytes;
+    for (int shift = 8 * (count - 1); shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+    return bytes;
+}
+
+// A table directory at `offset` of one table 'head' at `tableOffset`, `length` bytes long.
+std::string HeadDirectory(std::uint32_t tableOffset, std::uint32_t length) {
+    return BigEndian(0x00010000, 4) + BigEndian(1, 2) + std::string(6, '\0') + "head" + BigEndian(0, 4) +
+           BigEndian(tableOffset, 4) + BigEndian(length, 4);
+}
+
+// A face's 'head' table is found through its own directory, in a collection too; a face, table or
+// file that is not there, or a table that reaches past the file's end, gives nothing.
+TEST(SfntTables, AFaceTableIsReadThroughItsOwnDirectory) {
+    testing::TempDir dir;
+    // Single face: directory at 0 (28 bytes), 'head' at 28.
+    std::ofstream(dir.File("single.ttf"), std::ios::binary) << HeadDirectory(28, 4) + "ABCD";
+    std::ofstream(dir.File("cut.ttf"), std::ios::binary) << HeadDirectory(28, 8) + "ABCD";
+    // Collection of two faces: header (20 bytes), directories at 20 and 48, tables at 76 and 80.
+    std::ofstream(dir.File("c.ttc"), std::ios::binary)
+        << std::string("ttcf") + BigEndian(0x00010000, 4) + BigEndian(2, 4) + BigEndian(20, 4) + BigEndian(48, 4) +
+               HeadDirectory(76, 4) + HeadDirectory(80, 4) + "firsecon";
+    std::ofstream(dir.File("other.bin"), std::ios::binary) << std::string(64, 'x');
+    const struct {
+        const char* file;
+        int face;
+        std::uint32_t tag;
+        std::optional<std::string> table;
+    } cases[] = {
+        {"single.ttf", 0, 0x68656164, "ABCD"},
+        {"single.ttf", 1, 0x68656164, std::nullopt},
+        {"single.ttf", 0, 0x6E616D65, std::nullopt},  // no 'name' table
+        {"cut.ttf", 0, 0x68656164, std::nullopt},
+        {"c.ttc", 0, 0x68656164, "firs"},
+        {"c.ttc", 1, 0x68656164, "econ"},
+        {"c.ttc", 0x10001, 0x68656164, "econ"},  // a named instance of face 1
+        {"c.ttc", 2, 0x68656164, std::nullopt},
+        {"other.bin", 0, 0x68656164, std::nullopt},
+        {"missing.ttf", 0, 0x68656164, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SfntTable(dir.File(c.file), c.face, c.tag), c.table) << c.file << " face " << c.face << " tag " << c.tag;
 }
 
 }  // namespace

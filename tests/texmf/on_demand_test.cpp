@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,10 +22,14 @@
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "support/installed_faces.h"
+#include "support/same_bytes.h"
+#include "texmf/face_record.h"
 #include "texmf/font_map.h"
 #include "texmf/install.h"
 #include "texmf/mktex.h"
 #include "texmf/texmf_paths.h"
+#include "texmf/uninstall.h"
 #include "tree_of_its_own.h"
 
 namespace rastrum::texmf {
@@ -73,6 +79,12 @@ protected:
     testing::RecordingMessages messages;
     std::string said;
 };
+
+// The PK's bytes after its preamble comment, which holds the time its GF file was made.
+std::string PkAfterComment(const fs::path& pk) {
+    const std::string bytes = testing::ReadFile(pk.string());
+    return bytes.size() < 3 ? bytes : bytes.substr(3 + static_cast<unsigned char>(bytes[2]));
+}
 
 // One kpsewhich run tells the trees (kpathsea's order, "!!" taken off), TEXMFVAR, VARTEXFONTS and
 // the cap; the fonts of the maps in those trees are made without another.
@@ -377,6 +389,79 @@ TEST_F(OnDemand, InstallAndMktexSayOnlyWhatTheCallerReads) {
         EXPECT_EQ(run.errors, "") << program;
     }
     EXPECT_NE(testing::PkType(PkPath(home, "dvsr10", 700).string()).output.find("DejaVu Serif"), std::string::npos);
+}
+
+
+// A font made on demand is made from the face its install recorded (its file as fontconfig found
+// it then, and the names fontconfig gave), without asking fontconfig, while the record is of the
+// map's very line and the file is still the one recorded; else the face is found as at install
+// time. Through the record the PK is the one fontconfig's face gives, and uninstall takes the
+// record out with the font.
+TEST_F(OnDemand, AFontIsMadeFromTheRecordedFaceWhileItsFileIsUnchanged) {
+    const std::optional<std::string> sans = testing::InstalledFaceFile("DejaVu Sans");
+    if (!sans) GTEST_SKIP() << testing::MissingFaceReason("DejaVu Sans");
+    InstallDejaVuSerif10();
+    const fs::path record = FaceRecordPath(home, "dvsr10");
+    ASSERT_TRUE(fs::is_regular_file(record));
+    const auto makePk = [&](const std::string& what) {
+        fs::remove_all(PkFolder(home, "dvsr10"));
+        std::ostringstream out;
+        EXPECT_EQ(MktexPk({"--dpi", "300", "dvsr10"}, messages, out), 0) << what;
+        ExpectPkReads(PkPath(home, "dvsr10", 300), 300);
+        return PkAfterComment(PkPath(home, "dvsr10", 300));
+    };
+    const std::string throughRecord = makePk("the install's record");
+    const std::string installed = testing::ReadFile(record.string());
+    fs::remove(record);
+    const std::string throughFontconfig = makePk("no record");
+    EXPECT_PRED_FORMAT2(testing::SameBytes, throughRecord, throughFontconfig);
+
+    // A record that leads to another face (a copy of DejaVu Sans) shows which face was used.
+    const fs::path copy = work / "copy.ttf";
+    const FontMapEntry entry = *FontMap::Read(FontMapPath(home)).Find("dvsr10");
+    const SelectedFont other{"DejaVu Sans", "Book", 10, copy.string(), 0, nullptr};
+    FontMapEntry otherLine = entry;
+    otherLine.pointSize = 12;
+    const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct {
+        std::string what;
+        std::function<std::string()> spoil;  // the record's text, after changing the file perhaps
+        bool used;
+    } cases[] = {
+        {"as recorded", [&] { return *FaceRecordText(entry, other); }, true},
+        {"the file touched since", [&] {
+             const std::string text = *FaceRecordText(entry, other);
+             fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(5));
+             return text;
+         }, false},
+        {"the file replaced by another face", [&] {
+             const std::string text = *FaceRecordText(entry, other);
+             fs::copy_file(*testing::InstalledFaceFile("DejaVu Serif"), copy, fs::copy_options::overwrite_existing);
+             return text;
+         }, false},
+        {"the file gone", [&] {
+             const std::string text = *FaceRecordText(entry, other);
+             fs::remove(copy);
+             return text;
+         }, false},
+        {"a record of another line", [&] { return *FaceRecordText(otherLine, other); }, false},
+        {"no face number", [&] { return replace(*FaceRecordText(entry, other), "index 0\n", ""); }, false},
+        {"a face number that is no number", [&] { return replace(*FaceRecordText(entry, other), "index 0", "index x"); }, false},
+    };
+    for (const auto& c : cases) {
+        fs::copy_file(*sans, copy, fs::copy_options::overwrite_existing);
+        testing::WriteFile(record.string(), c.spoil());
+        const std::string made = makePk(c.what);
+        if (c.used) EXPECT_TRUE(made != throughFontconfig) << c.what << ": the record's face was not used";
+        else EXPECT_PRED_FORMAT2(testing::SameBytes, made, throughFontconfig) << c.what;
+    }
+
+    testing::WriteFile(record.string(), installed);
+    PosixProcessStarter starter;
+    Uninstall({home.string(), {"dvsr10"}, {}}, messages, starter);
+    EXPECT_FALSE(fs::exists(TfmPath(home, "dvsr10").parent_path())) << "the record is left";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/tex_tools.h"
+#include "texmf/face_record.h"
 #include "texmf/font_map.h"
 #include "texmf/install.h"
 #include "texmf/mktex.h"
@@ -97,7 +98,8 @@ TEST_F(TexmfTree, AnInstalledFontIsFoundByKpathseaAndTypesetByTexAndDvipng) {
     ExpectTfmReads(tfm);
     EXPECT_NE(ExpectPkReads(pk).count('R'), 0u);
     const fs::path names = DvipsEncodingPath(home, "dvsr10");
-    EXPECT_EQ(FilesUnder(home), (std::vector<fs::path>{names, FontMapPath(home), pk, tfm, home / "ls-R"}));
+    EXPECT_EQ(FilesUnder(home),
+              (std::vector<fs::path>{names, FontMapPath(home), pk, FaceRecordPath(home, "dvsr10"), tfm, home / "ls-R"}));
     EXPECT_EQ(Kpsewhich("dvips-dvsr10.enc"), names.string());
     EXPECT_NE(testing::ReadFile((home / "ls-R").string()).find("dvsr10.tfm"), std::string::npos);
     EXPECT_EQ(FilesUnder(tmp), std::vector<fs::path>{});  // the GF and PL files are gone
@@ -261,7 +263,8 @@ TEST_F(TexmfTree, ABatchMadeSideBySideWritesByteForByteWhatOneThreadWrites) {
     EXPECT_EQ(made[4], made[1]);
     EXPECT_EQ(said[4], said[1]);
     EXPECT_EQ(said[1], std::vector<Message>{});  // no word of the code table none was asked for
-    EXPECT_EQ(made[1].size(), 3 * (1 + 3 + 1) + 1u);  // per size a TFM, three PK files and dvips's names; the map
+    // per size a TFM and its face's record, three PK files and dvips's names; the map
+    EXPECT_EQ(made[1].size(), 3 * (2 + 3 + 1) + 1u);
     for (const auto& [file, bytes] : made[4]) {
         if (file.extension() == ".pk") {
             EXPECT_NE(ExpectPkReads(home / file).count('R'), 0u) << file;

@@ -183,7 +183,7 @@ TEST_F(Uninstall, ListShowsRastrumsFontsAndUninstallTakesOutWhatWasAsked) {
     const testing::ToolRun plain = Cli({"uninstall", "dvsr10", "--texmf", home.string(), "--verbose"});
     ASSERT_EQ(plain.exitCode, 0) << plain.errors;
     EXPECT_NE(plain.errors.find("Removed " + PkPath(home, "dvsr10", 720).string() + "\n"), std::string::npos) << plain.errors;
-    EXPECT_NE(plain.errors.find("Removed 1 font, 4 files from " + home.string()), std::string::npos) << plain.errors;
+    EXPECT_NE(plain.errors.find("Removed 1 font, 5 files from " + home.string()), std::string::npos) << plain.errors;
     EXPECT_FALSE(fs::exists(PkFolder(home, "dvsr10")));
     EXPECT_FALSE(fs::exists(TfmPath(home, "dvsr10").parent_path()));
     std::vector<std::string> kept = record.fonts;
