@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    texmf::MessagesShownOnce shownOnce_;
+    MessagesShownOnce shownOnce_;
     std::string family_;
 };
 

@@ -2,7 +2,9 @@
 // How the engine speaks to the user: modal messages with one OK button, and a progress gauge.
 // The desktop window shows message boxes and Gauge1; the command line prints lines on standard
 // error; tests record what was said.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 
@@ -47,6 +49,22 @@ public:
 class NullMessageSink final : public MessageSink {
 public:
     void Show(const Message&) override {}
+};
+
+// Where several conversions of one command say the same things (no code table, glyphs too
+// large), the user hears each once.
+class MessagesShownOnce final : public MessageSink {
+public:
+    explicit MessagesShownOnce(MessageSink& messages) : messages_(messages) {}
+    void Show(const Message& message) override {
+        if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
+        shown_.push_back(message);
+        messages_.Show(message);
+    }
+
+private:
+    MessageSink& messages_;
+    std::vector<Message> shown_;
 };
 
 class NullProgressSink final : public ProgressSink {

@@ -1,6 +1,5 @@
 #include "texmf/font_maker.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -66,12 +65,6 @@ fs::path ConvertedFont::MakePk() const {
     return pk;
 }
 
-
-void MessagesShownOnce::Show(const Message& message) {
-    if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) return;
-    shown_.push_back(message);
-    messages_.Show(message);
-}
 
 std::unique_ptr<ConvertedFont> FontMaker::ConvertAtDpi(const FontMapEntry& entry, int dpi) {
     if (IsResolution(dpi)) {

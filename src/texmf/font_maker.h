@@ -48,18 +48,6 @@ private:
     ConversionOutcome outcome_;
 };
 
-// Each conversion of a batch says the same things (no code table, glyphs too large): the user
-// hears each once.
-class MessagesShownOnce final : public MessageSink {
-public:
-    explicit MessagesShownOnce(MessageSink& messages) : messages_(messages) {}
-    void Show(const Message& message) override;
-
-private:
-    MessageSink& messages_;
-    std::vector<Message> shown_;
-};
-
 // One conversion of the TeX font `entry` whose face is `font` (FontMaker::FontOf: its file found,
 // so that no font catalog is asked), by engine objects of its own: FreeType library, engine, GF
 // writer. Calls at once on several threads are safe when `messages` is each call's own and
