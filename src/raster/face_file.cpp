@@ -7,14 +7,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "raster/fontconfig_handles.h"
+
 namespace rastrum {
 
 namespace {
-
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 std::string StringOf(FcPattern* pattern, const char* object, int position = 0) {
     FcChar8* value = nullptr;
@@ -28,8 +25,8 @@ bool IsRegularFile(const std::string& file) {
 }
 
 // The face `index` of `file` as fontconfig reads it; `faceCount` gets the number of faces in the file.
-Pattern QueryFace(const std::string& file, int index, int& faceCount) {
-    return Pattern(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &faceCount));
+FontconfigPattern QueryFace(const std::string& file, int index, int& faceCount) {
+    return FontconfigPattern(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &faceCount));
 }
 
 bool IsTrueType(FcPattern* pattern) { return pattern && StringOf(pattern, FC_FONTFORMAT) == "TrueType"; }
@@ -50,7 +47,7 @@ FaceEntry EntryOf(FcPattern* pattern, const std::string& file, int index) {
 std::optional<FaceEntry> DescribeFaceFile(const std::string& file, int index) {
     if (!IsRegularFile(file)) return std::nullopt;
     int faces = 0;
-    const Pattern pattern = QueryFace(file, index, faces);
+    const FontconfigPattern pattern = QueryFace(file, index, faces);
     if (!IsTrueType(pattern.get())) return std::nullopt;
     return EntryOf(pattern.get(), file, index);
 }
@@ -58,7 +55,7 @@ std::optional<FaceEntry> DescribeFaceFile(const std::string& file, int index) {
 FaceFileSearch FindFaceOfStyle(const std::string& file, const std::string& style) {
     FaceFileSearch search;
     if (!IsRegularFile(file)) return search;
-    Pattern pattern = QueryFace(file, 0, search.faceCount);
+    FontconfigPattern pattern = QueryFace(file, 0, search.faceCount);
     if (!pattern) return search;
     const int searched = std::min(search.faceCount, kMaxFacesSearched);
     for (int index = 0; index < searched; ++index) {

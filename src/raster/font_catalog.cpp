@@ -15,6 +15,7 @@
 
 #include "common/error.h"
 #include "raster/face_file.h"
+#include "raster/fontconfig_handles.h"
 #include "raster/render_context.h"
 
 namespace rastrum {
@@ -31,16 +32,6 @@ struct ListedFace {
     int slant = FC_SLANT_ROMAN;
     int width = FC_WIDTH_NORMAL;
     int spacing = FC_PROPORTIONAL;
-};
-
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
-};
-struct FontSetDeleter {
-    void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
 };
 
 std::vector<std::string> Strings(FcPattern* pattern, const char* object) {
@@ -63,12 +54,12 @@ bool IsVariableBase(FcPattern* pattern) {
 }
 
 std::vector<ListedFace> ListTrueType(FcConfig* config) {
-    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    FontconfigPattern pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+    FontconfigObjectSet objects(
         FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
                          FC_SPACING, FC_VARIABLE, FC_FONTFORMAT, nullptr));
-    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
+    FontconfigFontSet fonts(FcFontList(config, pattern.get(), objects.get()));
     std::vector<ListedFace> faces;
     if (!fonts) return faces;
     for (int i = 0; i < fonts->nfont; ++i) {
