@@ -26,7 +26,8 @@ bool IsRegularFile(const std::string& file) {
 
 // The face `index` of `file` as fontconfig reads it; `faceCount` gets the number of faces in the file.
 FontconfigPattern QueryFace(const std::string& file, int index, int& faceCount) {
-    return FontconfigPattern(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &faceCount));
+    const auto* name = reinterpret_cast<const FcChar8*>(file.c_str());
+    return FontconfigPattern(FcFreeTypeQuery(name, index, nullptr, &faceCount));
 }
 
 bool IsTrueType(FcPattern* pattern) { return pattern && StringOf(pattern, FC_FONTFORMAT) == "TrueType"; }
