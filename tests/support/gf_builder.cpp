@@ -1,5 +1,7 @@
 #include "support/gf_builder.h"
 
+#include <algorithm>
+
 namespace rastrum::testing {
 
 GfBuilder::GfBuilder(const std::string& comment) {
@@ -16,6 +18,7 @@ void GfBuilder::Number(std::uint32_t value, int count) {
 
 GfBuilder& GfBuilder::Boc(std::int32_t code, std::int32_t minM, std::int32_t maxM, std::int32_t minN, std::int32_t maxN) {
     bocOffsets_[code & 0xFF] = static_cast<std::int32_t>(bytes_.size());
+    Cover(minM, maxM, minN, maxN);
     Byte(67);
     for (std::int32_t value : {code, -1, minM, maxM, minN, maxN}) Number(static_cast<std::uint32_t>(value), 4);
     return *this;
@@ -24,6 +27,7 @@ GfBuilder& GfBuilder::Boc(std::int32_t code, std::int32_t minM, std::int32_t max
 GfBuilder& GfBuilder::Boc1(std::uint8_t code, std::uint8_t minM, std::uint8_t maxM, std::uint8_t minN,
                            std::uint8_t maxN) {
     bocOffsets_[code] = static_cast<std::int32_t>(bytes_.size());
+    Cover(minM, maxM, minN, maxN);
     for (int value : {68, int{code}, maxM - minM, int{maxM}, maxN - minN, int{maxN}}) Byte(static_cast<std::uint32_t>(value));
     return *this;
 }
@@ -142,11 +146,24 @@ GfBuilder& GfBuilder::PostambleSpecial(const std::string& text) {
     return *this;
 }
 
+void GfBuilder::Cover(std::int32_t minM, std::int32_t maxM, std::int32_t minN, std::int32_t maxN) {
+    if (!bounds_) {
+        bounds_ = Bounds{minM, maxM, minN, maxN};
+        return;
+    }
+    bounds_->minM = std::min(bounds_->minM, minM);
+    bounds_->maxM = std::max(bounds_->maxM, maxM);
+    bounds_->minN = std::min(bounds_->minN, minN);
+    bounds_->maxN = std::max(bounds_->maxN, maxN);
+}
+
 std::vector<std::uint8_t> GfBuilder::Finish(std::int32_t designSize, std::int32_t hppp, std::int32_t vppp) {
     std::vector<std::uint8_t> saved = bytes_;
     const auto post = static_cast<std::uint32_t>(bytes_.size());
     Byte(248);
-    for (std::int32_t value : {lastEoc_, designSize, 0, hppp, vppp, 0, 0, 0, 0}) Number(static_cast<std::uint32_t>(value), 4);
+    const Bounds box = bounds_.value_or(Bounds{});
+    for (std::int32_t value : {lastEoc_, designSize, 0, hppp, vppp, box.minM, box.maxM, box.minN, box.maxN})
+        Number(static_cast<std::uint32_t>(value), 4);
     bytes_.insert(bytes_.end(), locators_.begin(), locators_.end());
     Byte(249);
     Number(post, 4);

@@ -8,6 +8,7 @@
 //   const std::vector<std::uint8_t> bytes = gf.Finish();
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,18 +40,24 @@ public:
     // An xxx1 special among the locators.
     GfBuilder& PostambleSpecial(const std::string& text);
 
-    // The postamble (design size 10 pt, 600 dpi), the locators, post_post, q, 131 and the filler.
+    // The postamble (design size 10 pt, 600 dpi, the box that holds every boc's), the locators, post_post, q, 131 and the filler.
     std::vector<std::uint8_t> Finish(std::int32_t designSize = 10 << 20, std::int32_t hppp = 544093,
                                      std::int32_t vppp = 544093);
 
 private:
     void Byte(std::uint32_t value) { bytes_.push_back(static_cast<std::uint8_t>(value)); }
     void Number(std::uint32_t value, int count);
+    void Cover(std::int32_t minM, std::int32_t maxM, std::int32_t minN, std::int32_t maxN);
+
+    struct Bounds {
+        std::int32_t minM = 0, maxM = 0, minN = 0, maxN = 0;
+    };
 
     std::vector<std::uint8_t> bytes_;
     std::vector<std::uint8_t> locators_;
     std::map<std::int32_t, std::int32_t> bocOffsets_;
     std::int32_t lastEoc_ = 0;
+    std::optional<Bounds> bounds_;  // none before the first boc
 };
 
 }  // namespace rastrum::testing
