@@ -13,7 +13,8 @@ namespace {
 
 class Converter {
 public:
-    Converter() : handle_(iconv_open("UTF-32LE", "CP1252")) {
+    // UCS-4LE is built into glibc's iconv: no conversion module is loaded for it.
+    Converter() : handle_(iconv_open("UCS-4LE", "CP1252")) {
         if (handle_ == reinterpret_cast<iconv_t>(-1))
             throw RastrumError(std::string("Cannot decode code page 1252: ") + std::strerror(errno));
     }

@@ -46,24 +46,30 @@ void WriteWhole(const fs::path& target, const Bytes& bytes) {
 
 }  // namespace
 
-ConvertedFont::ConvertedFont(ConversionOutcome outcome)
-    : folder_(std::make_unique<TemporaryFolder>(kFolderPrefix)), outcome_(std::move(outcome)) {}
+ConvertedFont::ConvertedFont(ConversionOutcome outcome) : outcome_(std::move(outcome)) {}
 
 ConvertedFont::~ConvertedFont() = default;
 
+const fs::path& ConvertedFont::Folder() const {
+    if (!folder_) folder_ = std::make_unique<TemporaryFolder>(kFolderPrefix);
+    return folder_->Path();
+}
+
 fs::path ConvertedFont::MakeTfm(ProcessStarter& starter) const {
-    const fs::path pl = folder_->Path() / "font.pl";
-    const fs::path tfm = folder_->Path() / "font.tfm";
+    const fs::path pl = Folder() / "font.pl";
+    const fs::path tfm = Folder() / "font.tfm";
     WriteWhole(pl, std::string_view(outcome_.pl));
     CompilePlToTfm(pl.string(), tfm.string(), starter);
     return tfm;
 }
 
 fs::path ConvertedFont::MakePk() const {
-    const fs::path pk = folder_->Path() / "font.pk";
-    WriteWhole(pk, PackGfFile(outcome_.gf));
+    const fs::path pk = Folder() / "font.pk";
+    WriteWhole(pk, PackedPk());
     return pk;
 }
+
+std::vector<std::uint8_t> ConvertedFont::PackedPk() const { return PackGfFile(outcome_.gf); }
 
 
 std::unique_ptr<ConvertedFont> FontMaker::ConvertAtDpi(const FontMapEntry& entry, int dpi) {

@@ -1,7 +1,7 @@
 #pragma once
-// Making the TFM and PK files of a font of the font map: a conversion by the engine into a private
-// temporary folder, the TeX tools on its GF and PL files, and the result published under its
-// real name only when complete, so that a reader never sees half a file, also when two
+// Making the TFM and PK files of a font of the font map: a conversion by the engine, the PK packed
+// in memory, the TFM compiled by pltotf in a private temporary folder, and the result published
+// under its real name only when complete, so that a reader never sees half a file, also when two
 // processes make the same file at once.
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +27,8 @@ struct FaceEntry;
 namespace rastrum::texmf {
 
 // What one conversion made, and a private folder of its own, which goes with the object, where
-// its TFM and PK files are made before they are published.
+// its TFM and PK files are made before they are published; the folder is made only when a file
+// is made there.
 class ConvertedFont {
 public:
     explicit ConvertedFont(ConversionOutcome outcome);
@@ -42,9 +43,13 @@ public:
     // text compiled by pltotf (CompilePlToTfm), the PK file the GF file packed in this process.
     std::filesystem::path MakeTfm(ProcessStarter& starter) const;
     std::filesystem::path MakePk() const;
+    // The bytes of the PK file, packed in memory and written nowhere.
+    std::vector<std::uint8_t> PackedPk() const;
 
 private:
-    std::unique_ptr<TemporaryFolder> folder_;
+    const std::filesystem::path& Folder() const;
+
+    mutable std::unique_ptr<TemporaryFolder> folder_;
     ConversionOutcome outcome_;
 };
 

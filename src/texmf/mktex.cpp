@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/error.h"
+#include "common/file_copy.h"
 #include "common/small_file.h"
 #include "engine/job_steps.h"
 #include "texmf/font_maker.h"
@@ -114,11 +115,11 @@ template <typename Make>
 fs::path MakeUnlessPresent(const Placement& placement, const MapFont& font, int dpi, MessageSink& messages, Make make) {
     FontMaker maker(messages, font.tree);
     const bool put = PutMadeFile(font.tree, font.entry, placement.file, [&](const FontMapEntry& entry) {
-        std::shared_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
+        const std::unique_ptr<ConvertedFont> converted = maker.ConvertAtDpi(entry, dpi);
         if (converted->MagnifiedDpi() != dpi)
             throw RastrumError("The font came out at " + std::to_string(converted->MagnifiedDpi()) + " dpi, not " +
                                std::to_string(dpi));
-        return MadeFile{converted, make(*converted)};
+        return MadeFile{make(*converted)};
     });
     if (put) AddToFileDatabase(placement.tree, placement.file, messages);
     return placement.file;
@@ -138,6 +139,11 @@ bool RecoverBeforeSearch(const fs::path& tree, MessageSink& messages) {
         return false;
     }
     return true;
+}
+
+std::vector<std::uint8_t> FileBytes(const fs::path& file) {
+    const std::string content = FileContent(file);
+    return {content.begin(), content.end()};
 }
 
 }  // namespace
@@ -186,7 +192,7 @@ fs::path MakePkOnDemand(const MapFont& font, int dpi, const std::optional<std::s
         folder ? Placement{DestinationFolder(*folder, font.tree) / (name + "." + std::to_string(dpi) + "pk"), font.tree}
                : PlaceFor(font, setup, [&](const fs::path& tree) { return PkPath(tree, name, dpi); },
                           [&](const fs::path& fonts) { return PkPathInFonts(fonts, name, dpi); });
-    return MakeUnlessPresent(placement, font, dpi, messages, [](const ConvertedFont& converted) { return converted.MakePk(); });
+    return MakeUnlessPresent(placement, font, dpi, messages, [](const ConvertedFont& converted) { return converted.PackedPk(); });
 }
 
 fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& folder, const OnDemandSetup& setup,
@@ -198,7 +204,7 @@ fs::path MakeTfmOnDemand(const MapFont& font, const std::optional<std::string>& 
                : PlaceFor(font, setup, [&](const fs::path& tree) { return TfmPath(tree, name); },
                           [&](const fs::path& fonts) { return TfmPathInFonts(fonts, name); });
     return MakeUnlessPresent(placement, font, kTfmResolution, messages,
-                             [&](const ConvertedFont& converted) { return converted.MakeTfm(starter); });
+                             [&](const ConvertedFont& converted) { return FileBytes(converted.MakeTfm(starter)); });
 }
 
 std::string HandOverMark(const std::string& program, const std::string& name) { return program + " " + name; }

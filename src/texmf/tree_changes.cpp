@@ -495,10 +495,11 @@ bool Inside(const fs::path& tree, const fs::path& path) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-// Publishes `file` at `target`, making the folders it needs; those folders go again when the file
-// cannot be put there, also when a signal ends the process meanwhile. Inside `tree` each folder
-// and the file are reached from the tree's root without following a link.
-void PutInFoldersMade(const fs::path& tree, const fs::path& file, const fs::path& target) {
+// Publishes `bytes` at `target`, written beside it and renamed, making the folders it needs; those
+// folders go again when the file cannot be put there, also when a signal ends the process
+// meanwhile. Inside `tree` each folder and the file are reached from the tree's root without
+// following a link.
+void PutInFoldersMade(const fs::path& tree, const std::vector<std::uint8_t>& bytes, const fs::path& target) {
     const bool inTree = Inside(tree, target);
     std::vector<fs::path> madeFolders;
     const auto removeMade = [&madeFolders]() noexcept {
@@ -512,13 +513,10 @@ void PutInFoldersMade(const fs::path& tree, const fs::path& file, const fs::path
             else MakeOneFolder(folder);
             madeFolders.push_back(folder);
         }
-        if (!inTree) {
-            PublishFile(file, target);
-        } else {
-            const std::unique_ptr<OutputFile> out = StagedFile(tree, target);
-            out->Write(FileContent(file));
-            out->Commit();
-        }
+        const std::unique_ptr<OutputFile> out =
+            inTree ? StagedFile(tree, target) : std::make_unique<OutputFile>(target.string(), OutputFile::Durability::Synced);
+        out->Write(bytes);
+        out->Commit();
     } catch (const RastrumError&) {
         const SignalCleanupHeld held;
         removeMade();
@@ -551,7 +549,7 @@ bool PutMadeFile(const fs::path& tree, FontMapEntry entry, const fs::path& targe
             continue;
         }
         if (Exists(target)) return false;
-        PutInFoldersMade(tree, made.file, target);
+        PutInFoldersMade(tree, made.bytes, target);
         return true;
     }
 }

@@ -20,6 +20,7 @@
 // Rastrum's files or folders (texmf_paths.h), without control characters. A journal with any
 // other line, or a line whose path leads through a link, is refused whole: the tree stays as it is.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -106,10 +107,10 @@ private:
     std::unique_ptr<OnSignal> undoneOnSignal_;
 };
 
-// A file made on demand, in a folder of its own that `keeper` removes when it goes.
+// The bytes of a file made on demand, written nowhere yet: they go to a temporary file beside the
+// target, which is renamed over it.
 struct MadeFile {
-    std::shared_ptr<void> keeper;
-    std::filesystem::path file;
+    std::vector<std::uint8_t> bytes;
 };
 
 // Puts the file that `make` makes from the font map line `entry` of the tree `tree` at `target`,
