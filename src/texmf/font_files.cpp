@@ -1,7 +1,7 @@
 #include "texmf/font_files.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
 
 #include "texmf/face_record.h"
 #include "texmf/texmf_paths.h"
@@ -27,12 +27,9 @@ fs::path ResolutionEntry(const fs::path& folder, const std::string& name) {
 std::vector<int> PkResolutions(const fs::path& tree, const std::string& name) {
     std::vector<int> resolutions;
     for (const fs::path& folder : ResolutionFolders(tree, name)) {
-        const std::string folderName = folder.filename().string();
-        int dpi = 0;
-        const char* end = folderName.data() + folderName.size();
-        if (!folderName.starts_with("dpi") || std::from_chars(folderName.data() + 3, end, dpi).ptr != end) continue;
+        const std::optional<int> dpi = ResolutionOfPkFolder(folder);
         std::error_code ignored;
-        if (fs::is_regular_file(folder / (name + ".pk"), ignored)) resolutions.push_back(dpi);
+        if (dpi && fs::is_regular_file(folder / (name + ".pk"), ignored)) resolutions.push_back(*dpi);
     }
     std::sort(resolutions.begin(), resolutions.end());
     return resolutions;

@@ -1,7 +1,8 @@
 #pragma once
 // The files of one TeX font that an install puts into a tree (texmf_paths.h): its TFM file, a PK
-// file per resolution, the record of the face it was made from (face_record.h), the encoding through which dvips names its glyphs, and for a font of a
-// LaTeX family the layout of the face's outlines.
+// file per resolution, the record of the face it was made from (face_record.h), the encoding
+// through which dvips names its glyphs, and for a font of a LaTeX family the layout of the face's
+// outlines.
 #include <filesystem>
 #include <string>
 #include <vector>

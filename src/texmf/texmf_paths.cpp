@@ -1,6 +1,8 @@
 #include "texmf/texmf_paths.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace rastrum::texmf {
 
@@ -19,6 +21,8 @@ const fs::path& PkFolderInFonts() {
     return folder;
 }
 
+constexpr std::string_view kResolutionPrefix = "dpi";
+
 }  // namespace
 
 fs::path TfmPathInFonts(const fs::path& fonts, const std::string& name) {
@@ -26,7 +30,17 @@ fs::path TfmPathInFonts(const fs::path& fonts, const std::string& name) {
 }
 
 fs::path PkPathInFonts(const fs::path& fonts, const std::string& name, int dpi) {
-    return fonts / PkFolderInFonts() / name / ("dpi" + std::to_string(dpi)) / (name + ".pk");
+    return fonts / PkFolderInFonts() / name / (std::string(kResolutionPrefix) + std::to_string(dpi)) / (name + ".pk");
+}
+
+std::optional<int> ResolutionOfPkFolder(const fs::path& folder) {
+    const std::string name = folder.filename().string();
+    if (!name.starts_with(kResolutionPrefix)) return std::nullopt;
+    int dpi = 0;
+    const char* end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data() + kResolutionPrefix.size(), end, dpi);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return dpi;
 }
 
 fs::path TfmPath(const fs::path& tree, const std::string& name) { return TfmPathInFonts(tree / "fonts", name); }

@@ -26,6 +26,8 @@ namespace rastrum::texmf {
 std::filesystem::path TfmPath(const std::filesystem::path& tree, const std::string& name);
 std::filesystem::path PkFolder(const std::filesystem::path& tree, const std::string& name);  // holds the dpiNNN folders
 std::filesystem::path PkPath(const std::filesystem::path& tree, const std::string& name, int dpi);
+// The resolution a dpiNNN folder of PkFolder stands for; nothing for any other name.
+std::optional<int> ResolutionOfPkFolder(const std::filesystem::path& folder);
 // The same two files in a folder laid out as a tree's fonts/ folder: VARTEXFONTS, where a font
 // made on demand goes for a user who can write neither its tree nor TEXMFVAR.
 std::filesystem::path TfmPathInFonts(const std::filesystem::path& fonts, const std::string& name);
