@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/limits.h"
+#include "common/text.h"
 #include "encoding/encoding.h"
 #include "encoding/encoding_reader.h"
 #include "postprocess/process_starter.h"
@@ -26,17 +27,12 @@ std::string NumberText(double value) {
     return text.str();
 }
 
-std::string Lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 std::string Uppercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
 }
 
-bool EndsWithEnc(const std::string& name) { return Lowercase(name).ends_with(".enc"); }
+bool EndsWithEnc(const std::string& name) { return AsciiLowercase(name).ends_with(".enc"); }
 
 bool IsFile(const std::string& path) {
     std::error_code ignored;
@@ -58,7 +54,7 @@ std::optional<std::string> HomeOf(const std::string& user) {
 std::vector<std::string> Spellings(const std::string& name) {
     std::vector<std::string> spellings = {name};
     if (!EndsWithEnc(name)) spellings.push_back(name + ".enc");
-    const std::string lower = Lowercase(name);
+    const std::string lower = AsciiLowercase(name);
     if (lower != name) {
         spellings.push_back(lower);
         if (!EndsWithEnc(lower)) spellings.push_back(lower + ".enc");
@@ -181,7 +177,7 @@ CLI::Validator HomeExpanded() {
 }
 
 std::optional<std::string> NormalEncodingName(const std::string& typed) {
-    if (Lowercase(typed) == kAnsiEncodingName) return std::string(kAnsiEncodingName);
+    if (AsciiLowercase(typed) == kAnsiEncodingName) return std::string(kAnsiEncodingName);
     if (EncodingFileOfShortName(Uppercase(typed))) return Uppercase(typed);
     const std::string name = ExpandHome(typed);
     if (name.empty()) return std::nullopt;

@@ -18,4 +18,7 @@ std::string DirectoryPart(std::string_view path);
 // What follows the last "/" (the whole text when there is none).
 std::string FileNamePart(std::string_view path);
 
+// `text` with A to Z made a to z; other bytes, UTF-8 included, stay as they are.
+std::string AsciiLowercase(std::string text);
+
 }  // namespace rastrum

@@ -12,6 +12,7 @@
 
 #include "common/error.h"
 #include "common/small_file.h"
+#include "common/text.h"
 
 namespace rastrum::texmf {
 
@@ -88,11 +89,6 @@ bool Walk(const fs::path& folder, bool below, const std::function<bool(const fs:
 bool Walk(const SearchPathElement& element, const std::function<bool(const fs::directory_entry&)>& visit) {
     std::set<FolderId> seen;
     return Walk(element.folder, element.subfolders, visit, seen);
-}
-
-std::string Lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 bool IsOneOf(const std::string& name, const std::vector<std::string>& names) {
@@ -215,7 +211,7 @@ std::optional<fs::path> FindOnDisk(const std::vector<SearchPathElement>& path, c
 
 bool MayFindAnyOf(const std::vector<std::string>& names, const std::vector<SearchPathElement>& path) {
     std::vector<std::string> lowercaseNames;
-    for (const std::string& name : names) lowercaseNames.push_back(Lowercase(name));
+    for (const std::string& name : names) lowercaseNames.push_back(AsciiLowercase(name));
     const std::optional<std::set<fs::path>> databases = DatabasesOver(path);
     if (!databases) return true;
     for (const fs::path& database : *databases)
@@ -223,7 +219,7 @@ bool MayFindAnyOf(const std::vector<std::string>& names, const std::vector<Searc
     for (const SearchPathElement& element : path) {
         if (element.databaseOnly) continue;
         const auto named = [&](const fs::directory_entry& entry) {
-            return IsOneOf(Lowercase(entry.path().filename().string()), lowercaseNames);
+            return IsOneOf(AsciiLowercase(entry.path().filename().string()), lowercaseNames);
         };
         if (Walk(element, named)) return true;
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "common/text.h"
 #include "texmf/font_encodings.h"
 #include "texmf/kpathsea.h"
 #include "texmf/texmf_paths.h"
@@ -31,9 +32,7 @@ bool IsPlainName(const std::string& name) {
 
 bool EndsWithTtf(const std::string& name) {
     if (name.size() < 4) return false;
-    std::string suffix = name.substr(name.size() - 4);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return suffix == ".ttf";
+    return AsciiLowercase(name.substr(name.size() - 4)) == ".ttf";
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
