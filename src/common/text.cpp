@@ -23,6 +23,14 @@ std::string FileNamePart(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool IsAsciiControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+bool HasAsciiControl(std::string_view text) {
+    for (char c : text)
+        if (IsAsciiControl(c)) return true;
+    return false;
+}
+
 std::string AsciiLowercase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -18,6 +18,10 @@ std::string DirectoryPart(std::string_view path);
 // What follows the last "/" (the whole text when there is none).
 std::string FileNamePart(std::string_view path);
 
+// A byte below the blank, or DEL: what a line of a record, a file name or a TeX name must not hold.
+bool IsAsciiControl(char c);
+bool HasAsciiControl(std::string_view text);
+
 // `text` with A to Z made a to z; other bytes, UTF-8 included, stay as they are.
 std::string AsciiLowercase(std::string text);
 

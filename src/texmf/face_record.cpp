@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
 #include <sstream>
 
 #include "common/small_file.h"
+#include "common/text.h"
 #include "raster/sfnt_directory.h"
 #include "texmf/texmf_paths.h"
 
@@ -21,10 +21,6 @@ namespace {
 // Far beyond any record's few lines.
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 constexpr std::uint32_t kHeadTag = 0x68656164;  // 'head'
-
-bool HasControls(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-}
 
 std::string Hex(const std::string& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -54,7 +50,7 @@ std::map<std::string, std::string> ParseLines(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const std::size_t blank = line.find(' ');
-        if (line.starts_with('#') || blank == std::string::npos || HasControls(line)) continue;
+        if (line.starts_with('#') || blank == std::string::npos || HasAsciiControl(line)) continue;
         fields.emplace(line.substr(0, blank), line.substr(blank + 1));
     }
     return fields;
@@ -76,7 +72,7 @@ fs::path FaceRecordPath(const fs::path& tree, const std::string& name) {
 std::optional<std::string> FaceRecordText(const FontMapEntry& entry, const SelectedFont& font) {
     const std::string line = FontMapLine(entry);
     for (const std::string* text : {&line, &font.faceName, &font.style, &font.file})
-        if (HasControls(*text)) return std::nullopt;
+        if (HasAsciiControl(*text)) return std::nullopt;
     const std::optional<std::string> identity = FileIdentity(font.file, font.faceIndex);
     if (!identity) return std::nullopt;
     return "# The face the TeX font " + entry.texName + " was made from.\n" + "line " + line + "\n" + "family " +

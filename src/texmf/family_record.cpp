@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "common/small_file.h"
+#include "common/text.h"
 #include "texmf/tex_name.h"
 #include "texmf/texmf_paths.h"
 
@@ -24,10 +25,6 @@ bool IsTexName(const std::string& name) {
     } catch (const RastrumError&) {
         return false;
     }
-}
-
-bool HasControls(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 // A font's TFM and PK files go with the font ("font" lines), never by a "file" line.
@@ -65,7 +62,7 @@ FamilyRecord ParseFamilyRecord(const std::string& text) {
     FamilyRecord record;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        if (HasControls(line)) continue;
+        if (HasAsciiControl(line)) continue;
         const std::size_t blank = line.find(' ');
         if (blank == std::string::npos) continue;
         const std::string key = line.substr(0, blank);

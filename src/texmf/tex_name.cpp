@@ -1,6 +1,7 @@
 #include "texmf/tex_name.h"
 
 #include "common/error.h"
+#include "common/text.h"
 
 namespace rastrum::texmf {
 
@@ -12,7 +13,7 @@ bool IsLetterOrDigit(char c) {
 
 std::string Shown(char c) {
     if (c == ' ') return "a blank";
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "a control character";
+    if (IsAsciiControl(c)) return "a control character";
     if (static_cast<unsigned char>(c) >= 0x80) return "a character beyond ASCII";
     return std::string("\"") + c + "\"";
 }
